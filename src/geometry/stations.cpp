@@ -1,0 +1,8 @@
+// Radial station grid of the blade and far-wake radii.
+#include "geometry/stations.h"
+
+namespace dravik {
+
+void FARWAKE(Context &ctx) { (void)ctx; }
+
+}  // namespace dravik

@@ -1,0 +1,33 @@
+// File-name handling shared by every command that opens a disk file.
+#include "io/io.h"
+
+#include "shell/utils.h"
+
+namespace dravik {
+
+std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit) {
+  if (!typed.blank()) return std::string(typed.trimmed());
+  for (;;) {
+    ctx.con.write("(1X,A\\)", {"UNIT " + std::to_string(unit) + "? "});
+    std::string line = ctx.con.readLine();
+    if (line.size() > 80) line.resize(80);
+    const size_t b = line.find_first_not_of(" \t,");
+    if (b != std::string::npos) {
+      const size_t e = line.find_first_of(" \t,", b);
+      return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    }
+    ctx.con.list({"File name missing or blank - Please enter name"});
+  }
+}
+
+void OPENOUT(Context &ctx, int unit, OutFile &file) {
+  for (;;) {
+    READSTR(ctx, "Enter disk output filename^", ctx.s.outputFileName);
+    const std::string name = fileNameForOpen(ctx, ctx.s.outputFileName, unit);
+    if (file.open(name)) break;
+  }
+  ctx.con.list({"New disk file created."});
+  ctx.con.list({" "});
+}
+
+}  // namespace dravik

@@ -1,0 +1,20 @@
+// File names typed at prompts and the output-file prompt.
+#pragma once
+
+#include <string>
+
+#include "shell/context.h"
+
+namespace dravik {
+
+// The name under which a file typed at a prompt is opened. A blank name is
+// asked for again on the console ("UNIT n? "), as often as needed, and the
+// first word of the answer is taken.
+std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit);
+
+// Asks for an output file name into `outputFileName` and creates the file on
+// `file`, asking again until a file could be created; then reports
+// "New disk file created.".
+void OPENOUT(Context &ctx, int unit, OutFile &file);
+
+}  // namespace dravik

@@ -1,0 +1,30 @@
+// The five prompt routines: a command word, an integer, a real, a file or
+// case name and a yes/no answer. Each shows its prompt text (up to the first
+// '^', at most 127 characters) and a five-character type suffix on one line,
+// then reads the answer. End of input stops the program cleanly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/context.h"
+
+namespace dravik {
+
+// Visible part of a prompt text.
+std::string_view promptText(std::string_view prompt);
+
+// Command word: the first four characters of the line, blank-padded.
+void READCMD(Context &ctx, std::string_view prompt, std::string &word);
+// Integer; a line that is not an integer asks again; a slash or an empty
+// value list keeps `value`.
+void READINT(Context &ctx, std::string_view prompt, int32_t &value);
+// Real; as READINT.
+void READREAL(Context &ctx, std::string_view prompt, float &value);
+// Text of 32 characters (file and case names); no retry.
+void READSTR(Context &ctx, std::string_view prompt, FText<32> &text);
+// Yes/no: asks until the answer begins with y, Y, n or N.
+void READYN(Context &ctx, std::string_view prompt, bool &answer);
+
+}  // namespace dravik

@@ -1,0 +1,77 @@
+#include "support/session.h"
+
+#include <fstream>
+#include <random>
+
+#include "shell/dravik.h"
+
+namespace dravik::testing {
+
+ScratchDir::ScratchDir() {
+  old_ = std::filesystem::current_path();
+  std::random_device rd;
+  dir_ = std::filesystem::temp_directory_path() /
+         ("dravik-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(dir_);
+  std::filesystem::current_path(dir_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void ScratchDir::writeFile(const std::string &name, const std::string &text) const {
+  std::ofstream f(dir_ / name);
+  f << text;
+}
+
+std::string ScratchDir::readFile(const std::string &name) const {
+  std::ifstream f(dir_ / name);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool ScratchDir::exists(const std::string &name) const {
+  return std::filesystem::exists(dir_ / name);
+}
+
+std::vector<std::string> splitLines(const std::string &text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::vector<std::string> SessionResult::lines() const { return splitLines(output); }
+
+int SessionResult::find(const std::string &line) const {
+  const auto ls = lines();
+  for (size_t k = 0; k < ls.size(); ++k)
+    if (ls[k] == line) return static_cast<int>(k);
+  return -1;
+}
+
+SessionResult runProgram(const std::string &input) {
+  Harness h(input);
+  SessionResult r;
+  r.status = DRAVIK(*h.ctx);
+  r.output = h.output();
+  return r;
+}
+
+std::string examplePath(const std::string &name) {
+  return std::string(DRAVIK_EXAMPLES_DIR) + "/" + name;
+}
+
+}  // namespace dravik::testing

@@ -1,0 +1,64 @@
+// Whole-program runs for tests: a scripted console session in-process, in a
+// scratch directory of its own, with the printed output captured.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/context.h"
+
+namespace dravik::testing {
+
+// A scratch directory that becomes the current directory for the lifetime
+// of the object (the program opens its files in the current directory).
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir &) = delete;
+  ScratchDir &operator=(const ScratchDir &) = delete;
+  const std::filesystem::path &path() const { return dir_; }
+  void writeFile(const std::string &name, const std::string &text) const;
+  std::string readFile(const std::string &name) const;
+  bool exists(const std::string &name) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path old_;
+};
+
+struct SessionResult {
+  int status = 0;
+  std::string output;
+  std::vector<std::string> lines() const;
+  // Index of the first line equal to `line`, or -1.
+  int find(const std::string &line) const;
+  bool has(const std::string &line) const { return find(line) >= 0; }
+  bool contains(const std::string &text) const {
+    return output.find(text) != std::string::npos;
+  }
+};
+
+// Runs the whole program on `input` in the current directory.
+SessionResult runProgram(const std::string &input);
+
+// A context on string streams, for driving single routines.
+struct Harness {
+  explicit Harness(const std::string &input = "")
+      : in(input), ctx(std::make_unique<Context>(in, out)) {}
+  std::istringstream in;
+  std::ostringstream out;
+  std::unique_ptr<Context> ctx;
+  std::string output() const { return out.str(); }
+};
+
+// Lines of a text.
+std::vector<std::string> splitLines(const std::string &text);
+
+// Path of a file in the examples folder.
+std::string examplePath(const std::string &name);
+
+}  // namespace dravik::testing

@@ -12,6 +12,26 @@ void SETSTALL(Context &ctx) {
   s.alphaClMaxHi = s.clMax / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
 }
 
+void SECTCL(Context &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
+            bool &stalled) {
+  (void)ctx, (void)alpha, (void)w;
+  cl = clAlpha = clW = 0.0f;
+  stalled = false;
+}
+
+void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
+            bool &stalled) {
+  (void)ctx, (void)cl, (void)w;
+  alpha = alphaCl = alphaW = 0.0f;
+  stalled = false;
+}
+
+void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha,
+            float &cdW, float &cdRe) {
+  (void)ctx, (void)alpha, (void)w, (void)re;
+  cd = cdAlpha = cdW = cdRe = 0.0f;
+}
+
 void AEROMENU(Context &ctx) { ctx.s.commandUnmatched = false; }
 
 }  // namespace dravik

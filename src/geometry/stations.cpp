@@ -3,6 +3,8 @@
 
 namespace dravik {
 
+void SETGRID(Context &ctx) { (void)ctx; }
+
 void FARWAKE(Context &ctx) { (void)ctx; }
 
 }  // namespace dravik

@@ -255,7 +255,9 @@ class Runner {
       endRecord();  // reversion: values remain after the closing parenthesis
       start = lastGroup < top.size() ? lastGroup : 0;
     }
-    out_.lines.push_back(cur_);
+    // A record that a `/` had just begun when the values ran out holds
+    // nothing: a repeated "(/1X,I4,...)" group then ends on its last row.
+    if (!(stopped && cur_.empty() && !out_.lines.empty())) out_.lines.push_back(cur_);
     out_.openEnded = !stopped && dollarLast_;
     return std::move(out_);
   }

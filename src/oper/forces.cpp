@@ -1,11 +1,303 @@
 // Section aerodynamics and the rotor's thrust and power integrals.
+//
+// Every station quantity is carried as a small forward-mode dual number whose
+// components are the partial derivatives with respect to the few local
+// variables it can depend on: the station's own circulation (direct), a
+// uniform blade-angle change, the advance ratio at fixed far-wake radius, the
+// tangential induced velocity at the blade, and the far-wake radius and swirl
+// of the station's stream tube. The global sensitivities follow by the chain
+// rule through the influence and far-wake sensitivity arrays.
 #include "oper/forces.h"
 
+#include <cmath>
+
+#include "aero/aero.h"
+#include "oper/wake.h"
+
 namespace dravik {
+namespace {
+
+// Local variables a station quantity is differentiated with respect to.
+enum : int {
+  kGam,   // the station's own circulation, where it enters directly
+  kBeta,  // uniform blade-angle change
+  kAdv,   // advance ratio, far-wake radius held fixed
+  kVt,    // tangential induced velocity at the blade
+  kXw,    // far-wake radius of the stream tube
+  kVw,    // far-wake tangential induced velocity of the stream tube
+  kN
+};
+
+struct Dual {
+  float v = 0.0f;
+  float d[kN] = {};
+};
+
+Dual constant(float v) {
+  Dual r;
+  r.v = v;
+  return r;
+}
+
+Dual variable(float v, int k) {
+  Dual r;
+  r.v = v;
+  r.d[k] = 1.0f;
+  return r;
+}
+
+Dual operator-(const Dual &a) {
+  Dual r;
+  r.v = -a.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = -a.d[k];
+  return r;
+}
+
+Dual operator-(const Dual &a, const Dual &b) {
+  Dual r;
+  r.v = a.v - b.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] - b.d[k];
+  return r;
+}
+
+Dual operator-(const Dual &a, float b) {
+  Dual r = a;
+  r.v = a.v - b;
+  return r;
+}
+
+Dual operator*(const Dual &a, const Dual &b) {
+  Dual r;
+  r.v = a.v * b.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
+  return r;
+}
+
+Dual operator*(const Dual &a, float b) {
+  Dual r;
+  r.v = a.v * b;
+  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] * b;
+  return r;
+}
+
+Dual operator*(float a, const Dual &b) {
+  Dual r;
+  r.v = a * b.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = a * b.d[k];
+  return r;
+}
+
+Dual operator/(const Dual &a, const Dual &b) {
+  Dual r;
+  r.v = a.v / b.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = (a.d[k] - r.v * b.d[k]) / b.v;
+  return r;
+}
+
+Dual operator/(const Dual &a, float b) {
+  Dual r;
+  r.v = a.v / b;
+  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] / b;
+  return r;
+}
+
+Dual operator/(float a, const Dual &b) {
+  Dual r;
+  r.v = a / b.v;
+  for (int k = 0; k < kN; ++k) r.d[k] = -(r.v * b.d[k]) / b.v;
+  return r;
+}
+
+// f(x, ...) from its value and partial derivatives (section-model results).
+Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y) {
+  Dual r;
+  r.v = f;
+  for (int k = 0; k < kN; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k];
+  return r;
+}
+
+Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y, float fz, const Dual &z) {
+  Dual r;
+  r.v = f;
+  for (int k = 0; k < kN; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k] + fz * z.d[k];
+  return r;
+}
+
+// Velocity triangle on dual inputs (no dependence on the axial velocity c).
+void triangle(const Dual &a, const Dual &b, float c, Dual &wt, Dual &wa) {
+  float t, tA, tB, x, xA, xB;
+  VELTRI(a.v, b.v, c, t, tA, tB, x, xA, xB);
+  wt = chain(t, tA, a, tB, b);
+  wa = chain(x, xA, a, xB, b);
+}
+
+// Resultant velocity W = sqrt(Wt^2 + Wa^2).
+Dual magnitude(const Dual &wt, const Dual &wa) {
+  Dual r;
+  r.v = std::sqrt(wt.v * wt.v + wa.v * wa.v);
+  for (int k = 0; k < kN; ++k) r.d[k] = (wt.v * wt.d[k] + wa.v * wa.d[k]) / r.v;
+  return r;
+}
+
+// Inflow angle phi = atan2(Wa, Wt), given the resultant w.
+Dual inflowAngle(const Dual &wt, const Dual &wa, float w) {
+  Dual r;
+  r.v = std::atan2(wa.v, wt.v);
+  for (int k = 0; k < kN; ++k) r.d[k] = (wt.v * wa.d[k] - wa.v * wt.d[k]) / (w * w);
+  return r;
+}
+
+// The six integrals, in the order their station increments are stored.
+enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis, kSums };
+
+}  // namespace
 
 void FORCES(Context &ctx, int mode) {
-  (void)ctx;
-  (void)mode;
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float bl = s.bladeCountReal;
+  const Dual lam = variable(s.advanceRatio, kAdv);
+  // Reynolds number per unit chord and resultant velocity.
+  const float rho = s.density;
+  const float vel = s.flightSpeed;
+  const float rad = s.tipRadius;
+  const float mu = s.viscosity;
+
+  float *const total[kSums] = {&s.pitchSumDen, &s.pitchSumNum, &s.thrustInv,
+                               &s.powerInv,    &s.thrustVis,   &s.powerVis};
+  float *const totalAdv[kSums] = {&s.pitchSumDenAdv, &s.pitchSumNumAdv, &s.thrustInvAdv,
+                                  &s.powerInvAdv,    &s.thrustVisAdv,   &s.powerVisAdv};
+  float *const totalAdw[kSums] = {&s.pitchSumDenAdw, &s.pitchSumNumAdw, &s.thrustInvAdw,
+                                  &s.powerInvAdw,    &s.thrustVisAdw,   &s.powerVisAdw};
+  StationArray *const totalGam[kSums] = {&s.pitchSumDenGam, &s.pitchSumNumGam, &s.thrustInvGam,
+                                         &s.powerInvGam,    &s.thrustVisGam,   &s.powerVisGam};
+  for (int m = 0; m < kSums; ++m) {
+    *total[m] = 0.0f;
+    *totalAdv[m] = 0.0f;
+    *totalAdw[m] = 0.0f;
+  }
+  s.thrustVisBeta = 0.0f;
+  s.powerVisBeta = 0.0f;
+
+  // Per-station coefficients of the circulation columns: each increment's
+  // derivative with respect to the blade swirl, and the thrust increment's
+  // with respect to the far-wake radius and swirl.
+  float coefVt[IX][kSums];
+  float coefXw[IX];
+  float coefVw[IX];
+
+  for (int i = 1; i <= n; ++i) {
+    // 1-2. Kinematics of the blade section.
+    const float x = s.stationRadius(i);
+    const float w = bl * s.stationWidth(i);
+    const Dual t = x / lam;
+    float ua, ut;
+    SLIPVEL(ctx, x, ua, ut);
+    const Dual vt = variable(s.inducedTan(i), kVt);
+    Dual wt, wa;
+    triangle(t - ut, vt, s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt, wa);
+    const Dual wr = magnitude(wt, wa);
+    const Dual phi = inflowAngle(wt, wa, wr.v);
+    const Dual gam = variable(s.gam(i), kGam);
+
+    // 3. Section relation.
+    Dual alpha, cl, chord;
+    bool stalled = false;
+    if (mode == 1) {
+      chord = constant(s.chord(i));
+      alpha = variable(s.bladeAngle(i), kBeta) - phi;
+      float c, cA, cW;
+      SECTCL(ctx, alpha.v, wr.v, c, cA, cW, stalled);
+      cl = chain(c, cA, alpha, cW, wr);
+    } else {
+      if (mode == 2) {
+        cl = constant(s.sectionCl(i));
+        chord = 2.0f * gam / (wr * cl.v);
+      } else {
+        chord = constant(s.chord(i));
+        cl = 2.0f * gam / (wr * chord.v);
+      }
+      float a, aCl, aW;
+      ALFUNC(ctx, cl.v, wr.v, a, aCl, aW, stalled);
+      alpha = chain(a, aCl, cl, aW, wr);
+      s.bladeAngle(i) = alpha.v + phi.v;
+      s.bladeAngleRef(i) = s.bladeAngle(i);
+      if (mode == 2)
+        s.chord(i) = chord.v;
+      else
+        s.sectionCl(i) = cl.v;
+    }
+
+    // 4-5. Reynolds number and drag.
+    const Dual re = chord * rho * vel * rad * wr / mu;
+    float d, dA, dW, dRe;
+    SECTCD(ctx, alpha.v, wr.v, re.v, d, dA, dW, dRe);
+    const Dual cd = chain(d, dA, alpha, dW, wr, dRe, re);
+
+    s.sectionCl(i) = cl.v;
+    s.sectionCd(i) = cd.v;
+    s.reynolds(i) = re.v;
+    s.stalled(i) = stalled;
+
+    // 6. Profile efficiency: total local efficiency over the induced one.
+    const float eta = ((wt.v * cl.v - wa.v * cd.v) / (wt.v * cd.v + wa.v * cl.v)) / t.v;
+    const float etaInd = wt.v / (wa.v * t.v);
+    s.profileEfficiency(i) = eta / etaInd;
+
+    // 9. Far-wake triangle of the station's stream tube (slipstream taken at
+    // the blade radius).
+    const Dual xw = variable(s.wakeRadius(i), kXw);
+    const Dual tw = xw / lam;
+    Dual wwt, wwa;
+    triangle(tw - ut, variable(s.wakeInducedTan(i), kVw), 1.0f + ua, wwt, wwa);
+
+    // 7, 8, 10. Station increments of the six integrals.
+    Dual inc[kSums];
+    inc[kThrustVis] = -(0.5f * chord * wr * cd * wa * w);
+    inc[kPowerVis] = 0.5f * chord * wr * cd * wt * w * t;
+    inc[kPitchDen] = wt * gam * w;
+    inc[kPitchNum] = wa * gam * w * t;
+    inc[kThrustInv] = gam * x * wa * w / xw * wwt / wwa;
+    inc[kPowerInv] = wa * gam * w * t;
+
+    // 11. Scalar sensitivities; the induced and far-wake quantities depend on
+    // the advance ratios through the influence and far-wake arrays.
+    const float vtAdw = s.inducedTanAdw(i);
+    const float xwAdv = s.wakeRadiusAdv(i), xwAdw = s.wakeRadiusAdw(i);
+    const float vwAdv = s.wakeInducedTanAdv(i), vwAdw = s.wakeInducedTanAdw(i);
+    for (int m = 0; m < kSums; ++m) {
+      const Dual &q = inc[m];
+      *total[m] = *total[m] + q.v;
+      *totalAdv[m] = *totalAdv[m] + (q.d[kAdv] + q.d[kXw] * xwAdv + q.d[kVw] * vwAdv);
+      *totalAdw[m] = *totalAdw[m] + (q.d[kVt] * vtAdw + q.d[kXw] * xwAdw + q.d[kVw] * vwAdw);
+      coefVt[i - 1][m] = q.d[kVt];
+      (*totalGam[m])(i) = q.d[kGam];  // direct part; columns added below
+    }
+    s.thrustVisBeta = s.thrustVisBeta + inc[kThrustVis].d[kBeta];
+    s.powerVisBeta = s.powerVisBeta + inc[kPowerVis].d[kBeta];
+    coefXw[i - 1] = inc[kThrustInv].d[kXw];
+    coefVw[i - 1] = inc[kThrustInv].d[kVw];
+  }
+
+  // Circulation columns: gam(j) acts on every station through the induced
+  // velocity and, for the thrust, through the far-wake radius and swirl.
+  for (int j = 1; j <= n; ++j) {
+    const float *vtGam = s.inducedTanGam.column(j);
+    const float *xwGam = s.wakeRadiusGam.column(j);
+    const float *vwGam = s.wakeInducedTanGam.column(j);
+    float acc[kSums] = {};
+    float accWake = 0.0f;
+    for (int i = 0; i < n; ++i) {
+      for (int m = 0; m < kSums; ++m) acc[m] = acc[m] + coefVt[i][m] * vtGam[i];
+      accWake = accWake + (coefXw[i] * xwGam[i] + coefVw[i] * vwGam[i]);
+    }
+    acc[kThrustInv] = acc[kThrustInv] + accWake;
+    for (int m = 0; m < kSums; ++m) (*totalGam[m])(j) = (*totalGam[m])(j) + acc[m];
+  }
+
+  s.thrustCoef = s.thrustInv + s.thrustVis;
+  s.powerCoef = s.powerInv + s.powerVis;
+  s.torqueCoef = s.powerCoef * s.advanceRatio;
 }
 
 }  // namespace dravik

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/spline.h"
+
 namespace dravik {
 
 void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
@@ -32,10 +34,16 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 }
 
 void SLIPVEL(const Context &ctx, float x, float &ua, float &ut) {
+  const RotorState &s = ctx.s;
   ua = 0.0f;
   ut = 0.0f;
-  (void)ctx;
-  (void)x;
+  const int n = s.slipProfileCount;
+  if (n - 1 <= 0) return;
+  const float r = x * s.tipRadius;  // metres, the profile's own parameter
+  if (r < s.slipRadius(1) || r > s.slipRadius(n)) return;
+  ua = SPLVAL(r, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n) /
+       s.flightSpeed;
+  ut = SPLVAL(r, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n) / s.flightSpeed;
 }
 
 void INDVEL(Context &ctx) {
@@ -88,6 +96,98 @@ void GMINFL(Context &ctx) {
   s.influenceKind = 1;
 }
 
-void SETXW(Context &ctx) { (void)ctx; }
+void SETXW(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float lam = s.advanceRatio;
+  const float ud = s.ductVelRatio;
+  // Swirl factor between blade and far wake: a duct's wall takes part of the
+  // angular momentum.
+  const float k = s.ductOn ? 0.5f / ud : 1.0f;
+
+  // Inner radius of the current stream tube and its sensitivities.
+  float xin = s.wakeBodyRadius;
+  float xinAdv = 0.0f;
+  float xinAdw = 0.0f;
+  float xinGam[IX];
+  for (int j = 0; j < n; ++j) xinGam[j] = 0.0f;
+
+  for (int i = 1; i <= n; ++i) {
+    const float x = s.stationRadius(i);
+    const float a = x * s.stationWidth(i);
+    const float t = x / lam;
+    const float tAdv = -t / lam;
+    const float vt = s.inducedTan(i);
+    const float u = ud + s.nacelleAxialVel(i);
+    float ua, ut;
+    SLIPVEL(ctx, x, ua, ut);
+
+    // Blade velocity triangle.
+    float wt, wtA, wtB, wa, waA, waB;
+    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
+    const float waAdv = waA * tAdv;
+
+    // Mean radius of the tube: start from the uniform-flow estimate, then
+    // Newton on the mass-flow balance between blade and far-wake annulus.
+    const float d = std::sqrt(xin * xin + 2.0f * u * a) - xin;
+    float xw = xin + 0.5f * d;
+    float wwt, wwtA, wwtB, wwa, wwaA, wwaB;
+    for (int it = 1;; ++it) {
+      const float v = vt * x / xw * k;  // far-wake swirl
+      const float vXw = -v / xw;
+      VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
+      const float wwaXw = wwaA / lam + wwaB * vXw;
+      const float r = 2.0f * (xw - xin) * wwa * xw - wa * a;
+      const float rXw = 2.0f * (2.0f * xw - xin) * wwa + 2.0f * (xw - xin) * xw * wwaXw;
+      const float delta = -r / rXw;
+      xw = xw + delta;
+      if (std::fabs(delta) < 1.0e-6f) break;
+      if (it >= 20) {
+        ctx.con.list({"SETXW: Xw convergence failed"});
+        break;
+      }
+    }
+
+    // Far-wake triangle at the final radius.
+    const float v = vt * x * k / xw;
+    const float vXw = -v / xw;
+    const float vVt = x * k / xw;
+    VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
+    const float wwaAdv = wwaA * (-(xw / lam) / lam);
+    const float wwaVt = wwaB * vVt;
+    const float wwaXw = wwaA / lam + wwaB * vXw;
+
+    // Partial derivatives of the mass-flow residual.
+    const float rXw = 2.0f * (2.0f * xw - xin) * wwa + 2.0f * (xw - xin) * xw * wwaXw;
+    const float rXin = -2.0f * xw * wwa;
+    const float rWwa = 2.0f * (xw - xin) * xw;
+    const float rWa = -a;
+    const float rVt = rWwa * wwaVt + rWa * waB;
+    const float rAdv = rWwa * wwaAdv + rWa * waAdv + rXin * xinAdv;
+    const float rAdw = rXin * xinAdw + rVt * s.inducedTanAdw(i);
+
+    // Implicit-function sensitivities of the mean radius and the swirl.
+    s.wakeRadiusAdv(i) = -rAdv / rXw;
+    s.wakeRadiusAdw(i) = -rAdw / rXw;
+    s.wakeInducedTan(i) = v;
+    s.wakeInducedTanAdv(i) = vXw * s.wakeRadiusAdv(i);
+    s.wakeInducedTanAdw(i) = vXw * s.wakeRadiusAdw(i) + vVt * s.inducedTanAdw(i);
+    for (int j = 1; j <= n; ++j) {
+      const float vtGam = s.inducedTanGam(i, j);
+      const float xwGam = -(rXin * xinGam[j - 1] + rVt * vtGam) / rXw;
+      s.wakeRadiusGam(i, j) = xwGam;
+      s.wakeInducedTanGam(i, j) = vXw * xwGam + vVt * vtGam;
+      // The next tube starts at this tube's outer radius 2 xw - xin.
+      xinGam[j - 1] = 2.0f * xwGam - xinGam[j - 1];
+    }
+
+    s.wakeRadius(i) = xw;
+    s.wakeWidth(i) = 2.0f * (xw - xin);
+    xin = 2.0f * xw - xin;
+    xinAdv = 2.0f * s.wakeRadiusAdv(i) - xinAdv;
+    xinAdw = 2.0f * s.wakeRadiusAdw(i) - xinAdw;
+  }
+  s.wakeTipRadius = xin;
+}
 
 }  // namespace dravik

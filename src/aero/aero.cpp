@@ -1,7 +1,95 @@
 // Airfoil section model and the AERO menu.
 #include "aero/aero.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dravik {
+
+namespace {
+
+// Local-Mach effects shared by the lift and drag curves: the Prandtl-Glauert
+// factor and the stall and zero-lift angles pulled towards the centre of the
+// linear range, each with its derivative with respect to the local velocity W.
+struct Compressibility {
+  float p = 1.0f;  // Prandtl-Glauert factor 1/sqrt(1 - M^2)
+  float p_w = 0.0f;
+  float a0 = 0.0f, a0_w = 0.0f;  // zero-lift angle
+  float a1 = 0.0f, a1_w = 0.0f;  // lower stall, fully stalled side
+  float a2 = 0.0f, a2_w = 0.0f;  // lower stall, linear side
+  float a3 = 0.0f, a3_w = 0.0f;  // upper stall, linear side
+  float a4 = 0.0f, a4_w = 0.0f;  // upper stall, fully stalled side
+  float d = 0.0f, d_w = 0.0f;    // width of the stall rounding band
+};
+
+Compressibility compressibility(const RotorState &s, float w) {
+  Compressibility c;
+  const float vRatio2 = (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
+  float m2 = w * w * vRatio2;
+  float m2_w = 2.0f * w * vRatio2;
+  if (m2 >= 0.81f) {  // local Mach number capped at 0.9
+    m2 = 0.81f;
+    m2_w = 0.0f;
+  }
+  c.p = 1.0f / std::sqrt(1.0f - m2);
+  c.p_w = 0.5f * c.p * c.p * c.p * m2_w;
+
+  // Angles move towards the centre of the linear lift range by 1/P.
+  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  const auto pull = [&](float a, float &ae, float &ae_w) {
+    ae = (a - centre) / c.p + centre;
+    ae_w = -(a - centre) / (c.p * c.p) * c.p_w;
+  };
+  pull(s.alphaZeroLift, c.a0, c.a0_w);
+  pull(s.alphaClMinLo, c.a1, c.a1_w);
+  pull(s.alphaClMinHi, c.a2, c.a2_w);
+  pull(s.alphaClMaxLo, c.a3, c.a3_w);
+  pull(s.alphaClMaxHi, c.a4, c.a4_w);
+
+  c.d = s.alphaStallWidth / c.p;
+  c.d_w = -s.alphaStallWidth / (c.p * c.p) * c.p_w;
+  return c;
+}
+
+// Lift curve for given compressibility terms.
+void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float &cl,
+               float &clAlpha, float &clW, bool &stalled) {
+  const float sd = s.clStallDelta;
+  if (alpha < c.a1) {
+    cl = s.clMin;
+    clAlpha = 0.0f;
+    clW = 0.0f;
+    stalled = true;
+  } else if (alpha < c.a2) {
+    // parabola rising from clMin with zero slope at A1
+    const float da = alpha - c.a1;
+    const float x = da / c.d;
+    cl = s.clMin + sd * x * x;
+    clAlpha = 2.0f * sd * da / (c.d * c.d);
+    clW = 2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a1_w) / c.d;
+    stalled = false;
+  } else if (alpha < c.a3) {
+    cl = (alpha - c.a0) * s.liftSlope * c.p;
+    clAlpha = c.p * s.liftSlope;
+    clW = ((alpha - c.a0) * c.p_w - c.p * c.a0_w) * s.liftSlope;
+    stalled = false;
+  } else if (alpha < c.a4) {
+    // parabola reaching clMax with zero slope at A4
+    const float da = alpha - c.a4;
+    const float x = da / c.d;
+    cl = s.clMax - sd * x * x;
+    clAlpha = -2.0f * sd * da / (c.d * c.d);
+    clW = -(2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a4_w) / c.d);
+    stalled = false;
+  } else {
+    cl = s.clMax;
+    clAlpha = 0.0f;
+    clW = 0.0f;
+    stalled = true;
+  }
+}
+
+}  // namespace
 
 void SETSTALL(Context &ctx) {
   RotorState &s = ctx.s;
@@ -14,22 +102,125 @@ void SETSTALL(Context &ctx) {
 
 void SECTCL(Context &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
             bool &stalled) {
-  (void)ctx, (void)alpha, (void)w;
-  cl = clAlpha = clW = 0.0f;
-  stalled = false;
+  const Compressibility c = compressibility(ctx.s, w);
+  liftCurve(ctx.s, c, alpha, cl, clAlpha, clW, stalled);
 }
 
 void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
             bool &stalled) {
-  (void)ctx, (void)cl, (void)w;
-  alpha = alphaCl = alphaW = 0.0f;
+  const RotorState &s = ctx.s;
   stalled = false;
+  alphaCl = 0.0f;
+  alphaW = 0.0f;
+  if (cl >= s.clMax) {
+    alpha = s.alphaClMaxHi;
+    alphaCl = 999.0f;
+    alphaW = 0.0f;
+    stalled = true;
+    ctx.con.list({"ALFUNC: CLmax exceeded"});
+    return;
+  }
+  if (cl <= s.clMin) {
+    alpha = s.alphaClMinLo;
+    alphaCl = 999.0f;
+    alphaW = 0.0f;
+    stalled = true;
+    ctx.con.list({"ALFUNC: CLmin exceeded"});
+    return;
+  }
+
+  // Newton iteration on the lift curve from the zero-lift angle.
+  alpha = s.alphaZeroLift;
+  for (int iter = 1; iter <= 10; ++iter) {
+    float c = 0.0f, c_a = 0.0f, c_w = 0.0f;
+    SECTCL(ctx, alpha, w, c, c_a, c_w, stalled);
+    // A zero slope (exactly at the foot of the lower rounding) gives no
+    // Newton step: treat it like a stalled section.
+    if (c_a == 0.0f) stalled = true;
+    if (stalled) {
+      ctx.con.list({"ALFUNC: alpha(CL) function failed"});
+      return;
+    }
+    const float step = -(c - cl) / c_a;
+    alpha = alpha + step;
+    alpha = std::max(s.alphaClMinLo + 1.0e-5f, alpha);
+    alpha = std::min(s.alphaClMaxHi - 1.0e-5f, alpha);
+    alphaCl = 1.0f / c_a;
+    alphaW = -c_w / c_a;
+    if (std::fabs(step) < 1.0e-5f) return;
+  }
+  ctx.con.list({"ALFUNC: alpha(CL) function failed"});
 }
 
-void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha,
-            float &cdW, float &cdRe) {
-  (void)ctx, (void)alpha, (void)w, (void)re;
-  cd = cdAlpha = cdW = cdRe = 0.0f;
+void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
+            float &cdRe) {
+  const RotorState &s = ctx.s;
+  const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
+  const Compressibility c = compressibility(s, w);
+
+  // Drag polar at lift coefficient cl, scaled with Reynolds number.
+  const auto polar = [&](float cl) {
+    const float dc = cl - s.clAtCdMin;
+    return (s.cdMin + s.dCdDCl2 * dc * dc) * f;
+  };
+
+  if (alpha < c.a1) {
+    cd = s.clMin * alpha * c.p;
+    cdAlpha = c.p * s.clMin;
+    cdW = s.clMin * alpha * c.p_w;
+    cdRe = 0.0f;
+  } else if (alpha < c.a2) {
+    // Quadratic blend from the polar at A2 to the flat-plate drag at A1.
+    float c2 = 0.0f, c2_a = 0.0f, c2_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, c.a2, c2, c2_a, c2_w, st);
+    const float e2 = polar(c2);
+    const float e2_w = 2.0f * s.dCdDCl2 * (c2 - s.clAtCdMin) * f * c2_w;
+    const float e2_re = e2 * s.reynoldsExp / re;
+    const float e1 = s.clMin * s.alphaClMinLo * c.p;
+    const float e1_w = s.clMin * s.alphaClMinLo * c.p_w;
+    const float span = c.a1 - c.a2;
+    const float k = (e1 - e2) / (span * span);
+    const float k_w = (e1_w - e2_w) / (span * span) - 2.0f * k * (c.a1_w - c.a2_w) / span;
+    const float k_re = -e2_re / (span * span);
+    const float da = alpha - c.a2;
+    cd = k * da * da + e2;
+    cdAlpha = 2.0f * k * da;
+    cdW = k_w * da * da - 2.0f * k * da * c.a2_w + e2_w;
+    cdRe = k_re * da * da + e2_re;
+  } else if (alpha < c.a3) {
+    float cl = 0.0f, cl_a = 0.0f, cl_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, alpha, cl, cl_a, cl_w, st);
+    cd = polar(cl);
+    cdAlpha = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_a * f;
+    cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_w * f;
+    cdRe = cd * s.reynoldsExp / re;
+  } else if (alpha < s.alphaClMaxHi) {
+    // Quadratic blend from the polar at A3 towards the flat-plate drag.
+    float c3 = 0.0f, c3_a = 0.0f, c3_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, c.a3, c3, c3_a, c3_w, st);
+    const float e3 = polar(c3);
+    const float e3_w = 2.0f * s.dCdDCl2 * (c3 - s.clAtCdMin) * f * c3_w;
+    const float e3_re = e3 * s.reynoldsExp / re;
+    const float e4 = s.clMax * s.alphaClMaxHi * c.p;
+    const float e4_w = s.clMax * s.alphaClMaxHi * c.p_w;
+    const float span = c.a4 - c.a3;
+    const float k = (e4 - e3) / (span * span);
+    const float k_w = (e4_w - e3_w) / (span * span) - 2.0f * k * (c.a4_w - c.a3_w) / span;
+    const float k_re = -e3_re / (span * span);
+    const float da = alpha - c.a3;
+    cd = k * da * da + e3;
+    cdAlpha = 2.0f * k * da;
+    cdW = k_w * da * da - 2.0f * k * da * c.a3_w + e3_w;
+    cdRe = k_re * da * da + e3_re;
+  } else {
+    cd = s.clMax * alpha * c.p;
+    cdAlpha = c.p * s.clMax;
+    cdW = s.clMax * alpha * c.p_w;
+    cdRe = 0.0f;
+  }
 }
 
 void AEROMENU(Context &ctx) { ctx.s.commandUnmatched = false; }

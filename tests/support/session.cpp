@@ -70,6 +70,8 @@ SessionResult runProgram(const std::string &input) {
   return r;
 }
 
+ProgramRun::ProgramRun(const std::string &input) : h(input) { status = DRAVIK(*h.ctx); }
+
 std::string examplePath(const std::string &name) {
   return std::string(DRAVIK_EXAMPLES_DIR) + "/" + name;
 }

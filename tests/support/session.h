@@ -55,6 +55,15 @@ struct Harness {
   std::string output() const { return out.str(); }
 };
 
+// The whole program run to the end of `input`, keeping its final state.
+struct ProgramRun {
+  explicit ProgramRun(const std::string &input);
+  Harness h;
+  int status = -1;
+  const RotorState &s() const { return h.ctx->s; }
+  std::string output() const { return h.output(); }
+};
+
 // Lines of a text.
 std::vector<std::string> splitLines(const std::string &text);
 

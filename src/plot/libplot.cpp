@@ -1,13 +1,66 @@
-// Null plot primitives.
+// Null plot primitives, with the optional call record.
 #include "plot/libplot.h"
+
+#include <cstdio>
+#include <string>
 
 namespace dravik {
 
+namespace {
+
+std::string real(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+  return buf;
+}
+
+std::string integer(int v) { return std::to_string(v); }
+
+}  // namespace
+
+void PLBEGIN(Context &ctx, int ident, int hardcopy, int device) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLBEGIN " + integer(ident) + " " + integer(hardcopy) + " " +
+                           integer(device));
+}
+
+void PLSCALE(Context &ctx, float factor) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLSCALE " + real(factor));
+}
+
 void PLMOVE(Context &ctx, float x, float y, int code) {
-  (void)ctx;
-  (void)x;
-  (void)y;
-  (void)code;
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLMOVE " + real(x) + " " + real(y) + " " + integer(code));
+}
+
+void PLPEN(Context &ctx, int pen) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLPEN " + integer(pen));
+}
+
+void PLTEXT(Context &ctx, float x, float y, float height, std::string_view text, float angle,
+            int count) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLTEXT " + real(x) + " " + real(y) + " " + real(height) + " \"" +
+                           std::string(text) + "\" " + real(angle) + " " + integer(count));
+}
+
+void PLNUMBER(Context &ctx, float x, float y, float height, float value, float angle,
+              int decimals) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLNUMBER " + real(x) + " " + real(y) + " " + real(height) + " " +
+                           real(value) + " " + real(angle) + " " + integer(decimals));
+}
+
+void PLBREAK(Context &ctx) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLBREAK");
+}
+
+void PLDONE(Context &ctx) {
+  if (!ctx.plot.record) return;
+  ctx.plot.calls.push_back("PLDONE");
 }
 
 }  // namespace dravik

@@ -1,14 +1,45 @@
 // Plot primitives. They accept their arguments and draw nothing; the plot
 // commands compute their data and call them in order, so a drawing back end
-// can later be put behind the same calls.
+// can later be put behind the same calls. Coordinates are fractions of the
+// frame width; the back end would multiply them by the page scale.
+//
+// When ctx.plot.record is on, each call appends a description to
+// ctx.plot.calls: the name and the arguments separated by blanks, reals with
+// up to six significant digits and text in double quotes, e.g.
+// "PLMOVE 0.05 0.3 -3" or "PLTEXT 0.1 0.2 0.014 \"CL\" 0 2".
 #pragma once
+
+#include <string_view>
 
 #include "shell/context.h"
 
 namespace dravik {
 
+// Starts a page: ident (always 0), hardcopy flag (0 on, -999 off), device.
+void PLBEGIN(Context &ctx, int ident, int hardcopy, int device);
+
+// Scale factor of the page.
+void PLSCALE(Context &ctx, float factor);
+
 // Pen movement to (x, y): code 3 move, 2 draw, -3 move and set the origin,
 // -999 end of page, 999 end of plotting.
 void PLMOVE(Context &ctx, float x, float y, int code);
+
+// Selects a pen.
+void PLPEN(Context &ctx, int pen);
+
+// Text of `count` characters at (x, y) with character height `height` and
+// direction `angle` (degrees).
+void PLTEXT(Context &ctx, float x, float y, float height, std::string_view text, float angle,
+            int count);
+
+// Number with `decimals` digits after the point (-1: as an integer).
+void PLNUMBER(Context &ctx, float x, float y, float height, float value, float angle, int decimals);
+
+// Between the frame of a plot and its data curves.
+void PLBREAK(Context &ctx);
+
+// The plot is complete (before the end-of-page move).
+void PLDONE(Context &ctx);
 
 }  // namespace dravik

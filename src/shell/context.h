@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "plot/plotlog.h"
 #include "shell/console.h"
 #include "shell/state.h"
 
@@ -19,6 +20,7 @@ struct Context {
   RotorState s;
   Console con;
   KeptValues kept;
+  PlotLog plot;  // record of plot-primitive calls, off unless a test turns it on
 };
 
 // Fatal stop: prints `message` as the last console line and ends the

@@ -62,7 +62,8 @@ void roundedMantissa(float v, int d, std::string &digits, int &e) {
       --k;
     }
     if (k < 0) {
-      digits = "1" + digits.substr(0, static_cast<size_t>(d - 1));
+      // All nines rounded up: 0.999.. becomes 0.100.. of the next decade.
+      digits[0] = '1';
       ++e;
     } else {
       ++digits[static_cast<size_t>(k)];
@@ -178,17 +179,15 @@ class Parser {
         case '\'': {
           n.type = Node::Type::Text;
           for (;;) {
-            if (pos_ >= f_.size()) badFormat(f_, "unterminated text");
-            const char t = f_[pos_++];
-            if (t == '\'') {
-              if (pos_ < f_.size() && f_[pos_] == '\'') {
-                n.text += '\'';
-                ++pos_;
-              } else {
-                break;
-              }
+            const size_t q = f_.find('\'', pos_);
+            if (q == std::string_view::npos) badFormat(f_, "unterminated text");
+            n.text.append(f_.substr(pos_, q - pos_));
+            pos_ = q + 1;
+            if (pos_ < f_.size() && f_[pos_] == '\'') {
+              n.text += '\'';  // doubled apostrophe
+              ++pos_;
             } else {
-              n.text += t;
+              break;
             }
           }
           break;

@@ -1,14 +1,390 @@
 // Restart file (SAVE, LOAD) and slipstream velocity profiles (VSAV, VLOA).
+//
+// Both files are plain text read list-directed. Reals are written with nine
+// significant digits, enough for every single-precision value to come back
+// bit for bit through the list-directed reader, so a rotor saved and loaded
+// again is the same rotor and a profile handed from one rotor to the next
+// loses nothing.
 #include "io/restart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "aero/aero.h"
+#include "geometry/stations.h"
+#include "io/io.h"
+#include "numeric/spline.h"
+#include "oper/driver.h"
+#include "oper/report.h"
+#include "oper/wake.h"
+#include "shell/utils.h"
 
 namespace dravik {
 
-void SAVEROT(Context &ctx) { ctx.s.commandUnmatched = false; }
+namespace {
 
-void LOADROT(Context &ctx) { ctx.s.commandUnmatched = false; }
+constexpr int kSlipUnit = 9;  // unit number shown when a profile file name is asked again
 
-void VELSAVE(Context &ctx) { ctx.s.commandUnmatched = false; }
+// A wake advance ratio this close to lambda * Ud counts as the undeformed wake.
+constexpr float kWakeDeformedTol = 5.0e-5f;
 
-void VELLOAD(Context &ctx) { ctx.s.commandUnmatched = false; }
+// The name of the file actually opened, as the 32-character text the
+// messages print.
+FText<32> nameText(const std::string &name) {
+  FText<32> t;
+  t.assign(name);
+  return t;
+}
+
+// Profile points being read, kept apart from the store until the whole
+// profile has been read.
+struct ProfileWork {
+  int n = 0;
+  FArray<float, 1, SLIPX> radius, axial, tan;
+};
+
+// Reads up to SLIPX profile points (radius, axial, tangential velocity) until
+// the end of the file. Returns Error when a point cannot be read; the points
+// read before it stay in `w`.
+ReadStatus readProfile(LineSource &f, ProfileWork &w) {
+  w.n = 0;
+  while (w.n < SLIPX) {
+    const int k = w.n + 1;
+    const ReadStatus st = readList(f, {w.radius(k), w.axial(k), w.tan(k)});
+    if (st == ReadStatus::End) return ReadStatus::Ok;
+    if (st == ReadStatus::Error) return ReadStatus::Error;
+    w.n = k;
+  }
+  return ReadStatus::Ok;
+}
+
+// Copies a profile into the store and fits the splines that SLIPVEL
+// interpolates it with.
+void storeProfile(Context &ctx, const ProfileWork &w) {
+  RotorState &s = ctx.s;
+  s.slipProfileCount = w.n;
+  for (int k = 1; k <= w.n; ++k) {
+    s.slipRadius(k) = w.radius(k);
+    s.slipAxialVel(k) = w.axial(k);
+    s.slipTanVel(k) = w.tan(k);
+  }
+}
+
+void fitProfile(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.slipProfileCount;
+  SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n);
+  SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n);
+}
+
+// True when the profile radii increase strictly, as the spline fit needs.
+bool radiiIncrease(const ProfileWork &w) {
+  for (int k = 2; k <= w.n; ++k)
+    if (!(w.radius(k) > w.radius(k - 1))) return false;
+  return true;
+}
+
+// Tenth power, the weight that picks out the stations far from a blade end.
+float pow10(float d) {
+  const float d2 = d * d;
+  const float d4 = d2 * d2;
+  const float d8 = d4 * d4;
+  return d8 * d2;
+}
+
+// Closes a written file and reports a write that did not reach the disk.
+bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string_view what) {
+  if (f.close()) return true;
+  ctx.con.write("(' File  ',A,' could not be written completely'/1X,A/)",
+                {name, std::string(what)});
+  return false;
+}
+
+}  // namespace
+
+std::string exactReal(float v) {
+  if (v == 0.0f) return std::signbit(v) ? "-0.0" : "0.0";
+  if (!std::isfinite(v)) return listReal(v);
+  // editE gives [-]0.DDDDDDDDDE±XX: nine correctly rounded digits and the
+  // decimal exponent of 0.D.
+  const std::string e = editE(v, 16, 9);
+  const size_t dot = e.find('.');
+  const size_t ex = e.find('E');
+  const std::string digits = e.substr(dot + 1, ex - dot - 1);
+  const int exponent = std::stoi(e.substr(ex + 1));
+  const std::string sign = v < 0.0f ? "-" : "";
+  if (exponent == 0) return sign + "0." + digits;
+  if (exponent >= 1 && exponent <= 8) {
+    const size_t k = static_cast<size_t>(exponent);
+    return sign + digits.substr(0, k) + "." + digits.substr(k);
+  }
+  return sign + "0." + digits + e.substr(ex);
+}
+
+std::string exactRecord(std::initializer_list<float> values) {
+  std::string rec;
+  for (float v : values) {
+    if (!rec.empty()) rec += ' ';
+    rec += exactReal(v);
+  }
+  return rec;
+}
+
+void SAVEROT(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  if (!s.converged) {
+    ctx.con.write("(/' *** Converged operating solution does not exist ***')");
+    return;
+  }
+
+  READSTR(ctx, "Enter filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  OutFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/' Rotor not saved'/)", {name});
+    return;
+  }
+
+  f.write("(1X,A32)", {s.caseName.view()});
+  f.list({s.stationCount, s.bladeCount});
+  f.list({exactRecord({s.density, s.speedOfSound, s.viscosity})});
+  f.list({exactRecord({s.tipRadius, s.flightSpeed, s.advanceRatio})});
+  f.list({exactRecord({s.hubRadiusRatio, s.wakeBodyRadius})});
+  f.list({exactRecord({s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin})});
+  f.list({exactRecord({s.cdMin, s.clAtCdMin, s.dCdDCl2})});
+  f.list({exactRecord({s.reynoldsRef, s.reynoldsExp})});
+
+  // The wake flag records whether the saved wake deformed, not the switch.
+  const float d = std::fabs(s.wakeAdvanceRatio - s.advanceRatio * s.ductVelRatio);
+  const bool deformed = !(d < kWakeDeformedTol);
+  f.list({deformed ? "T" : "F", s.ductOn ? "T" : "F"});
+
+  for (int i = 1; i <= s.stationCount; ++i)
+    f.list(
+        {exactRecord({s.stationRadius(i), s.chord(i), s.bladeAngleRef(i), s.nacelleAxialVel(i)})});
+  f.list({exactRecord({s.ductVelRatio})});
+
+  const int n = s.slipProfileCount;
+  if (n >= 2) {
+    for (int k = 1; k <= n; ++k)
+      f.list({exactRecord({s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)})});
+  }
+  if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return;
+  if (n >= 2) ctx.con.list({"External slipstream included in save file"});
+}
+
+void LOADROT(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+
+  READSTR(ctx, "Enter filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  InFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A32,' not found'/)", {nameText(name).view()});
+    return;
+  }
+
+  // Any read that fails, or a file that ends before the duct ratio, leaves
+  // the rotor as far as it was read, without a solution.
+  const auto incompatible = [&]() {
+    f.close();
+    s.converged = false;
+    ctx.con.write("(' File  ',A32,' has incompatible format'/' Loading not completed'/)",
+                  {nameText(name).view()});
+  };
+
+  // Case name: SAVE writes it after one blank, so it starts in column 2. A
+  // line without the leading blank (typed by hand) starts in column 1.
+  std::string line;
+  if (!f.nextLine(line)) return incompatible();
+  const size_t first = !line.empty() && line[0] == ' ' ? 1 : 0;
+  s.caseName.assign(readField(std::string_view(line).substr(std::min(first, line.size())), 32));
+
+  // The station count sizes every blade array: a count the grid cannot hold
+  // is refused before it is stored.
+  int32_t ii = s.stationCount;
+  int32_t blades = s.bladeCount;
+  if (readList(f, {ii, blades}) != ReadStatus::Ok) return incompatible();
+  if (ii < 4 || ii > IX) return incompatible();
+  s.stationCount = ii;
+  s.bladeCount = blades;
+
+  if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok ||
+      readList(f, {s.tipRadius, s.flightSpeed, s.advanceRatio}) != ReadStatus::Ok ||
+      readList(f, {s.hubRadiusRatio, s.wakeBodyRadius}) != ReadStatus::Ok ||
+      readList(f, {s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin}) != ReadStatus::Ok ||
+      readList(f, {s.cdMin, s.clAtCdMin, s.dCdDCl2}) != ReadStatus::Ok ||
+      readList(f, {s.reynoldsRef, s.reynoldsExp}) != ReadStatus::Ok ||
+      readList(f, {s.freeWake, s.ductOn}) != ReadStatus::Ok)
+    return incompatible();
+
+  ctx.con.list({s.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
+  ctx.con.list({s.ductOn ? "Duct option set" : "Free-tip option set"});
+  ctx.con.list({" "});
+
+  for (int i = 1; i <= ii; ++i) {
+    if (readList(f, {s.stationRadius(i), s.chord(i), s.bladeAngle(i), s.nacelleAxialVel(i)}) !=
+        ReadStatus::Ok)
+      return incompatible();
+    s.bladeAngleRef(i) = s.bladeAngle(i);
+  }
+
+  // Optional: the duct velocity ratio (1.0 when the file ends here) and the
+  // external slipstream profile.
+  s.ductVelRatio = 1.0f;
+  if (readList(f, {s.ductVelRatio}) == ReadStatus::Error) return incompatible();
+  ProfileWork w;
+  if (readProfile(f, w) == ReadStatus::Error) return incompatible();
+  f.close();
+  if (w.n >= 2) {
+    if (!radiiIncrease(w)) {
+      ctx.con.list({"Slipstream profile radii do not increase; profile not loaded"});
+    } else {
+      storeProfile(ctx, w);
+      fitProfile(ctx);
+      ctx.con.list({" "});
+      ctx.con.list({"Slipstream profiles read in"});
+    }
+  }
+
+  s.altitudeKm = 999.0f;  // fluid properties given directly
+  SETSTALL(ctx);
+  s.converged = false;
+  s.wakeStationCount = ii + ii / 2;
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+
+  // The loaded rotor carries no circulation yet: the first far wake is that
+  // of the unloaded rotor, whatever the previous rotor left behind.
+  for (int i = 1; i <= ii; ++i) {
+    s.gam(i) = 0.0f;
+    s.inducedTan(i) = 0.0f;
+  }
+  SETGRID(ctx);
+  FARWAKE(ctx);
+
+  OPDRIVE(ctx, 4, 2);
+  if (s.converged) SOLSHOW(ctx);
+
+  // Design parameters preset from the loaded rotor and its operating point.
+  const float r = s.tipRadius;
+  const float v = s.flightSpeed;
+  const float rho = s.density;
+  s.desTipRadius = r;
+  s.desSpeed = v;
+  s.desAdvOrRpm = s.advanceRatio;
+  s.desHubRadius = s.hubRadiusRatio * r;
+  s.desWakeBodyRadius = s.wakeBodyRadius * r;
+  s.desThrust = s.thrustCoef * rho * (v * v) * (r * r);
+  s.desPower = s.powerCoef * rho * (v * v * v) * (r * r);
+  s.thrustPrescribed = false;
+  s.powerPrescribed = true;
+  // Lift coefficients near the tip and near the hub: means weighted by the
+  // tenth power of the distance from the other end of the blade.
+  float tipNum = 0.0f, tipDen = 0.0f, hubNum = 0.0f, hubDen = 0.0f;
+  for (int i = 1; i <= ii; ++i) {
+    const float x = s.stationRadius(i);
+    const float dx = s.stationWidth(i);
+    const float wTip = dx * pow10(s.hubRadiusRatio - x);
+    const float wHub = dx * pow10(s.tipRadiusRatio - x);
+    tipNum = tipNum + s.sectionCl(i) * wTip;
+    tipDen = tipDen + wTip;
+    hubNum = hubNum + s.sectionCl(i) * wHub;
+    hubDen = hubDen + wHub;
+  }
+  s.desTipCl = tipNum / tipDen;
+  s.desHubCl = hubNum / hubDen;
+}
+
+void VELSAVE(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  if (s.tipRadius == 0.0f || !s.converged) {
+    ctx.con.list({"Must define operating point first."});
+    return;
+  }
+
+  READSTR(ctx, "Enter output filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  OutFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/' Slipstream profiles not saved'/)",
+                  {name});
+    return;
+  }
+
+  // Fully developed slipstream of this rotor alone: twice the velocities
+  // induced at the disk (momentum swirl, no tip loss), with any imposed
+  // external slipstream taken out again.
+  const float lam = s.advanceRatio;
+  const float v = s.flightSpeed;
+  const float r = s.tipRadius;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float x = s.stationRadius(i);
+    const float t = x / lam;
+    const float vt = s.bladeCountReal * s.gam(i) / (4.0f * s.pi * x);
+    const float u = s.ductVelRatio + s.nacelleAxialVel(i);
+    float ua = 0.0f, ut = 0.0f;
+    SLIPVEL(ctx, x, ua, ut);
+    float wt, wtA, wtB, wa, waA, waB;
+    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
+    const float axial = ((wa - ua) - u) * v * 2.0f;
+    const float tangential = -((wt + ut) - t) * v * 2.0f;
+    f.list({exactRecord({x * r, axial, tangential})});
+  }
+  closeWritten(ctx, f, name, "Slipstream profile file is incomplete");
+}
+
+void VELLOAD(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+
+  READSTR(ctx, "Enter input filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  InFile f;
+  ProfileWork w;
+  const bool opened = f.open(name);
+  if (!opened || readProfile(f, w) == ReadStatus::Error) {
+    if (opened) f.close();
+    ctx.con.list({"File read error"});
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+  f.close();
+  if (w.n < 2) {
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+  // The spline through the profile needs strictly increasing radii.
+  if (!radiiIncrease(w)) {
+    ctx.con.list({"Profile radii must increase from line to line"});
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+
+  if (s.slipProfileCount >= 2) {
+    ctx.con.list({" "});
+    ctx.con.list({"*** Current slipstream profiles overwritten"});
+  }
+  storeProfile(ctx, w);
+
+  float &wa = ctx.kept.slipAxialWeight;
+  float &wt = ctx.kept.slipTanWeight;
+  READREAL(ctx, "Enter axial velocity weight (0 ===> 1)^", wa);
+  READREAL(ctx, "Enter tang. velocity weight (0 , +/-1)^", wt);
+  const int m = s.slipProfileCount;
+  for (int k = 1; k <= m; ++k) {
+    s.slipAxialVel(k) = wa * s.slipAxialVel(k);
+    s.slipTanVel(k) = wt * s.slipTanVel(k);
+  }
+  fitProfile(ctx);
+
+  ctx.con.write(
+      "(/' External slipstream velocity profiles:'/'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
+  for (int k = 1; k <= m; ++k)
+    ctx.con.write("(1X,3F12.5)", {s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)});
+}
 
 }  // namespace dravik

@@ -1,20 +1,36 @@
 // Restart file (SAVE, LOAD) and slipstream velocity profiles (VSAV, VLOA).
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "shell/context.h"
 
 namespace dravik {
 
-// Command routine entered from the top level.
+// SAVE: writes the rotor, its operating condition and any stored external
+// slipstream to a restart file. Needs a converged operating point.
 void SAVEROT(Context &ctx);
 
-// Command routine entered from the top level.
+// LOAD: reads a restart file, rebuilds the stations and the far wake, solves
+// the operating point at the saved advance ratio and blade angles, shows it
+// and presets the design parameters from it.
 void LOADROT(Context &ctx);
 
-// Command routine entered from the top level.
+// VSAV: writes the fully developed slipstream of the current operating point
+// (radius, axial and tangential velocity per blade station) to a profile file.
 void VELSAVE(Context &ctx);
 
-// Command routine entered from the top level.
+// VLOA: reads a profile file into the external slipstream store, scaled by
+// the axial and tangential weights asked for, and fits its splines.
 void VELLOAD(Context &ctx);
+
+// A real as a list-directed token with nine significant digits, which the
+// list-directed reader turns back into exactly the same single-precision
+// value (the sign of a zero included).
+std::string exactReal(float v);
+
+// Reals as exact tokens separated by blanks (the items of one record).
+std::string exactRecord(std::initializer_list<float> values);
 
 }  // namespace dravik

@@ -1,0 +1,406 @@
+// Plot set-up, drawing helpers and the section-polar plot, checked through
+// the record of the calls they make to the null primitives.
+#include "plot/plot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "aero/aero.h"
+#include "plot/libplot.h"
+#include "shell/dravik.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Harness;
+using testing::ScratchDir;
+
+std::vector<std::string> tokens(const std::string &call) {
+  std::istringstream in(call);
+  std::vector<std::string> t;
+  std::string w;
+  while (in >> w) t.push_back(w);
+  return t;
+}
+
+struct Move {
+  float x, y;
+  int code;
+};
+
+// The PLMOVE calls among `calls`, in order.
+std::vector<Move> moves(const std::vector<std::string> &calls) {
+  std::vector<Move> m;
+  for (const auto &c : calls) {
+    const auto t = tokens(c);
+    if (t[0] == "PLMOVE") m.push_back({std::stof(t[1]), std::stof(t[2]), std::stoi(t[3])});
+  }
+  return m;
+}
+
+// Values of the PLNUMBER calls among `calls`.
+std::vector<float> numbers(const std::vector<std::string> &calls) {
+  std::vector<float> v;
+  for (const auto &c : calls) {
+    const auto t = tokens(c);
+    if (t[0] == "PLNUMBER") v.push_back(std::stof(t[4]));
+  }
+  return v;
+}
+
+class Plot : public ::testing::Test {
+ protected:
+  Plot() : h("") { h.ctx->plot.record = true; }
+  Context &ctx() { return *h.ctx; }
+  const std::vector<std::string> &calls() { return h.ctx->plot.calls; }
+  Harness h;
+};
+
+// ---- Primitives ----
+
+TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
+  PLBEGIN(ctx(), 0, -999, 6);
+  PLSCALE(ctx(), 8.0f);
+  PLMOVE(ctx(), 0.05f, 0.3f, -3);
+  PLPEN(ctx(), 2);
+  PLTEXT(ctx(), 0.1f, 0.2f, 0.014f, "CL", 0.0f, 2);
+  PLNUMBER(ctx(), 0.1f, 0.2f, 0.014f, 1.5f, 0.0f, 1);
+  PLBREAK(ctx());
+  PLDONE(ctx());
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"PLBEGIN 0 -999 6", "PLSCALE 8", "PLMOVE 0.05 0.3 -3",
+                                      "PLPEN 2", "PLTEXT 0.1 0.2 0.014 \"CL\" 0 2",
+                                      "PLNUMBER 0.1 0.2 0.014 1.5 0 1", "PLBREAK", "PLDONE"}));
+  Harness quiet;
+  PLMOVE(*quiet.ctx, 1.0f, 2.0f, 3);
+  PLDONE(*quiet.ctx);
+  EXPECT_TRUE(quiet.ctx->plot.calls.empty());
+  EXPECT_EQ(quiet.output(), "");
+}
+
+// ---- Set-up ----
+
+TEST_F(Plot, SetUpRunsOncePerRun) {
+  RotorState &s = ctx().s;
+  s.plotSize = 5.0f;  // a size typed before the first plot is replaced
+  PLOTSET(ctx());
+  EXPECT_TRUE(s.plotOpen);
+  EXPECT_EQ(s.plotSize, 8.0f);
+  EXPECT_EQ(s.plotCharSize, 0.014f);
+  EXPECT_EQ(s.plotHeightRatio, 0.6f);
+  EXPECT_EQ(s.plotDevice, 6);
+  s.plotSize = 6.0f;  // a size typed after it stays
+  PLOTSET(ctx());
+  EXPECT_EQ(s.plotSize, 6.0f);
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST(PlotSession, ResetRepeatsSetUp) {
+  ScratchDir dir;
+  Harness h("AERO\nPLOT\n0\n\nRESE\n");
+  DRAVIK(*h.ctx);
+  EXPECT_FALSE(h.ctx->s.plotOpen);
+}
+
+// ---- Round scales ----
+
+struct RangeCase {
+  std::vector<float> data;
+  float ref;
+  float digit;
+  float scale;
+};
+
+class PlotRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(PlotRange, PicksNextRoundValueAbove) {
+  const RangeCase &c = GetParam();
+  float scale = 0.0f, digit = 0.0f;
+  PLRANGE(static_cast<int>(c.data.size()), c.data.data(), c.ref, scale, digit);
+  EXPECT_NEAR(digit, c.digit, 1e-4f * c.digit);
+  EXPECT_NEAR(scale, c.scale, 1e-4f * c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlotRange,
+                         ::testing::Values(RangeCase{{0.37f}, 0.0f, 5.0f, 2.0f},
+                                           RangeCase{{3.0f}, 0.0f, 5.0f, 0.2f},
+                                           // 1.0 itself is not strictly greater than 1.0.
+                                           RangeCase{{1.0f}, 0.0f, 2.0f, 0.5f},
+                                           RangeCase{{0.1f, -0.37f, 0.2f}, 0.0f, 5.0f, 2.0f},
+                                           RangeCase{{10.0f, 10.15f, 9.95f}, 10.0f, 2.0f, 5.0f},
+                                           RangeCase{{0.04f}, 0.0f, 5.0f, 20.0f},
+                                           RangeCase{{-0.06f}, 0.0f, 1.0f, 10.0f},
+                                           RangeCase{{199.0f}, 0.0f, 2.0f, 0.005f},
+                                           RangeCase{{600.0f}, 0.0f, 1.0f, 0.001f},
+                                           // No spread at all: the unit scale.
+                                           RangeCase{{2.0f, 2.0f}, 2.0f, 1.0f, 1.0f}));
+
+// ---- Axes ----
+
+TEST_F(Plot, HorizontalAxisTicksAndNumbers) {
+  PLXAXIS(ctx(), 0.1f, 0.2f, 0.5f, 0.1f, 0.0f, 0.01f, 0.014f, 2);
+  const auto m = moves(calls());
+  ASSERT_EQ(m.size(), 2u + 2u * 6u);
+  EXPECT_EQ(calls()[0], "PLMOVE 0.1 0.2 3");
+  EXPECT_EQ(calls()[1], "PLMOVE 0.6 0.2 2");
+  for (int k = 0; k <= 5; ++k) {
+    const Move &up = m[2 + 2 * k];
+    const Move &dn = m[3 + 2 * k];
+    EXPECT_NEAR(up.x, 0.1f + 0.1f * k, 1e-6f);
+    EXPECT_NEAR(dn.x, up.x, 1e-7f);
+    EXPECT_NEAR(up.y, 0.2f - 0.0028f, 1e-6f);
+    EXPECT_NEAR(dn.y, 0.2f + 0.0028f, 1e-6f);
+    EXPECT_EQ(up.code, 3);
+    EXPECT_EQ(dn.code, 2);
+  }
+  const auto v = numbers(calls());
+  ASSERT_EQ(v.size(), 6u);
+  for (int k = 0; k <= 5; ++k) EXPECT_NEAR(v[k], 0.01f * k, 1e-6f);
+}
+
+TEST_F(Plot, VerticalAxisExchangesRoles) {
+  PLYAXIS(ctx(), 0.1f, 0.2f, 0.3f, 0.1f, -0.2f, 0.2f, 0.014f, 1);
+  const auto m = moves(calls());
+  ASSERT_EQ(m.size(), 2u + 2u * 4u);
+  EXPECT_EQ(calls()[1], "PLMOVE 0.1 0.5 2");
+  for (int k = 0; k <= 3; ++k) {
+    EXPECT_NEAR(m[2 + 2 * k].y, 0.2f + 0.1f * k, 1e-6f);
+    EXPECT_NEAR(m[2 + 2 * k].x, 0.1f - 0.0028f, 1e-6f);
+    EXPECT_NEAR(m[3 + 2 * k].x, 0.1f + 0.0028f, 1e-6f);
+  }
+  const auto v = numbers(calls());
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_NEAR(v[0], -0.2f, 1e-6f);
+  EXPECT_NEAR(v[3], 0.4f, 1e-6f);
+}
+
+TEST_F(Plot, NegativeLengthLeavesZeroUnlabelled) {
+  PLXAXIS(ctx(), 0.0f, 0.0f, -0.4f, 0.1f, -0.2f, 0.1f, 0.014f, 1);
+  EXPECT_EQ(calls()[1], "PLMOVE 0.4 0 2");  // drawn with the length's magnitude
+  const auto v = numbers(calls());
+  ASSERT_EQ(v.size(), 4u);  // five ticks, zero without a number
+  for (float x : v) EXPECT_GT(std::fabs(x), 1e-5f);
+  EXPECT_EQ(moves(calls()).size(), 2u + 2u * 5u);
+}
+
+TEST_F(Plot, LastTickWithinHalfASpacing) {
+  // 0.45 / 0.1: ticks at 0 .. 0.4 and 0.5 (0.5 <= 0.45 + 0.05).
+  PLXAXIS(ctx(), 0.0f, 0.0f, 0.45f, 0.1f, 0.0f, 1.0f, 0.014f, -1);
+  EXPECT_EQ(numbers(calls()).size(), 6u);
+}
+
+TEST_F(Plot, AxisWithoutTickSpacingIsJustALine) {
+  PLXAXIS(ctx(), 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.014f, 1);
+  EXPECT_EQ(calls().size(), 2u);
+}
+
+// ---- Curves ----
+
+TEST_F(Plot, SolidCurveMapsPoints) {
+  const float x[] = {1.0f, 2.0f, 3.0f};
+  const float y[] = {10.0f, 20.0f, 15.0f};
+  PLCURVE(ctx(), 3, x, y, 1.0f, 0.5f, 10.0f, 0.1f);
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"PLMOVE 0 0 3", "PLMOVE 0.5 1 2", "PLMOVE 1 0.5 2"}));
+}
+
+TEST_F(Plot, DashedCurveDrawsHalfItsLength) {
+  // An L-shaped path of length 1.0 with dashes of 0.1: the pen is down over
+  // half of the length, every piece lies on the path, and the pattern runs
+  // on across the corner.
+  const float x[] = {0.0f, 0.45f, 0.45f};
+  const float y[] = {0.0f, 0.0f, 0.55f};
+  PLCURVE(ctx(), 3, x, y, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f);
+  const auto m = moves(calls());
+  ASSERT_GE(m.size(), 10u);
+  EXPECT_EQ(m.front().code, 3);
+  double down = 0.0, total = 0.0;
+  for (size_t i = 1; i < m.size(); ++i) {
+    const double d = std::hypot(m[i].x - m[i - 1].x, m[i].y - m[i - 1].y);
+    total += d;
+    if (m[i].code == 2) down += d;
+    const bool onPath = (std::fabs(m[i].y) < 1e-6f && m[i].x <= 0.45f + 1e-6f) ||
+                        (std::fabs(m[i].x - 0.45f) < 1e-6f);
+    EXPECT_TRUE(onPath) << m[i].x << " " << m[i].y;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-5);
+  EXPECT_NEAR(down, 0.5, 1e-5);
+  EXPECT_NEAR(m.back().x, 0.45f, 1e-6f);
+  EXPECT_NEAR(m.back().y, 0.55f, 1e-6f);
+}
+
+// ---- Section polar plot ----
+
+class PolarPlot : public ::testing::Test {
+ protected:
+  // Start-up state with the plot set up; `input` answers the Mach prompt.
+  void plot(const std::string &input, float flightSpeed = 0.0f) {
+    h = std::make_unique<Harness>(input);
+    SETDEFS(*h->ctx);
+    h->ctx->s.flightSpeed = flightSpeed;
+    PLOTSET(*h->ctx);
+    h->ctx->plot.record = true;
+    PLOTPOLR(*h->ctx);
+  }
+  const std::vector<std::string> &calls() const { return h->ctx->plot.calls; }
+  ScratchDir dir;
+  std::unique_ptr<Harness> h;
+};
+
+// Calls from the first to the next occurrence of the markers.
+std::vector<std::string> slice(const std::vector<std::string> &c, size_t from, size_t to) {
+  return std::vector<std::string>(c.begin() + from, c.begin() + to);
+}
+
+size_t indexOf(const std::vector<std::string> &c, const std::string &s, size_t from = 0) {
+  return std::find(c.begin() + from, c.end(), s) - c.begin();
+}
+
+TEST_F(PolarPlot, PageFrameInOrder) {
+  plot("0\n");
+  const auto &c = calls();
+  ASSERT_GE(c.size(), 10u);
+  EXPECT_EQ(c[0], "PLBEGIN 0 -999 6");
+  EXPECT_EQ(c[1], "PLSCALE 8");
+  EXPECT_EQ(tokens(c[2])[0], "PLMOVE");
+  EXPECT_EQ(tokens(c[2])[3], "-3");
+  EXPECT_EQ(c[3], "PLBREAK");
+  EXPECT_EQ(c[c.size() - 2], "PLDONE");
+  EXPECT_EQ(c.back(), "PLMOVE 0 0 -999");
+  EXPECT_EQ(std::count(c.begin(), c.end(), "PLBREAK"), 1);
+  EXPECT_EQ(std::count(c.begin(), c.end(), "PLDONE"), 1);
+  EXPECT_EQ(std::count(c.begin(), c.end(), "PLBEGIN 0 -999 6"), 1);
+  // Labels of both frames.
+  int labels = 0;
+  for (const auto &call : c) {
+    const auto t = tokens(call);
+    if (t[0] == "PLTEXT") labels += 1;
+  }
+  EXPECT_EQ(labels, 4);
+  EXPECT_TRUE(h->output().find("Enter Mach number  r> ") != std::string::npos);
+}
+
+// The two frames: the polar from after PLBREAK to the origin move of the
+// lift-curve frame, and the lift curve from there to PLDONE.
+struct Frames {
+  std::vector<std::string> polar, lift;
+};
+
+Frames frames(const std::vector<std::string> &c) {
+  const size_t brk = indexOf(c, "PLBREAK");
+  size_t second = brk;
+  for (size_t i = brk + 1; i < c.size(); ++i) {
+    const auto t = tokens(c[i]);
+    if (t[0] == "PLMOVE" && t[3] == "-3") {
+      second = i;
+      break;
+    }
+  }
+  return {slice(c, brk + 1, second), slice(c, second + 1, indexOf(c, "PLDONE"))};
+}
+
+TEST_F(PolarPlot, AxisRangesFromSectionParameters) {
+  plot("0\n");
+  const Frames f = frames(calls());
+  ASSERT_FALSE(f.polar.empty());
+  ASSERT_FALSE(f.lift.empty());
+  // Polar frame: CD 0 .. 0.04 (3 cdMin = 0.039 to the nearest 0.01), then
+  // CL -0.6 .. 1.6 in steps of 0.2.
+  const auto pv = numbers(f.polar);
+  ASSERT_EQ(pv.size(), 5u + 12u);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(pv[k], 0.01f * k, 1e-6f);
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(pv[5 + k], -0.6f + 0.2f * k, 1e-5f);
+  // Lift frame: angle of attack from -6.6 deg down to -8 and from 15.7 deg
+  // up to 16 in steps of 2, then the same CL axis.
+  const auto lv = numbers(f.lift);
+  ASSERT_EQ(lv.size(), 13u + 12u);
+  for (int k = 0; k < 13; ++k) EXPECT_NEAR(lv[k], -8.0f + 2.0f * k, 1e-5f);
+}
+
+TEST_F(PolarPlot, LiftCurveHas201PointsAcrossTheFrame) {
+  plot("0\n");
+  const Frames f = frames(calls());
+  const auto m = moves(f.lift);
+  // The last 201 moves of the frame are the curve.
+  ASSERT_GE(m.size(), 201u);
+  const std::vector<Move> curve(m.end() - 201, m.end());
+  EXPECT_EQ(curve.front().code, 3);
+  for (size_t i = 1; i < curve.size(); ++i) EXPECT_EQ(curve[i].code, 2);
+  const float width = curve.back().x;
+  EXPECT_NEAR(curve.front().x, 0.0f, 1e-7f);
+  // Equal spacing in angle.
+  for (size_t i = 1; i < curve.size(); ++i)
+    EXPECT_NEAR(curve[i].x - curve[i - 1].x, width / 200.0f, 1e-5f);
+  // CL from -0.5 (bottom plateau) to 1.5 (top) on an axis from -0.6 to 1.6.
+  const float height = 0.6f;
+  EXPECT_NEAR(curve.front().y, (-0.5f + 0.6f) / 2.2f * height, 1e-5f);
+  EXPECT_NEAR(curve.back().y, (1.5f + 0.6f) / 2.2f * height, 1e-5f);
+  // Zero lift at zero angle: alpha = -8 + 24 x / width.
+  for (size_t i = 1; i < curve.size(); ++i) {
+    const float a0 = -8.0f + 24.0f * curve[i - 1].x / width;
+    const float a1 = -8.0f + 24.0f * curve[i].x / width;
+    if (a0 <= 0.0f && a1 > 0.0f) {
+      const float y0 = 0.6f / 2.2f * height;  // CL = 0 on this axis
+      const float t = -a0 / (a1 - a0);
+      EXPECT_NEAR(curve[i - 1].y + t * (curve[i].y - curve[i - 1].y), y0, 1e-4f);
+    }
+  }
+}
+
+TEST_F(PolarPlot, PolarLeavesOutPointsBeyondCdAxis) {
+  plot("0\n");
+  const Frames f = frames(calls());
+  const auto m = moves(f.polar);
+  // The data follow the axis moves; with the default section the drag
+  // rises on both sides of the minimum, so the kept points form one run.
+  std::vector<Move> data;
+  bool started = false;
+  for (size_t i = 0; i < f.polar.size(); ++i) {
+    if (f.polar[i] == "PLPEN 3") started = true;
+    if (!started) continue;
+    const auto t = tokens(f.polar[i]);
+    if (t[0] == "PLMOVE") data.push_back({std::stof(t[1]), std::stof(t[2]), std::stoi(t[3])});
+  }
+  ASSERT_GT(data.size(), 50u);
+  ASSERT_LT(data.size(), 201u);
+  EXPECT_EQ(data.front().code, 3);
+  EXPECT_EQ(std::count_if(data.begin(), data.end(), [](const Move &mv) { return mv.code == 3; }),
+            1);
+  const float cdScale = 0.35f / 0.04f;
+  float xmin = 1e9f, xmax = 0.0f;
+  for (const Move &mv : data) {
+    xmin = std::min(xmin, mv.x);
+    xmax = std::max(xmax, mv.x);
+  }
+  EXPECT_LE(xmax, 0.04f * cdScale + 1e-6f);
+  // The least drag is cdMin, at CL = clAtCdMin.
+  EXPECT_NEAR(xmin / cdScale, 0.013f, 2e-5f);
+}
+
+TEST_F(PolarPlot, MachNumberChangesCurvesWithoutStateChange) {
+  plot("0.5\n", 100.0f);
+  const auto atSpeed = calls();
+  EXPECT_EQ(h->ctx->s.flightSpeed, 100.0f);
+  plot("0.5\n", 0.0f);
+  // Without a flight speed the curves are still those of Mach 0.5.
+  EXPECT_EQ(calls(), atSpeed);
+  EXPECT_EQ(h->ctx->s.flightSpeed, 0.0f);
+  plot("0\n", 100.0f);
+  EXPECT_NE(calls(), atSpeed);
+}
+
+TEST_F(PolarPlot, SlashAtMachPromptMeansZero) {
+  plot("0\n", 50.0f);
+  const auto zero = calls();
+  plot("/\n", 50.0f);
+  EXPECT_EQ(calls(), zero);
+}
+
+}  // namespace
+}  // namespace dravik

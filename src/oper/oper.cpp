@@ -7,6 +7,7 @@
 #include "io/io.h"
 #include "oper/driver.h"
 #include "oper/report.h"
+#include "plot/plot.h"
 #include "plot/plot2.h"
 #include "shell/dravik.h"
 #include "shell/utils.h"
@@ -293,6 +294,8 @@ void plotMenu(Context &ctx) {
   } while (choice < 0 || choice > 4);
   if (choice == 0) return;
 
+  PLOTSET(ctx);
+
   switch (choice) {
     case 1:
       PLOTGEOM(ctx);
@@ -317,7 +320,7 @@ void plotMenu(Context &ctx) {
     default:
       if (s.slipProfileCount < 2)
         ctx.con.list({"No slipstream profiles present"});
-      else
+      else if (readyToSolve(ctx))
         PLOTSLIP(ctx);
       break;
   }

@@ -191,16 +191,68 @@ struct DerivCase {
          << "analytic " << analytic << " numeric " << numeric << " (limit " << lim << ")";
 }
 
+constexpr float kHa = 1.0e-3f;  // angle step, rad
+constexpr float kHw = 1.0e-3f;  // velocity-ratio step
+
 class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivCase> {
  protected:
   void SetUp() override {
     Section::SetUp();
     setMach(GetParam().mach);
   }
-};
+  void checkDrag(const DerivCase &c, float re) {
+    float d, da, dw, dre;
+    SECTCD(*h.ctx, c.alpha, 1.0f, re, d, da, dw, dre);
+    const double fa =
+        (double(cd(c.alpha + kHa, 1.0f, re)) - cd(c.alpha - kHa, 1.0f, re)) / (2.0 * kHa);
+    const double fw =
+        (double(cd(c.alpha, 1.0f + kHw, re)) - cd(c.alpha, 1.0f - kHw, re)) / (2.0 * kHw);
+    // Reynolds step in ln(Re): the drag is a power law in Re.
+    const float hl = 0.02f;
+    const double fr =
+        (double(cd(c.alpha, 1.0f, re * std::exp(hl))) - cd(c.alpha, 1.0f, re * std::exp(-hl))) /
+        (2.0 * hl) / re;
+    EXPECT_TRUE(nearDeriv(da, fa, 0.1)) << "dcd/dalpha";
+    EXPECT_TRUE(nearDeriv(dre, fr, 1e-8)) << "dcd/dRe";
 
-constexpr float kHa = 1.0e-3f;  // angle step, rad
-constexpr float kHw = 1.0e-3f;  // velocity-ratio step
+    const bool blend = c.zone == Zone::LowerBlend || c.zone == Zone::UpperBlend;
+    if (!blend || c.mach == 0.0f) {
+      EXPECT_TRUE(nearDeriv(dw, fw, 0.01)) << "dcd/dW";
+      return;
+    }
+    // Compressible stall blend: the anchor value E = cdp(cl at the anchor)
+    // is differentiated at a fixed anchor angle, although the anchor moves
+    // with W. The true anchor lift is clMin + s (clMax - s) for every W, so
+    // the true dE/dW is zero and the analytic result exceeds the true
+    // derivative by (1 - r^2) times the fixed-angle dE/dW, r being the blend
+    // coordinate.
+    const RotorState &s = h.ctx->s;
+    const float p = 1.0f / std::sqrt(1.0f - c.mach * c.mach);
+    const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+    const auto pulled = [&](float a) { return (a - centre) / p + centre; };
+    float anchor, far, clAnchor;
+    if (c.zone == Zone::LowerBlend) {
+      anchor = pulled(s.alphaClMinHi);
+      far = pulled(s.alphaClMinLo);
+      clAnchor = s.clMin + s.clStallDelta;
+    } else {
+      anchor = pulled(s.alphaClMaxLo);
+      far = pulled(s.alphaClMaxHi);
+      clAnchor = s.clMax - s.clStallDelta;
+    }
+    float l, la, lw;
+    bool st;
+    SECTCL(*h.ctx, anchor, 1.0f, l, la, lw, st);
+    EXPECT_NEAR(l, clAnchor, 1e-5f);
+    const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
+    const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * f * lw;
+    const float r = (c.alpha - anchor) / (far - anchor);
+    const double defined = fw + (1.0 - double(r) * r) * eW;
+    EXPECT_TRUE(nearDeriv(dw, defined, 0.01)) << "dcd/dW (defined)";
+    // The discrepancy from the true derivative is small but real.
+    EXPECT_GT(std::fabs(dw - fw), 1e-4 * std::fabs(fw));
+  }
+};
 
 TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
@@ -239,53 +291,11 @@ TEST_P(SectionDeriv, InverseLiftDerivativesMatchDifferences) {
 
 TEST_P(SectionDeriv, DragDerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
-  const float re = 200000.0f;
-  float d, da, dw, dre;
-  SECTCD(*h.ctx, c.alpha, 1.0f, re, d, da, dw, dre);
-  const double fa = (double(cd(c.alpha + kHa)) - cd(c.alpha - kHa)) / (2.0 * kHa);
-  const double fw = (double(cd(c.alpha, 1.0f + kHw)) - cd(c.alpha, 1.0f - kHw)) / (2.0 * kHw);
-  // Reynolds step in ln(Re): the drag is a power law in Re.
-  const float hl = 0.02f;
-  const double fr =
-      (double(cd(c.alpha, 1.0f, re * std::exp(hl))) - cd(c.alpha, 1.0f, re * std::exp(-hl))) /
-      (2.0 * hl) / re;
-  EXPECT_TRUE(nearDeriv(da, fa, 0.1)) << "dcd/dalpha";
-  EXPECT_TRUE(nearDeriv(dre, fr, 1e-8)) << "dcd/dRe";
-
-  const bool blend = c.zone == Zone::LowerBlend || c.zone == Zone::UpperBlend;
-  if (!blend || c.mach == 0.0f) {
-    EXPECT_TRUE(nearDeriv(dw, fw, 0.01)) << "dcd/dW";
-    return;
+  // At the reference Reynolds number and away from it (factor 5^-0.4).
+  for (const float re : {200000.0f, 1000000.0f}) {
+    SCOPED_TRACE(re);
+    checkDrag(c, re);
   }
-  // Compressible stall blend: the anchor value E = cdp(cl at the anchor) is
-  // differentiated at a fixed anchor angle, although the anchor moves with W.
-  // The true anchor lift is clMin + s (clMax - s) for every W, so the true
-  // dE/dW is zero and the analytic result exceeds the true derivative by
-  // (1 - r^2) times the fixed-angle dE/dW, r being the blend coordinate.
-  const RotorState &s = h.ctx->s;
-  const float p = 1.0f / std::sqrt(1.0f - c.mach * c.mach);
-  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
-  const auto pulled = [&](float a) { return (a - centre) / p + centre; };
-  float anchor, far, clAnchor;
-  if (c.zone == Zone::LowerBlend) {
-    anchor = pulled(s.alphaClMinHi);
-    far = pulled(s.alphaClMinLo);
-    clAnchor = s.clMin + s.clStallDelta;
-  } else {
-    anchor = pulled(s.alphaClMaxLo);
-    far = pulled(s.alphaClMaxHi);
-    clAnchor = s.clMax - s.clStallDelta;
-  }
-  float l, la, lw;
-  bool st;
-  SECTCL(*h.ctx, anchor, 1.0f, l, la, lw, st);
-  EXPECT_NEAR(l, clAnchor, 1e-5f);
-  const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * lw;  // F = 1 at Re_ref
-  const float r = (c.alpha - anchor) / (far - anchor);
-  const double defined = fw + (1.0 - double(r) * r) * eW;
-  EXPECT_TRUE(nearDeriv(dw, defined, 0.01)) << "dcd/dW (defined)";
-  // The discrepancy from the true derivative is small but real.
-  EXPECT_GT(std::fabs(dw - fw), 1e-4 * std::fabs(fw));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,8 +21,8 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
 
 // Section drag coefficient at `alpha`, `w` and Reynolds number `re`, with its
 // derivatives.
-void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha,
-            float &cdW, float &cdRe);
+void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
+            float &cdRe);
 
 // Command routine entered from the top level.
 void AEROMENU(Context &ctx);

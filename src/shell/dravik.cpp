@@ -130,6 +130,20 @@ void readDefaultsFile(Context &ctx, InFile &f) {
   if (s.consoleStationStride < 1) s.consoleStationStride = 1;
 }
 
+// Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are
+// scaled by its inverse, so only a positive ratio is taken.
+void readDuctRatio(Context &ctx) {
+  for (;;) {
+    float ratio = ctx.s.ductVelRatio;
+    READREAL(ctx, "Enter Vdisk/Vslipstream^", ratio);
+    if (ratio > 0.0f) {
+      ctx.s.ductVelRatio = ratio;
+      return;
+    }
+    ctx.con.list({"Vdisk/Vslipstream must be positive"});
+  }
+}
+
 }  // namespace
 
 void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density,
@@ -279,7 +293,7 @@ int DRAVIK(Context &ctx) {
         s.ductOn = !s.ductOn;
         if (s.ductOn) {
           ctx.con.list({"Duct option selected"});
-          READREAL(ctx, "Enter Vdisk/Vslipstream^", s.ductVelRatio);
+          readDuctRatio(ctx);
         } else {
           ctx.con.list({"Free-tip option selected"});
           s.ductVelRatio = 1.0f;
@@ -287,7 +301,7 @@ int DRAVIK(Context &ctx) {
       } else if (word == "VRAT") {
         s.commandUnmatched = false;
         if (s.ductOn)
-          READREAL(ctx, "Enter Vdisk/Vslipstream^", s.ductVelRatio);
+          readDuctRatio(ctx);
         else
           ctx.con.list({"*** Select duct option first"});
       } else if (word == "NACE") {

@@ -133,6 +133,16 @@ TEST(TopLevel, DuctTwiceRestoresFreeTip) {
   EXPECT_EQ(once.s().ductVelRatio, 0.7f);
 }
 
+TEST(TopLevel, DuctRatioMustBePositive) {
+  ScratchDir dir;
+  ProgramRun run("DUCT\n0\n-1\n0.8\n");
+  EXPECT_EQ(run.s().ductVelRatio, 0.8f);
+  EXPECT_NE(run.output().find("Enter Vdisk/Vslipstream  r> \nVdisk/Vslipstream must be positive\n"
+                              "Enter Vdisk/Vslipstream  r> \nVdisk/Vslipstream must be positive\n"
+                              "Enter Vdisk/Vslipstream  r> \n"),
+            std::string::npos);
+}
+
 TEST(TopLevel, WakeRadiusNeedsARotor) {
   ScratchDir dir;
   ProgramRun run("WAKR\n0.3\n");

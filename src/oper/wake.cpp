@@ -82,9 +82,12 @@ void GMINFL(Context &ctx) {
     for (int i = 1; i <= n; ++i) {
       const float x = s.stationRadius(i);
       const float outer = 1.0f - x / s.tipRadiusRatio;
-      const float f = std::min(20.0f, 0.5f * bl * outer * sw);
+      // The exponent is capped at 20, where F is 1 to single precision; there
+      // it no longer depends on the wake advance ratio.
+      const float f0 = 0.5f * bl * outer * sw;
+      const float f = std::min(20.0f, f0);
       const float e = std::exp(-f);
-      const float eAdw = -outer * bl * e * 0.5f * swAdw;
+      const float eAdw = f0 < 20.0f ? -outer * bl * e * 0.5f * swAdw : 0.0f;
       const float q = std::sqrt(1.0f - e * e);
       const float qAdw = (0.5f / q) * (-2.0f * e * eAdw);
       const float tipLoss = (2.0f / pi) * std::atan2(q, e);

@@ -4,6 +4,20 @@
 #include <cmath>
 #include <cstddef>
 
+// The elimination is compiled for AVX2 as well as for the baseline
+// instruction set, and the program picks the version its processor runs.
+// Each element sees the same IEEE operations in either version (no fused
+// multiply-adds), so the results are identical; wider vectors only treat
+// more independent elements at once.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VECTOR_CLONES
+#define VECTOR_CLONES
+#endif
+
 namespace dravik {
 namespace {
 
@@ -28,7 +42,7 @@ inline void swapScaleEliminate(float *col, const float *pivotCol, float pivot, i
 
 }  // namespace
 
-bool PIVSOLVE(int nsiz, int nn, float *z, float *r, int nrhs) {
+VECTOR_CLONES bool PIVSOLVE(int nsiz, int nn, float *z, float *r, int nrhs) {
   const std::ptrdiff_t ld = nsiz;
   auto column = [&](float *m, int j) { return m + static_cast<std::ptrdiff_t>(j) * ld; };
   if (nn <= 0) return true;

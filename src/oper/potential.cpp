@@ -18,6 +18,20 @@
 
 #include <algorithm>
 
+// The radial sweeps are compiled for AVX2 as well as for the baseline
+// instruction set, and the program picks the version its processor runs.
+// Each element sees the same IEEE operations in either version (no fused
+// multiply-adds), so the results are identical; wider vectors only treat
+// more independent elements at once.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VECTOR_CLONES
+#define VECTOR_CLONES
+#endif
+
 namespace dravik {
 namespace {
 
@@ -25,25 +39,43 @@ constexpr int LDW = 48;    // work-row length: the lw column plus up to IX stati
 constexpr int HBLOCK = 8;  // harmonics whose pivots are formed together
 constexpr float TIP_SHEET = -0.33333f;  // strength of the sheet node past the tip
 
-// row(j) = (row(j) - am * prev(j)) * p for j = 0..n-1 (forward elimination).
-inline void forwardRow(float *__restrict row, const float *__restrict prev, float am, float p,
-                       int n) {
-  for (int j = 0; j < n; ++j) row[j] = (row[j] - am * prev[j]) * p;
+// Forward elimination of node i for columns j = 0..n-1:
+//   row(j) = (rhs(j) - am * prev(j)) * p,
+// where rhs is zero except rhs(0) = rhs0 and rhs(diag) = diagVal, and only
+// the first `prevValid` columns of the previous row are stored (the others
+// are zero). The right-hand side is blended in rather than stored first, so
+// that the row is written by whole vectors only: a narrow store followed by
+// a wide load of the same bytes stalls the processor.
+inline void forwardRow(float *__restrict row, const float *__restrict prev, float rhs0, int diag,
+                       float diagVal, int prevValid, float am, float p, int n) {
+  for (int j = 0; j < n; ++j) {
+    const float rhs = j == 0 ? rhs0 : (j == diag ? diagVal : 0.0f);
+    const float pv = j < prevValid ? prev[j] : 0.0f;
+    row[j] = (rhs - am * pv) * p;
+  }
 }
 
-// row(j) = row(j) - c * next(j) for j = 0..n-1 (back substitution).
-inline void backRow(float *__restrict row, const float *__restrict next, float c, int n) {
-  for (int j = 0; j < n; ++j) row[j] = row[j] - c * next[j];
+// Back substitution of node i for columns j = 0..n-1:
+//   row(j) = row(j) - c * next(j), with row(j) = 0 for j >= valid.
+inline void backRow(float *__restrict row, const float *__restrict next, int valid, float c,
+                    int n) {
+  for (int j = 0; j < n; ++j) {
+    const float v = j < valid ? row[j] : 0.0f;
+    row[j] = v - c * next[j];
+  }
 }
 
-// acc(j) = acc(j) + row(j) for j = 0..n-1.
-inline void addRow(float *__restrict acc, const float *__restrict row, int n) {
-  for (int j = 0; j < n; ++j) acc[j] = acc[j] + row[j];
+// acc(j) = acc(j) + row(j) for j = 0..n-1, then acc(diag) = acc(diag) + 1.
+// Off the diagonal 0 is added instead of 1, which leaves the sum's bits
+// unchanged (a sum that starts at +0 is never -0), and the loop needs no
+// branch.
+inline void addRow(float *__restrict acc, const float *__restrict row, int diag, int n) {
+  for (int j = 0; j < n; ++j) acc[j] = (acc[j] + row[j]) + (j == diag ? 1.0f : 0.0f);
 }
 
 }  // namespace
 
-void POTINFL(Context &ctx) {
+VECTOR_CLONES void POTINFL(Context &ctx) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int np0 = s.wakeStationCount;
@@ -78,8 +110,8 @@ void POTINFL(Context &ctx) {
   alignas(64) float acc[IX + 1][LDW];
   for (int i = 1; i <= ii; ++i) std::fill(acc[i], acc[i] + ncol, 0.0f);
 
-  alignas(64) float w[JX + 1][LDW];  // solutions of the current harmonic
-  std::fill(w[0], w[0] + ncol, 0.0f);
+  alignas(64) float w[JX + 1][LDW];               // solutions of the current harmonic
+  for (int j = 0; j < ncol; ++j) w[0][j] = 0.0f;  // the hub mirror row stays zero
 
   alignas(64) float pivot[JX + 1][HBLOCK], sweep[JX + 1][HBLOCK];
   for (int first = 1; first <= nharm; first += HBLOCK) {
@@ -103,44 +135,49 @@ void POTINFL(Context &ctx) {
       const int l = harm - first;
       const float sqh = sq[l];
 
-      // Forward elimination. Row i starts as the right-hand side: b at the
-      // station's own column (the node past a free tip carries -1/3 of the
-      // tip station's sheet) and the lw-derivative of b times the source.
+      // Forward elimination. Row i's right-hand side: b at the station's own
+      // column (the node past a free tip carries -1/3 of the tip station's
+      // sheet) and the lw-derivative of b times the source. Of row i only
+      // the columns 0..min(II, i) are stored; the rest are zero until the
+      // back substitution fills them.
+      auto stored = [ii](int i) { return i == 0 ? ii + 1 : std::min(ii, i) + 1; };
       for (int i = 1; i <= np - 1; ++i) {
-        float *row = w[i];
-        std::fill(row, row + ncol, 0.0f);
         const float b = b0[i] * sqh * d2[i];
         const float bAdw = bq[i] * sqh * kw * d2[i];
         float g = 0.0f;
+        int diag = -1;
+        float diagVal = 0.0f;
         if (i <= ii) {
           g = gam[i];
-          row[i] = b;
+          diag = i;
+          diagVal = b;
         } else if (i == ii + 1 && !s.ductOn) {
           g = TIP_SHEET * gam[ii];
-          row[ii] = TIP_SHEET * b;
+          diag = ii;
+          diagVal = TIP_SHEET * b;
         }
-        row[0] = (g + s.harmonicPotential(i, harm)) * bAdw;
-        forwardRow(row, w[i - 1], am[i], pivot[i][l], std::min(ii, i) + 1);
+        const float rhs0 = (g + s.harmonicPotential(i, harm)) * bAdw;
+        forwardRow(w[i], w[i - 1], rhs0, diag, diagVal, stored(i - 1), am[i], pivot[i][l],
+                   stored(i));
       }
 
       // Outer boundary: zero gradient at a duct wall, zero potential at the
-      // edge of a free wake.
+      // edge of a free wake. (Row np - 1 is complete: np - 1 >= II.)
       if (s.ductOn) {
         const float p = 1.0f / (1.0f + sweep[np - 1][l]);
         for (int j = 0; j < ncol; ++j) w[np][j] = p * w[np - 1][j];
       } else {
-        std::fill(w[np], w[np] + ncol, 0.0f);
+        for (int j = 0; j < ncol; ++j) w[np][j] = 0.0f;
       }
 
       // Back substitution. The hub mirror node 0 is not needed afterwards.
-      for (int i = np - 1; i >= 1; --i) backRow(w[i], w[i + 1], sweep[i][l], ncol);
+      for (int i = np - 1; i >= 1; --i) backRow(w[i], w[i + 1], stored(i), sweep[i][l], ncol);
 
       // Accumulate the induced potential at the stations and keep this
       // harmonic's potential of the present circulation. The dot products
       // run four stations side by side, each summed over j in order.
       for (int i = 1; i <= ii; ++i) {
-        addRow(acc[i], w[i], ncol);
-        acc[i][i] = acc[i][i] + 1.0f;
+        addRow(acc[i], w[i], i, ncol);
       }
       int i = 1;
       for (; i + 3 <= ii; i += 4) {

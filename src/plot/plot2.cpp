@@ -160,7 +160,7 @@ void PLOTDIST(Context &ctx) {
   curveLabel(ctx, cl, n, 0.0f, clScale, ch, "CL");
   PLCURVE(ctx, n, s.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, 0.0f, h);
   curveLabel(ctx, circ, n, 0.0f, h, ch, "G");
-  PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, 0.0f, h, 0.01f);
+  PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, 0.0f, h);
   curveLabel(ctx, eff, n, 0.0f, h, ch, "m");
   endPage(ctx);
 }
@@ -378,7 +378,7 @@ void PLOTSLIP(Context &ctx) {
   PLCURVE(ctx, n, r.at(1), ua.at(1), 0.0f, 1.0f, 0.0f, h * vScale);
   PLTEXT(ctx, r(n) + ch, ua(n) * h * vScale, ch, "V  /V", 0.0f, 5);
   PLTEXT(ctx, r(n) + 2.0f * ch, ua(n) * h * vScale - 0.5f * ch, 0.7f * ch, "AXI", 0.0f, 3);
-  PLCURVE(ctx, n, r.at(1), ut.at(1), 0.0f, 1.0f, 0.0f, h * vScale, 0.01f);
+  PLCURVE(ctx, n, r.at(1), ut.at(1), 0.0f, 1.0f, 0.0f, h * vScale);
   PLTEXT(ctx, r(n) + ch, ut(n) * h * vScale, ch, "V  /V", 0.0f, 5);
   PLTEXT(ctx, r(n) + 2.0f * ch, ut(n) * h * vScale - 0.5f * ch, 0.7f * ch, "TAN", 0.0f, 3);
   endPage(ctx);

@@ -33,10 +33,13 @@ void READCMD(Context &ctx, std::string_view prompt, std::string &word) {
   word = readField(ctx.con.readLine(), 4);
 }
 
-void READINT(Context &ctx, std::string_view prompt, int32_t &value) {
+// Shows the prompt and reads one number until a line converts; the caller's
+// value stays when the answer is a slash or a null value.
+template <typename T>
+void readNumber(Context &ctx, std::string_view prompt, Suffix kind, T &value) {
   for (;;) {
-    showPrompt(ctx, prompt, Suffix::Int);
-    int32_t v = value;
+    showPrompt(ctx, prompt, kind);
+    T v = value;
     const ReadStatus st = readList(ctx.con, {v});
     if (st == ReadStatus::Ok) {
       value = v;
@@ -49,20 +52,12 @@ void READINT(Context &ctx, std::string_view prompt, int32_t &value) {
   }
 }
 
+void READINT(Context &ctx, std::string_view prompt, int32_t &value) {
+  readNumber(ctx, prompt, Suffix::Int, value);
+}
+
 void READREAL(Context &ctx, std::string_view prompt, float &value) {
-  for (;;) {
-    showPrompt(ctx, prompt, Suffix::Real);
-    float v = value;
-    const ReadStatus st = readList(ctx.con, {v});
-    if (st == ReadStatus::Ok) {
-      value = v;
-      return;
-    }
-    if (st == ReadStatus::End) {
-      ctx.con.finish();
-      throw ProgramStop{0};
-    }
-  }
+  readNumber(ctx, prompt, Suffix::Real, value);
 }
 
 void READSTR(Context &ctx, std::string_view prompt, FText<32> &text) {

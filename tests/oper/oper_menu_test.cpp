@@ -567,5 +567,35 @@ TEST(OperMenu, DistributionPlotOfTheCurrentSolution) {
   EXPECT_NEAR(t.s().wakePitchFactor, t.s().pitchSumNum / t.s().pitchSumDen, 1e-6);
 }
 
+// ---- The example script ----
+
+TEST(OperExample, SessionScriptRunsToTheEnd) {
+  ScratchDir dir;
+  std::ifstream f(examplePath("oper_session.txt"));
+  std::stringstream script;
+  script << f.rdbuf();
+  ProgramRun run(script.str());
+  const auto lines = splitLines(run.output());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines.back(), "Stop - Program terminated.");
+  int reports = 0;
+  bool thrust = false, power = false;
+  for (const auto &l : lines) {
+    reports += l.rfind("Free Tip Potential Formulation Solution:", 0) == 0;
+    thrust |= l.rfind("thrust(N)  :    800.00", 0) == 0;
+    power |= l.find("power(W)  :  40000.00") != std::string::npos;
+  }
+  EXPECT_EQ(reports, 6);  // three ADVA, THRU, POWE, CASE
+  EXPECT_TRUE(thrust);
+  EXPECT_TRUE(power);
+  ASSERT_TRUE(dir.exists("oper_report.txt"));
+  const auto file = splitLines(dir.readFile("oper_report.txt"));
+  EXPECT_EQ(file.size(), 15u + 30u + 3u);  // summary and heading, stations, closing
+  // The file holds the recalled first case: advance ratio 0.16.
+  bool adv = false;
+  for (const auto &l : file) adv |= l.find("adv. ratio:    0.1600") != std::string::npos;
+  EXPECT_TRUE(adv);
+}
+
 }  // namespace
 }  // namespace dravik

@@ -1,0 +1,63 @@
+// Helpers shared by the restart-file and slipstream-profile tests: a single
+// command driven on a scripted console in a scratch directory, example files,
+// bit patterns of reals and the last solution report of a transcript.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/dravik.h"
+#include "support/session.h"
+
+namespace dravik::testing {
+
+// The text of a file.
+inline std::string readText(const std::string &path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+inline std::string exampleText(const std::string &name) { return readText(examplePath(name)); }
+
+inline uint32_t bitsOf(float v) { return std::bit_cast<uint32_t>(v); }
+
+// The lines of the last solution report in a console transcript, from its
+// opening rule to its closing rule (empty when there is none).
+inline std::vector<std::string> lastReport(const std::string &output) {
+  const auto ls = splitLines(output);
+  const std::string rule(72, '=');
+  std::vector<size_t> at;
+  for (size_t k = 0; k < ls.size(); ++k)
+    if (ls[k] == rule) at.push_back(k);
+  if (at.size() < 2) return {};
+  return std::vector<std::string>(ls.begin() + static_cast<long>(at[at.size() - 2]),
+                                  ls.begin() + static_cast<long>(at.back()) + 1);
+}
+
+// A program in its start-up state in a scratch directory of its own, with
+// `input` as the console input of the commands the test then calls.
+struct CommandSession {
+  ScratchDir dir;
+  Harness h;
+  RotorState &s;
+  explicit CommandSession(const std::string &input = "") : h(input), s(h.ctx->s) {
+    s.fileUnit = 3;
+    SETDEFS(*h.ctx);
+    h.out.str("");
+  }
+  Context &ctx() { return *h.ctx; }
+  std::vector<std::string> lines() const { return splitLines(h.output()); }
+  bool has(const std::string &line) const {
+    const auto ls = lines();
+    return std::find(ls.begin(), ls.end(), line) != ls.end();
+  }
+};
+
+}  // namespace dravik::testing

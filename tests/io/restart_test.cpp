@@ -1,0 +1,629 @@
+// Restart file: SAVE and LOAD of a rotor with its operating point. A rotor
+// saved and loaded again must be the same rotor, bit for bit, and give the
+// same operating point and report; malformed files leave a clear message.
+#include "io/restart.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/io_support.h"
+#include "numeric/spline.h"
+#include "oper/rotor_fixture.h"
+
+namespace dravik {
+namespace {
+
+using testing::bitsOf;
+using testing::CommandSession;
+using testing::examplePath;
+using testing::exampleText;
+using testing::lastReport;
+using testing::ProgramRun;
+using testing::ScratchDir;
+using testing::splitLines;
+
+// ---- Real numbers written so that they read back exactly ----
+
+struct TokenCase {
+  float value;
+  const char *token;  // nine significant digits of the value's exact decimal expansion
+};
+
+class ExactRealToken : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(ExactRealToken, HasNineDigitsAndReadsBackBitForBit) {
+  const TokenCase &c = GetParam();
+  EXPECT_EQ(exactReal(c.value), c.token);
+  float back = 12345.0f;
+  ASSERT_TRUE(parseReal(c.token, back));
+  EXPECT_EQ(bitsOf(back), bitsOf(c.value));
+}
+
+// Expected digits: the single-precision values printed with nine significant
+// digits by an independent formatter (printf "%.8e" of the exact value).
+INSTANTIATE_TEST_SUITE_P(
+    Values, ExactRealToken,
+    ::testing::Values(TokenCase{1.226f, "1.22599995"}, TokenCase{0.9f, "0.899999976"},
+                      TokenCase{50.0f, "50.0000000"}, TokenCase{-0.5f, "-0.500000000"},
+                      TokenCase{1.78e-5f, "0.177999991E-04"}, TokenCase{200000.0f, "200000.000"},
+                      TokenCase{0.1f, "0.100000001"}, TokenCase{0.099999994f, "0.999999940E-01"},
+                      TokenCase{12345678.0f, "12345678.0"},
+                      TokenCase{123456789.0f, "0.123456792E+09"},
+                      TokenCase{1.0e8f, "0.100000000E+09"}, TokenCase{3.0e38f, "0.300000001E+39"},
+                      TokenCase{1.0e-40f, "0.999994610E-40"}, TokenCase{0.0f, "0.0"},
+                      TokenCase{-0.0f, "-0.0"}));
+
+TEST(ExactReal, TokensOverTheWholeRangeReadBackBitForBit) {
+  // Bit patterns spread over every exponent, both signs, subnormals included.
+  int checked = 0;
+  for (uint64_t b = 1; b < 0x7f800000u; b += 0x10003u) {
+    for (const uint32_t sign : {0u, 0x80000000u}) {
+      const float v = std::bit_cast<float>(static_cast<uint32_t>(b) | sign);
+      const std::string tok = exactReal(v);
+      float back = 0.0f;
+      ASSERT_TRUE(parseReal(tok, back)) << tok;
+      ASSERT_EQ(bitsOf(back), bitsOf(v)) << tok;
+      // Nine significant digits, no more: a list-directed number, not a dump.
+      int digits = 0;
+      bool leading = true;
+      for (char ch : tok) {
+        if (ch == 'E') break;
+        if (ch < '0' || ch > '9') continue;
+        if (leading && ch == '0') continue;
+        leading = false;
+        ++digits;
+      }
+      ASSERT_EQ(digits, 9) << tok;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 60000);
+}
+
+// ---- Round trip through the file ----
+
+std::string propellerScript() { return exampleText("propeller.arbi"); }
+
+// Every field the restart file carries, compared bit for bit.
+void expectCarriedFieldsIdentical(const RotorState &a, const RotorState &b) {
+  EXPECT_EQ(a.caseName.view(), b.caseName.view());
+  EXPECT_EQ(a.stationCount, b.stationCount);
+  EXPECT_EQ(a.bladeCount, b.bladeCount);
+  const struct {
+    const char *name;
+    float x, y;
+  } scalars[] = {
+      {"density", a.density, b.density},
+      {"speedOfSound", a.speedOfSound, b.speedOfSound},
+      {"viscosity", a.viscosity, b.viscosity},
+      {"tipRadius", a.tipRadius, b.tipRadius},
+      {"flightSpeed", a.flightSpeed, b.flightSpeed},
+      {"advanceRatio", a.advanceRatio, b.advanceRatio},
+      {"hubRadiusRatio", a.hubRadiusRatio, b.hubRadiusRatio},
+      {"wakeBodyRadius", a.wakeBodyRadius, b.wakeBodyRadius},
+      {"alphaZeroLift", a.alphaZeroLift, b.alphaZeroLift},
+      {"liftSlope", a.liftSlope, b.liftSlope},
+      {"clMax", a.clMax, b.clMax},
+      {"clMin", a.clMin, b.clMin},
+      {"cdMin", a.cdMin, b.cdMin},
+      {"clAtCdMin", a.clAtCdMin, b.clAtCdMin},
+      {"dCdDCl2", a.dCdDCl2, b.dCdDCl2},
+      {"reynoldsRef", a.reynoldsRef, b.reynoldsRef},
+      {"reynoldsExp", a.reynoldsExp, b.reynoldsExp},
+      {"ductVelRatio", a.ductVelRatio, b.ductVelRatio},
+  };
+  for (const auto &f : scalars) EXPECT_EQ(bitsOf(f.x), bitsOf(f.y)) << f.name;
+  EXPECT_EQ(a.ductOn, b.ductOn);
+  for (int i = 1; i <= a.stationCount; ++i) {
+    EXPECT_EQ(bitsOf(a.stationRadius(i)), bitsOf(b.stationRadius(i))) << i;
+    EXPECT_EQ(bitsOf(a.chord(i)), bitsOf(b.chord(i))) << i;
+    EXPECT_EQ(bitsOf(a.bladeAngleRef(i)), bitsOf(b.bladeAngleRef(i))) << i;
+    EXPECT_EQ(bitsOf(a.bladeAngle(i)), bitsOf(b.bladeAngle(i))) << i;
+    EXPECT_EQ(bitsOf(a.nacelleAxialVel(i)), bitsOf(b.nacelleAxialVel(i))) << i;
+  }
+  EXPECT_EQ(a.slipProfileCount, b.slipProfileCount);
+  for (int k = 1; k <= a.slipProfileCount; ++k) {
+    EXPECT_EQ(bitsOf(a.slipRadius(k)), bitsOf(b.slipRadius(k))) << k;
+    EXPECT_EQ(bitsOf(a.slipAxialVel(k)), bitsOf(b.slipAxialVel(k))) << k;
+    EXPECT_EQ(bitsOf(a.slipTanVel(k)), bitsOf(b.slipTanVel(k))) << k;
+    // The spline through the loaded profile is the one SLIPVEL used before.
+    EXPECT_EQ(bitsOf(a.slipAxialSlope(k)), bitsOf(b.slipAxialSlope(k))) << k;
+    EXPECT_EQ(bitsOf(a.slipTanSlope(k)), bitsOf(b.slipTanSlope(k))) << k;
+  }
+}
+
+struct RoundTripCase {
+  const char *label;
+  std::string setup;       // top-level commands after ARBI
+  std::string oper;        // OPER commands before the operating point
+  std::string loadPrefix;  // commands of the second program before LOAD
+  const char *wakeMessage;
+  const char *tipMessage;
+};
+
+void PrintTo(const RoundTripCase &c, std::ostream *os) { *os << c.label; }
+
+class RestartRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+constexpr const char *kFullName = "Round trip keeps all 32 columns!";
+
+TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
+  const RoundTripCase &c = GetParam();
+  ScratchDir dir;
+  dir.writeFile("nacelle.dat", exampleText("nacelle.dat"));
+  dir.writeFile("slip.dat", exampleText("slipstream.dat"));
+
+  ProgramRun saved(propellerScript() + c.setup + "OPER\n" + c.oper + "NAME\n" + kFullName +
+                   "\nADVA\n0.2\n\nSAVE\nrotor.rst\nQUIT\n");
+  ASSERT_EQ(saved.status, 0);
+  ASSERT_TRUE(saved.s().converged);
+  const std::vector<std::string> savedReport = lastReport(saved.output());
+  ASSERT_FALSE(savedReport.empty());
+
+  ProgramRun loaded(c.loadPrefix + "LOAD\nrotor.rst\nSAVE\nagain.rst\nQUIT\n");
+  ASSERT_EQ(loaded.status, 0);
+  const RotorState &a = saved.s();
+  const RotorState &b = loaded.s();
+  EXPECT_TRUE(b.converged);
+  EXPECT_EQ(b.caseName.view(), kFullName);
+  expectCarriedFieldsIdentical(a, b);
+
+  // The wake flag: a wake that deformed is loaded as a self-deforming wake.
+  const bool deformed = std::fabs(a.wakeAdvanceRatio - a.advanceRatio * a.ductVelRatio) >= 5.0e-5f;
+  EXPECT_EQ(b.freeWake, deformed);
+  const auto out = splitLines(loaded.output());
+  int wakeLine = -1;
+  for (size_t k = 0; k + 2 < out.size() && wakeLine < 0; ++k)
+    if (out[k] == c.wakeMessage) wakeLine = static_cast<int>(k);
+  ASSERT_GE(wakeLine, 0) << c.wakeMessage;
+  EXPECT_EQ(out[static_cast<size_t>(wakeLine) + 1], c.tipMessage);
+  EXPECT_EQ(out[static_cast<size_t>(wakeLine) + 2], "");
+
+  // The operating point is solved again from the same data: it agrees with
+  // the saved one to the solver's tolerance, and the report is the same.
+  EXPECT_NEAR(b.thrustCoef, a.thrustCoef, 2e-6f * std::fabs(a.thrustCoef) + 1e-7f);
+  EXPECT_NEAR(b.powerCoef, a.powerCoef, 2e-6f * std::fabs(a.powerCoef) + 1e-7f);
+  EXPECT_NEAR(b.wakeAdvanceRatio, a.wakeAdvanceRatio, 1e-6f);
+  for (int i = 1; i <= a.stationCount; ++i) EXPECT_NEAR(b.gam(i), a.gam(i), 1e-6f) << i;
+  EXPECT_EQ(lastReport(loaded.output()), savedReport);
+
+  // A second SAVE of the loaded rotor writes the same file, name included.
+  EXPECT_EQ(dir.readFile("again.rst"), dir.readFile("rotor.rst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rotors, RestartRoundTrip,
+    ::testing::Values(RoundTripCase{"FreeTipSelfDeformingWake", "", "", "",
+                                    "Self-deforming wake option set", "Free-tip option set"},
+                      RoundTripCase{"DuctNacelleBodyRigidWake",
+                                    "DUCT\n0.9\nNACE\nnacelle.dat\nWAKR\n0.2\n", "WAKE\n", "",
+                                    "Rigid wake option set", "Duct option set"},
+                      RoundTripCase{"ExternalSlipstreamGradedMomentum", "VLOA\nslip.dat\n1\n-1\n",
+                                    "FORM\n", "OPER\nFORM\n\n", "Self-deforming wake option set",
+                                    "Free-tip option set"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(RestartFile, LayoutFollowsTheRecordOrder) {
+  ScratchDir dir;
+  dir.writeFile("slip.dat", exampleText("slipstream.dat"));
+  ProgramRun run(propellerScript() +
+                 "VLOA\nslip.dat\n1\n1\nOPER\nNAME\nLayout\nADVA\n0.2\n\nSAVE\nr.rst\n");
+  ASSERT_TRUE(run.s().converged);
+  EXPECT_NE(run.output().find("External slipstream included in save file"), std::string::npos);
+  const auto ls = splitLines(dir.readFile("r.rst"));
+  const RotorState &s = run.s();
+  const int ii = s.stationCount;
+  ASSERT_EQ(static_cast<int>(ls.size()), 10 + ii + s.slipProfileCount);
+  EXPECT_EQ(ls[0], " Layout" + std::string(26, ' '));
+  EXPECT_EQ(ls[1], " 30 2");
+  EXPECT_EQ(ls[2], " 1.22599995 340.000000 0.177999991E-04");
+  EXPECT_EQ(ls[3], " 0.899999976 50.0000000 0.200000003");
+  EXPECT_EQ(ls[5], " 0.0 6.28000021 1.50000000 -0.500000000");
+  EXPECT_EQ(ls[8], " T F");
+  // Station lines: radius, chord, blade angle (rad), nacelle velocity.
+  EXPECT_EQ(ls[9], " " + exactRecord({s.stationRadius(1), s.chord(1), s.bladeAngleRef(1), 0.0f}));
+  EXPECT_EQ(ls[static_cast<size_t>(9 + ii)], " 1.00000000");
+  EXPECT_EQ(ls[static_cast<size_t>(10 + ii)],
+            " " + exactRecord({s.slipRadius(1), s.slipAxialVel(1), s.slipTanVel(1)}));
+}
+
+TEST(RestartFile, LoadPresetsTheDesignParameters) {
+  ScratchDir dir;
+  dir.writeFile("propeller.rst", exampleText("propeller.rst"));
+  ProgramRun run("LOAD\npropeller.rst\n");
+  const RotorState &s = run.s();
+  ASSERT_TRUE(s.converged);
+  EXPECT_EQ(s.desTipRadius, s.tipRadius);
+  EXPECT_EQ(s.desSpeed, s.flightSpeed);
+  EXPECT_EQ(s.desAdvOrRpm, s.advanceRatio);
+  EXPECT_NEAR(s.desHubRadius, 0.13f, 1e-6f);
+  EXPECT_NEAR(s.desWakeBodyRadius, 0.13f, 1e-6f);
+  const double q = double(s.density) * s.flightSpeed * s.flightSpeed * s.tipRadius * s.tipRadius;
+  EXPECT_NEAR(s.desThrust, s.thrustCoef * q, 1e-5 * std::fabs(s.thrustCoef * q));
+  EXPECT_NEAR(s.desPower, s.powerCoef * q * s.flightSpeed,
+              1e-5 * std::fabs(s.powerCoef * q * s.flightSpeed));
+  EXPECT_FALSE(s.thrustPrescribed);
+  EXPECT_TRUE(s.powerPrescribed);
+  // Lift coefficients weighted towards the tip and towards the hub.
+  double tn = 0, td = 0, hn = 0, hd = 0, lo = 1e9, hi = -1e9;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double x = s.stationRadius(i);
+    const double dx = s.stationWidth(i);
+    const double wt = dx * std::pow(s.hubRadiusRatio - x, 10);
+    const double wh = dx * std::pow(1.0 - x, 10);
+    tn += s.sectionCl(i) * wt;
+    td += wt;
+    hn += s.sectionCl(i) * wh;
+    hd += wh;
+    lo = std::min(lo, double(s.sectionCl(i)));
+    hi = std::max(hi, double(s.sectionCl(i)));
+  }
+  EXPECT_NEAR(s.desTipCl, tn / td, 1e-5);
+  EXPECT_NEAR(s.desHubCl, hn / hd, 1e-5);
+  EXPECT_GT(s.desTipCl, lo);
+  EXPECT_LT(s.desHubCl, hi);
+  // The example blade is loaded more at the hub than at the tip.
+  EXPECT_GT(s.desHubCl, s.desTipCl);
+}
+
+TEST(RestartFile, ExampleFileHoldsTheExamplePropellerAndItsOperatingPoint) {
+  ScratchDir dir;
+  dir.writeFile("propeller.rst", exampleText("propeller.rst"));
+  ProgramRun solved(propellerScript() + "OPER\nNAME\nExample propeller\nADVA\n0.2\n\n");
+  ProgramRun loaded("LOAD\npropeller.rst\n");
+  ASSERT_TRUE(loaded.s().converged);
+  expectCarriedFieldsIdentical(solved.s(), loaded.s());
+  EXPECT_EQ(lastReport(loaded.output()), lastReport(solved.output()));
+}
+
+// ---- Case name ----
+
+class CaseNameRoundTrip : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CaseNameRoundTrip, SurvivesSaveAndLoadUnchanged) {
+  CommandSession saving("n.rst\n");
+  testing::loadTestRotor(saving.ctx());
+  saving.s.caseName.assign(GetParam());
+  saving.s.converged = true;
+  SAVEROT(saving.ctx());
+  const std::string file = saving.dir.readFile("n.rst");
+  // One blank, then the 32 characters of the name.
+  FText<32> padded;
+  padded.assign(GetParam());
+  EXPECT_EQ(splitLines(file)[0], " " + std::string(padded.view()));
+
+  CommandSession loading("n.rst\n");
+  loading.dir.writeFile("n.rst", file);
+  loading.s.caseName.assign("previous name");
+  LOADROT(loading.ctx());
+  EXPECT_EQ(loading.s.caseName.view(), padded.view());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CaseNameRoundTrip,
+                         ::testing::Values("Example propeller", kFullName, " leading blank", ""));
+
+TEST(CaseName, HandWrittenNameWithoutLeadingBlankStartsInColumnOne) {
+  CommandSession load("hand.rst\n");
+  std::string text = exampleText("propeller.rst");
+  text = "My propeller" + text.substr(text.find('\n'));
+  load.dir.writeFile("hand.rst", text);
+  LOADROT(load.ctx());
+  EXPECT_EQ(load.s.caseName.trimmed(), "My propeller");
+}
+
+// ---- Wake flag ----
+
+struct WakeFlagCase {
+  bool duct;
+  float ductRatio;
+  float offset;  // saved wake advance ratio minus lambda * Ud
+  const char *line;
+};
+
+class WakeFlag : public ::testing::TestWithParam<WakeFlagCase> {};
+
+TEST_P(WakeFlag, TellsWhetherTheSavedWakeDeformed) {
+  const WakeFlagCase &c = GetParam();
+  CommandSession save("w.rst\n");
+  testing::loadTestRotor(save.ctx());
+  RotorState &s = save.s;
+  s.freeWake = true;  // the switch itself is not what is written
+  s.ductOn = c.duct;
+  s.ductVelRatio = c.ductRatio;
+  s.wakeAdvanceRatio = s.advanceRatio * s.ductVelRatio + c.offset;
+  s.converged = true;
+  SAVEROT(save.ctx());
+  EXPECT_EQ(splitLines(save.dir.readFile("w.rst"))[8], c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, WakeFlag,
+                         ::testing::Values(WakeFlagCase{false, 1.0f, 0.0f, " F F"},
+                                           WakeFlagCase{false, 1.0f, 3.0e-5f, " F F"},
+                                           WakeFlagCase{false, 1.0f, -3.0e-5f, " F F"},
+                                           WakeFlagCase{false, 1.0f, 8.0e-5f, " T F"},
+                                           WakeFlagCase{false, 1.0f, -8.0e-5f, " T F"},
+                                           WakeFlagCase{true, 0.5f, 0.0f, " F T"},
+                                           WakeFlagCase{true, 0.5f, 0.01f, " T T"}));
+
+// ---- SAVE: profile lines, refusals and failures ----
+
+struct ProfileSaveCase {
+  int points;
+  int profileLines;
+  bool message;
+};
+
+class SaveProfile : public ::testing::TestWithParam<ProfileSaveCase> {};
+
+TEST_P(SaveProfile, WritesAProfileOfTwoOrMorePointsOnly) {
+  const ProfileSaveCase &c = GetParam();
+  CommandSession save("p.rst\n");
+  testing::loadTestRotor(save.ctx());
+  RotorState &s = save.s;
+  s.slipProfileCount = c.points;
+  for (int k = 1; k <= SLIPX; ++k) {
+    s.slipRadius(k) = 0.1f * static_cast<float>(k);
+    s.slipAxialVel(k) = 1.5f;
+    s.slipTanVel(k) = -0.25f;
+  }
+  s.converged = true;
+  SAVEROT(save.ctx());
+  const auto ls = splitLines(save.dir.readFile("p.rst"));
+  EXPECT_EQ(static_cast<int>(ls.size()), 10 + s.stationCount + c.profileLines);
+  if (c.profileLines > 0) {
+    EXPECT_EQ(ls.back(), " " + exactRecord({s.slipRadius(c.points), 1.5f, -0.25f}));
+  }
+  EXPECT_EQ(save.has("External slipstream included in save file"), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SaveProfile,
+                         ::testing::Values(ProfileSaveCase{0, 0, false},
+                                           ProfileSaveCase{1, 0, false},
+                                           ProfileSaveCase{2, 2, true},
+                                           ProfileSaveCase{40, 40, true}));
+
+TEST(Save, WithoutConvergedSolutionSaysSoAndWritesNothing) {
+  CommandSession save("never.rst\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.converged = false;
+  SAVEROT(save.ctx());
+  EXPECT_EQ(save.h.output(), "\n*** Converged operating solution does not exist ***\n");
+  EXPECT_TRUE(std::filesystem::is_empty(save.dir.path()));
+}
+
+TEST(Save, FileThatCannotBeCreatedIsNamedAndNothingIsSaved) {
+  CommandSession save("nodir/r.rst\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.converged = true;
+  SAVEROT(save.ctx());
+  EXPECT_TRUE(save.has("File  nodir/r.rst could not be created"));
+  EXPECT_TRUE(save.has("Rotor not saved"));
+  EXPECT_TRUE(std::filesystem::is_empty(save.dir.path()));
+}
+
+TEST(Save, WriteFailureIsReported) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  CommandSession save("/dev/full\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.converged = true;
+  SAVEROT(save.ctx());
+  EXPECT_TRUE(save.has("File  /dev/full could not be written completely"));
+  EXPECT_TRUE(save.has("Restart file is incomplete"));
+}
+
+TEST(Save, BlankNameIsAskedForOnUnitThree) {
+  CommandSession save("\nr.rst\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.converged = true;
+  SAVEROT(save.ctx());
+  EXPECT_NE(save.h.output().find("UNIT 3? "), std::string::npos);
+  EXPECT_TRUE(save.dir.exists("r.rst"));
+}
+
+TEST(Save, ProgramCarriesOnAfterARefusedSave) {
+  ScratchDir dir;
+  ProgramRun run(propellerScript() + "SAVE\nOPER\nADVA\n0.2\n\nSAVE\nnodir/x.rst\nSAVE\nok.rst\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output().find("*** Converged operating solution does not exist ***"),
+            std::string::npos);
+  EXPECT_TRUE(dir.exists("ok.rst"));
+}
+
+// ---- LOAD: missing and malformed files ----
+
+// The example restart file with line `n` (1-based) replaced.
+std::string exampleWithLine(int n, const std::string &line) {
+  auto ls = splitLines(exampleText("propeller.rst"));
+  ls[static_cast<size_t>(n - 1)] = line;
+  std::string text;
+  for (const auto &l : ls) text += l + "\n";
+  return text;
+}
+
+// The first `n` lines of the example restart file.
+std::string exampleHead(int n) {
+  const auto ls = splitLines(exampleText("propeller.rst"));
+  std::string text;
+  for (int k = 0; k < n; ++k) text += ls[static_cast<size_t>(k)] + "\n";
+  return text;
+}
+
+std::string padded32(const std::string &name) {
+  FText<32> t;
+  t.assign(name);
+  return std::string(t.view());
+}
+
+TEST(Load, MissingFileIsReportedAndChangesNothing) {
+  CommandSession load("missing.rst\n");
+  testing::loadTestRotor(load.ctx());
+  load.s.converged = true;
+  const RotorState before = load.s;
+  LOADROT(load.ctx());
+  const auto ls = load.lines();
+  ASSERT_GE(ls.size(), 2u);
+  EXPECT_EQ(ls[ls.size() - 2], "File  " + padded32("missing.rst") + " not found");
+  EXPECT_EQ(ls.back(), "");
+  EXPECT_TRUE(load.s.converged);
+  EXPECT_EQ(load.s.caseName.view(), before.caseName.view());
+  EXPECT_EQ(load.s.stationCount, before.stationCount);
+  EXPECT_EQ(load.s.tipRadius, before.tipRadius);
+  EXPECT_EQ(load.s.density, before.density);
+}
+
+TEST(Load, LettersInANumberKeepWhatWasReadBefore) {
+  CommandSession load("bad.rst\n");
+  load.dir.writeFile("bad.rst", exampleWithLine(4, " 0.899999976 5O.0000000 0.200000003"));
+  testing::loadTestRotor(load.ctx());
+  RotorState &s = load.s;
+  s.density = 1.0f;
+  s.tipRadius = 0.5f;
+  s.flightSpeed = 33.0f;
+  s.converged = true;
+  s.caseName.assign("previous");
+  LOADROT(load.ctx());
+  EXPECT_FALSE(s.converged);
+  EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
+  EXPECT_TRUE(load.has("Loading not completed"));
+  // Lines 1-3 and the first value of line 4 were read; the rest stays.
+  EXPECT_EQ(s.caseName.trimmed(), "Example propeller");
+  EXPECT_EQ(s.density, 1.226f);
+  EXPECT_EQ(s.tipRadius, 0.9f);
+  EXPECT_EQ(s.flightSpeed, 33.0f);
+  EXPECT_EQ(s.advanceRatio, testing::kTestAdvance);
+  // No report, no solution.
+  EXPECT_TRUE(lastReport(load.h.output()).empty());
+}
+
+struct MalformedCase {
+  const char *label;
+  std::string text;
+};
+
+void PrintTo(const MalformedCase &c, std::ostream *os) { *os << c.label; }
+
+class LoadMalformed : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(LoadMalformed, IsReportedIncompatibleWithoutSolution) {
+  CommandSession load("bad.rst\n");
+  load.dir.writeFile("bad.rst", GetParam().text);
+  testing::loadTestRotor(load.ctx());
+  load.s.converged = true;
+  LOADROT(load.ctx());
+  EXPECT_FALSE(load.s.converged);
+  EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
+  EXPECT_TRUE(load.has("Loading not completed"));
+  EXPECT_TRUE(lastReport(load.h.output()).empty());
+  // Whatever was read, the station count stays one the grid can hold.
+  EXPECT_GE(load.s.stationCount, 4);
+  EXPECT_LE(load.s.stationCount, IX);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadMalformed,
+    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OnlyTheName", exampleHead(1)},
+                      MalformedCase{"LettersInTheCounts", exampleWithLine(2, " 30 two")},
+                      MalformedCase{"TooManyStations", exampleWithLine(2, " 41 2")},
+                      MalformedCase{"TooFewStations", exampleWithLine(2, " 3 2")},
+                      MalformedCase{"LettersInTheFluid", exampleWithLine(3, " 1.2 x 1e-5")},
+                      MalformedCase{"NoLogicals", exampleWithLine(9, " maybe F")},
+                      MalformedCase{"LettersInAStation", exampleWithLine(15, " 0.3 0.1 abc 0.0")},
+                      MalformedCase{"CutInsideTheStations", exampleHead(20)},
+                      MalformedCase{"LettersInTheDuctRatio", exampleWithLine(40, " one")},
+                      MalformedCase{"LettersInAProfileLine",
+                                    exampleHead(40) + " 0.1 2.0 0.5\n 0.2 abc 0.5\n"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(Load, TooManyStationsKeepsTheStationCount) {
+  CommandSession load("bad.rst\n");
+  load.dir.writeFile("bad.rst", exampleWithLine(2, " 41 2"));
+  testing::loadTestRotor(load.ctx(), 20);
+  LOADROT(load.ctx());
+  EXPECT_EQ(load.s.stationCount, 20);
+  EXPECT_EQ(load.s.bladeCount, 2);
+}
+
+TEST(Load, FileEndingAfterTheStationsLoadsWithDuctRatioOne) {
+  CommandSession load("cut.rst\n");
+  // A ducted rotor whose file ends after the station lines.
+  const auto ls = splitLines(exampleHead(39));
+  std::string ducted;
+  for (size_t k = 0; k < ls.size(); ++k) ducted += (k == 8 ? std::string(" T T") : ls[k]) + "\n";
+  load.dir.writeFile("cut.rst", ducted);
+  load.s.ductVelRatio = 0.7f;
+  LOADROT(load.ctx());
+  EXPECT_TRUE(load.s.converged);
+  EXPECT_TRUE(load.s.ductOn);
+  EXPECT_EQ(load.s.ductVelRatio, 1.0f);
+  EXPECT_TRUE(load.has("Duct option set"));
+  EXPECT_FALSE(load.has("Loading not completed"));
+}
+
+// A stored profile of three points with its fitted splines.
+void storeThreePointProfile(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.slipProfileCount = 3;
+  const float r[3] = {0.1f, 0.5f, 0.9f}, a[3] = {1.0f, 3.0f, 2.0f}, t[3] = {0.5f, 0.2f, 0.1f};
+  for (int k = 1; k <= 3; ++k) {
+    s.slipRadius(k) = r[k - 1];
+    s.slipAxialVel(k) = a[k - 1];
+    s.slipTanVel(k) = t[k - 1];
+  }
+  SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), 3);
+  SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), 3);
+}
+
+TEST(Load, OneProfileLineLeavesTheStoredProfileWhole) {
+  CommandSession load("one.rst\n");
+  load.dir.writeFile("one.rst", exampleText("propeller.rst") + " 0.2 5.0 1.0\n");
+  storeThreePointProfile(load.ctx());
+  const RotorState before = load.s;
+  LOADROT(load.ctx());
+  EXPECT_TRUE(load.s.converged);
+  EXPECT_FALSE(load.has("Slipstream profiles read in"));
+  EXPECT_EQ(load.s.slipProfileCount, 3);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(load.s.slipRadius(k), before.slipRadius(k));
+    EXPECT_EQ(load.s.slipAxialVel(k), before.slipAxialVel(k));
+    EXPECT_EQ(load.s.slipTanVel(k), before.slipTanVel(k));
+    EXPECT_EQ(load.s.slipAxialSlope(k), before.slipAxialSlope(k));
+    EXPECT_EQ(load.s.slipTanSlope(k), before.slipTanSlope(k));
+  }
+}
+
+TEST(Load, ProfileOfMoreThanFortyLinesLoadsTheFirstFortyAndFitsThem) {
+  CommandSession load("long.rst\n");
+  // Axial velocity 2 + 3 r and tangential 1 - r (m/s) at 45 radii (m).
+  std::string text = exampleText("propeller.rst");
+  for (int k = 1; k <= 45; ++k) {
+    const float r = 0.02f * static_cast<float>(k);
+    text += " " + exactRecord({r, 2.0f + 3.0f * r, 1.0f - r}) + "\n";
+  }
+  load.dir.writeFile("long.rst", text);
+  // Slopes left from an earlier profile must not survive the load.
+  for (int k = 1; k <= SLIPX; ++k) {
+    load.s.slipAxialSlope(k) = 99.0f;
+    load.s.slipTanSlope(k) = 99.0f;
+  }
+  LOADROT(load.ctx());
+  const RotorState &s = load.s;
+  EXPECT_TRUE(load.has("Slipstream profiles read in"));
+  ASSERT_EQ(s.slipProfileCount, 40);
+  EXPECT_EQ(s.slipRadius(40), 0.02f * 40.0f);
+  // A spline through points on a straight line is that line.
+  for (int k = 1; k <= 40; ++k) {
+    EXPECT_NEAR(s.slipAxialSlope(k), 3.0f, 1e-3f) << k;
+    EXPECT_NEAR(s.slipTanSlope(k), -1.0f, 1e-3f) << k;
+  }
+  // The loaded rotor is solved inside that slipstream.
+  EXPECT_TRUE(s.converged);
+  EXPECT_NE(load.h.output().find("(External slipstream present)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dravik

@@ -342,6 +342,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperLoadCommand,
                                            LoadCase{"POWE", 20000.0, "P", "power(W)  :", 10},
                                            LoadCase{"POWE", 25000.0, "R", "power(W)  :", 10}));
 
+TEST(OperMenu, SlashAtTheLoadPromptHoldsTheCurrentValue) {
+  Session before("ADVA\n0.2");
+  Session t("ADVA\n0.2\nVELO\n45\nTHRU\n/\nP");
+  // The thrust of the point before the speed change, met at the new speed.
+  EXPECT_NEAR(t.value("thrust(N)  :", 10, 1), before.value("thrust(N)  :", 10), 0.011);
+  EXPECT_DOUBLE_EQ(t.value("speed(m/s) :", 8, 1), 45.0);
+}
+
 TEST(OperMenu, ThrustBladeAngleLineIsTheTipAngleChange) {
   Session before("ADVA\n0.2");
   Session t("ADVA\n0.2\nTHRU\n500\nR");
@@ -445,6 +453,11 @@ TEST(OperMenu, WritWritesTheReportWithEveryStation) {
   EXPECT_EQ(rows, 30);
   EXPECT_EQ(t.find(" 2 0."), -1);
   EXPECT_GE(t.find(" 4 0."), 0);
+}
+
+TEST(OperMenu, WritSaysSoWhenTheFileCannotBeWritten) {
+  Session t("ADVA\n0.2\nWRIT\n/dev/full");
+  EXPECT_TRUE(t.has("Error writing file /dev/full"));
 }
 
 // ---- Case accumulator ----

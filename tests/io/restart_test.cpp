@@ -596,6 +596,21 @@ TEST(Load, OneProfileLineLeavesTheStoredProfileWhole) {
   }
 }
 
+TEST(Load, ProfileWhoseRadiiDoNotIncreaseIsLeftOut) {
+  CommandSession load("flat.rst\n");
+  load.dir.writeFile("flat.rst",
+                     exampleText("propeller.rst") + " 0.2 5.0 1.0\n 0.2 5.0 1.0\n 0.3 5.0 1.0\n");
+  storeThreePointProfile(load.ctx());
+  LOADROT(load.ctx());
+  EXPECT_TRUE(load.has("Slipstream profile radii do not increase; profile not loaded"));
+  EXPECT_FALSE(load.has("Slipstream profiles read in"));
+  EXPECT_EQ(load.s.slipProfileCount, 3);
+  EXPECT_EQ(load.s.slipRadius(2), 0.5f);
+  // The rotor itself is loaded and solved.
+  EXPECT_TRUE(load.s.converged);
+  EXPECT_FALSE(lastReport(load.h.output()).empty());
+}
+
 TEST(Load, ProfileOfMoreThanFortyLinesLoadsTheFirstFortyAndFitsThem) {
   CommandSession load("long.rst\n");
   // Axial velocity 2 + 3 r and tangential 1 - r (m/s) at 45 radii (m).

@@ -342,12 +342,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperLoadCommand,
                                            LoadCase{"POWE", 20000.0, "P", "power(W)  :", 10},
                                            LoadCase{"POWE", 25000.0, "R", "power(W)  :", 10}));
 
-TEST(OperMenu, SlashAtTheLoadPromptHoldsTheCurrentValue) {
-  Session before("ADVA\n0.2");
-  Session t("ADVA\n0.2\nVELO\n45\nTHRU\n/\nP");
-  // The thrust of the point before the speed change, met at the new speed.
-  EXPECT_NEAR(t.value("thrust(N)  :", 10, 1), before.value("thrust(N)  :", 10), 0.011);
-  EXPECT_DOUBLE_EQ(t.value("speed(m/s) :", 8, 1), 45.0);
+TEST(OperMenu, SlashAtTheLoadPromptHoldsTheValueShown) {
+  // After VELO the stale solution is shown at the new speed; a slash at the
+  // thrust prompt prescribes the thrust that display shows.
+  Session t("ADVA\n0.2\nVELO\n45\nDISP\nTHRU\n/\nP");
+  EXPECT_TRUE(t.has(std::string(18, ' ') + "********** NOT CONVERGED **********"));
+  const double shown = t.value("thrust(N)  :", 10, 1);
+  EXPECT_NEAR(t.value("thrust(N)  :", 10, 2), shown, 0.011);
+  EXPECT_DOUBLE_EQ(t.value("speed(m/s) :", 8, 2), 45.0);
+  EXPECT_NEAR(shown, t.value("thrust(N)  :", 10, 0) * 45.0 * 45.0 / (50.0 * 50.0), 0.02);
 }
 
 TEST(OperMenu, ThrustBladeAngleLineIsTheTipAngleChange) {

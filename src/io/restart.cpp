@@ -59,8 +59,7 @@ ReadStatus readProfile(LineSource &f, ProfileWork &w) {
   return ReadStatus::Ok;
 }
 
-// Copies a profile into the store and fits the splines that SLIPVEL
-// interpolates it with.
+// Copies a profile into the store.
 void storeProfile(Context &ctx, const ProfileWork &w) {
   RotorState &s = ctx.s;
   s.slipProfileCount = w.n;
@@ -71,6 +70,8 @@ void storeProfile(Context &ctx, const ProfileWork &w) {
   }
 }
 
+// Fits the splines through the stored profile that SLIPVEL interpolates it
+// with.
 void fitProfile(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = s.slipProfileCount;

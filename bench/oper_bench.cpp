@@ -1,0 +1,98 @@
+// Hot paths of the operating-point solution on the realistic test rotor: a
+// whole operating point from scratch (Graded Momentum then Potential pass,
+// self-deforming wake), the Potential influence set-up, one force
+// integration and one dense Newton solve.
+//
+//   make bench                       # every benchmark
+//   ./build/bench/dravik_bench --benchmark_filter=Opdrive
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "numeric/pivsolve.h"
+#include "oper/driver.h"
+#include "oper/forces.h"
+#include "oper/potential.h"
+#include "oper/rotor_fixture.h"
+#include "oper/wake.h"
+
+namespace dravik {
+namespace {
+
+// Ten repetitions of 0.1 s each; the report gives their mean, median and
+// spread.
+void figures(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(10)->ReportAggregatesOnly(true);
+}
+
+// The test rotor at its design advance ratio, with the program's harmonic
+// count for the Potential formulation.
+struct BenchRotor : testing::TestRotor {
+  explicit BenchRotor(int stations) : TestRotor(stations) { s.nxLimitCount = NX; }
+};
+
+// OPDRIVE(4, 2) keeps the advance ratio and the blade angles, and starts
+// every call from its own linearised estimate, so each iteration of the loop
+// is a solution from scratch.
+void BM_OpdriveBothPasses(benchmark::State &state) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    OPDRIVE(r.ctx, 4, 2);
+    benchmark::DoNotOptimize(r.s.thrustCoef);
+  }
+  if (!r.s.converged) state.SkipWithError("operating point did not converge");
+}
+BENCHMARK(BM_OpdriveBothPasses)->Arg(30)->Arg(40)->Apply(figures);
+
+void BM_OpdriveGradedMomentum(benchmark::State &state) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  r.s.gradedMomentum = true;
+  for (auto _ : state) {
+    OPDRIVE(r.ctx, 4, 2);
+    benchmark::DoNotOptimize(r.s.thrustCoef);
+  }
+  if (!r.s.converged) state.SkipWithError("operating point did not converge");
+}
+BENCHMARK(BM_OpdriveGradedMomentum)->Arg(30)->Arg(40)->Apply(figures);
+
+void BM_Potinfl(benchmark::State &state) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  OPDRIVE(r.ctx, 4, 2);  // a converged circulation and wake pitch
+  for (auto _ : state) {
+    POTINFL(r.ctx);
+    benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
+  }
+}
+BENCHMARK(BM_Potinfl)->Arg(30)->Arg(40)->Apply(figures);
+
+void BM_Forces(benchmark::State &state) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  OPDRIVE(r.ctx, 4, 2);
+  for (auto _ : state) {
+    FORCES(r.ctx, 1);
+    benchmark::DoNotOptimize(r.s.thrustCoef);
+  }
+}
+BENCHMARK(BM_Forces)->Arg(30)->Arg(40)->Apply(figures);
+
+// One Newton-sized dense solve (33 and 43 unknowns in the 45 by 45
+// storage); the copy of the system into the work arrays is included.
+void BM_Pivsolve(benchmark::State &state) {
+  const int n = static_cast<int>(state.range(0));
+  std::mt19937 gen(3);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  float z0[NEWTX * NEWTX], r0[NEWTX], z[NEWTX * NEWTX], r[NEWTX];
+  for (float &v : z0) v = u(gen);
+  for (int i = 0; i < n; ++i) z0[i + i * NEWTX] += 4.0f;
+  for (float &v : r0) v = u(gen);
+  for (auto _ : state) {
+    std::copy(z0, z0 + NEWTX * NEWTX, z);
+    std::copy(r0, r0 + NEWTX, r);
+    benchmark::DoNotOptimize(PIVSOLVE(NEWTX, n, z, r, 1));
+    benchmark::DoNotOptimize(r[0]);
+  }
+}
+BENCHMARK(BM_Pivsolve)->Arg(33)->Arg(43)->Apply(figures);
+
+}  // namespace
+}  // namespace dravik

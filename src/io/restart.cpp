@@ -176,6 +176,28 @@ void SAVEROT(Context &ctx) {
   if (n >= 2) ctx.con.list({"External slipstream included in save file"});
 }
 
+namespace {
+
+// Derived values, station grid and unloaded far wake of a rotor whose
+// station count, geometry and section values were just read.
+void rebuildRotor(Context &ctx) {
+  RotorState &s = ctx.s;
+  SETSTALL(ctx);
+  s.converged = false;
+  s.wakeStationCount = s.stationCount + s.stationCount / 2;
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  // The loaded rotor carries no circulation yet: the first far wake is that
+  // of the unloaded rotor, whatever the previous rotor left behind.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.gam(i) = 0.0f;
+    s.inducedTan(i) = 0.0f;
+  }
+  SETGRID(ctx);
+  FARWAKE(ctx);
+}
+
+}  // namespace
+
 void LOADROT(Context &ctx) {
   RotorState &s = ctx.s;
   s.commandUnmatched = false;
@@ -189,9 +211,13 @@ void LOADROT(Context &ctx) {
   }
 
   // Any read that fails, or a file that ends before the duct ratio, leaves
-  // the rotor as far as it was read, without a solution.
+  // the rotor as far as it was read, without a solution. Once a new station
+  // count is stored, the grid, far wake and derived values are rebuilt for
+  // it, so that the half-loaded rotor is at least consistent in itself.
+  bool countStored = false;
   const auto incompatible = [&]() {
     f.close();
+    if (countStored) rebuildRotor(ctx);
     s.converged = false;
     ctx.con.write("(' File  ',A32,' has incompatible format'/' Loading not completed'/)",
                   {nameText(name).view()});
@@ -212,6 +238,7 @@ void LOADROT(Context &ctx) {
   if (ii < 4 || ii > IX) return incompatible();
   s.stationCount = ii;
   s.bladeCount = blades;
+  countStored = true;
 
   if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok ||
       readList(f, {s.tipRadius, s.flightSpeed, s.advanceRatio}) != ReadStatus::Ok ||
@@ -252,19 +279,7 @@ void LOADROT(Context &ctx) {
   }
 
   s.altitudeKm = 999.0f;  // fluid properties given directly
-  SETSTALL(ctx);
-  s.converged = false;
-  s.wakeStationCount = ii + ii / 2;
-  s.bladeCountReal = static_cast<float>(s.bladeCount);
-
-  // The loaded rotor carries no circulation yet: the first far wake is that
-  // of the unloaded rotor, whatever the previous rotor left behind.
-  for (int i = 1; i <= ii; ++i) {
-    s.gam(i) = 0.0f;
-    s.inducedTan(i) = 0.0f;
-  }
-  SETGRID(ctx);
-  FARWAKE(ctx);
+  rebuildRotor(ctx);
 
   OPDRIVE(ctx, 4, 2);
   if (s.converged) SOLSHOW(ctx);

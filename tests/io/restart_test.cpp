@@ -548,6 +548,28 @@ TEST(Load, TooManyStationsKeepsTheStationCount) {
   EXPECT_EQ(load.s.bladeCount, 2);
 }
 
+TEST(Load, FailureAfterANewStationCountLeavesAConsistentGrid) {
+  // A 40-station header over a 20-station rotor, cut in the fluid line: the
+  // new count is kept, and the grid and far wake are rebuilt for it.
+  CommandSession load("bad.rst\n");
+  std::string text = exampleWithLine(2, " 40 2");
+  text = text.substr(0, text.find('\n', text.find('\n') + 1) + 1) + " 1.2 x 1e-5\n";
+  load.dir.writeFile("bad.rst", text);
+  testing::loadTestRotor(load.ctx(), 20);
+  LOADROT(load.ctx());
+  const RotorState &s = load.s;
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.stationCount, 40);
+  EXPECT_EQ(s.wakeStationCount, 60);
+  EXPECT_LT(s.stationRadius(40), s.tipRadiusRatio);
+  EXPECT_GT(s.stationRadius(41), s.tipRadiusRatio);
+  EXPECT_FLOAT_EQ(s.stationRadius(60), s.outerRadiusRatio);
+  for (int i = 1; i <= 40; ++i) {
+    EXPECT_GT(s.wakeRadius(i), 0.0f) << i;
+    EXPECT_GT(s.stationWidth(i), 0.0f) << i;
+  }
+}
+
 TEST(Load, FileEndingAfterTheStationsLoadsWithDuctRatioOne) {
   CommandSession load("cut.rst\n");
   // A ducted rotor whose file ends after the station lines.

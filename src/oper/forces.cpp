@@ -28,9 +28,14 @@ enum : int {
   kN
 };
 
-struct Dual {
+// Derivative components are padded to 8 lanes so that every dual operation
+// is two whole SIMD vectors; the padding lanes stay zero.
+constexpr int kLanes = 8;
+static_assert(kN <= kLanes);
+
+struct alignas(32) Dual {
+  float d[kLanes] = {};
   float v = 0.0f;
-  float d[kN] = {};
 };
 
 Dual constant(float v) {
@@ -49,14 +54,14 @@ Dual variable(float v, int k) {
 Dual operator-(const Dual &a) {
   Dual r;
   r.v = -a.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = -a.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = -a.d[k];
   return r;
 }
 
 Dual operator-(const Dual &a, const Dual &b) {
   Dual r;
   r.v = a.v - b.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] - b.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] - b.d[k];
   return r;
 }
 
@@ -69,42 +74,45 @@ Dual operator-(const Dual &a, float b) {
 Dual operator*(const Dual &a, const Dual &b) {
   Dual r;
   r.v = a.v * b.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
   return r;
 }
 
 Dual operator*(const Dual &a, float b) {
   Dual r;
   r.v = a.v * b;
-  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] * b;
+  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * b;
   return r;
 }
 
 Dual operator*(float a, const Dual &b) {
   Dual r;
   r.v = a * b.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = a * b.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = a * b.d[k];
   return r;
 }
 
 Dual operator/(const Dual &a, const Dual &b) {
   Dual r;
   r.v = a.v / b.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = (a.d[k] - r.v * b.d[k]) / b.v;
+  const float inv = 1.0f / b.v;
+  for (int k = 0; k < kLanes; ++k) r.d[k] = (a.d[k] - r.v * b.d[k]) * inv;
   return r;
 }
 
 Dual operator/(const Dual &a, float b) {
   Dual r;
   r.v = a.v / b;
-  for (int k = 0; k < kN; ++k) r.d[k] = a.d[k] / b;
+  const float inv = 1.0f / b;
+  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * inv;
   return r;
 }
 
 Dual operator/(float a, const Dual &b) {
   Dual r;
   r.v = a / b.v;
-  for (int k = 0; k < kN; ++k) r.d[k] = -(r.v * b.d[k]) / b.v;
+  const float f = -r.v / b.v;
+  for (int k = 0; k < kLanes; ++k) r.d[k] = f * b.d[k];
   return r;
 }
 
@@ -112,14 +120,14 @@ Dual operator/(float a, const Dual &b) {
 Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y) {
   Dual r;
   r.v = f;
-  for (int k = 0; k < kN; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k];
   return r;
 }
 
 Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y, float fz, const Dual &z) {
   Dual r;
   r.v = f;
-  for (int k = 0; k < kN; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k] + fz * z.d[k];
+  for (int k = 0; k < kLanes; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k] + fz * z.d[k];
   return r;
 }
 
@@ -135,7 +143,8 @@ void triangle(const Dual &a, const Dual &b, float c, Dual &wt, Dual &wa) {
 Dual magnitude(const Dual &wt, const Dual &wa) {
   Dual r;
   r.v = std::sqrt(wt.v * wt.v + wa.v * wa.v);
-  for (int k = 0; k < kN; ++k) r.d[k] = (wt.v * wt.d[k] + wa.v * wa.d[k]) / r.v;
+  const float ct = wt.v / r.v, ca = wa.v / r.v;
+  for (int k = 0; k < kLanes; ++k) r.d[k] = ct * wt.d[k] + ca * wa.d[k];
   return r;
 }
 
@@ -143,7 +152,21 @@ Dual magnitude(const Dual &wt, const Dual &wa) {
 Dual inflowAngle(const Dual &wt, const Dual &wa, float w) {
   Dual r;
   r.v = std::atan2(wa.v, wt.v);
-  for (int k = 0; k < kN; ++k) r.d[k] = (wt.v * wa.d[k] - wa.v * wt.d[k]) / (w * w);
+  const float ct = wt.v / (w * w), ca = wa.v / (w * w);
+  for (int k = 0; k < kLanes; ++k) r.d[k] = ct * wa.d[k] - ca * wt.d[k];
+  return r;
+}
+
+// Dot product of two n-vectors, summed in eight interleaved partial sums so
+// that it runs on whole SIMD vectors (the order is fixed, so the result is
+// reproducible).
+float dot(const float *a, const float *b, int n) {
+  float p[8] = {};
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    for (int k = 0; k < 8; ++k) p[k] = p[k] + a[i + k] * b[i + k];
+  float r = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+  for (; i < n; ++i) r = r + a[i] * b[i];
   return r;
 }
 
@@ -171,20 +194,16 @@ void FORCES(Context &ctx, int mode) {
                                   &s.powerInvAdw,    &s.thrustVisAdw,   &s.powerVisAdw};
   StationArray *const totalGam[kSums] = {&s.pitchSumDenGam, &s.pitchSumNumGam, &s.thrustInvGam,
                                          &s.powerInvGam,    &s.thrustVisGam,   &s.powerVisGam};
-  for (int m = 0; m < kSums; ++m) {
-    *total[m] = 0.0f;
-    *totalAdv[m] = 0.0f;
-    *totalAdw[m] = 0.0f;
-  }
-  s.thrustVisBeta = 0.0f;
-  s.powerVisBeta = 0.0f;
+  // Running sums and their advance-ratio derivatives.
+  float sum[kSums] = {}, sumAdv[kSums] = {}, sumAdw[kSums] = {};
+  float thrustVisBeta = 0.0f, powerVisBeta = 0.0f;
 
-  // Per-station coefficients of the circulation columns: each increment's
-  // derivative with respect to the blade swirl, and the thrust increment's
-  // with respect to the far-wake radius and swirl.
-  float coefVt[IX][kSums];
-  float coefXw[IX];
-  float coefVw[IX];
+  // Per-station coefficients of the circulation columns: rows 0-5 hold each
+  // increment's derivative with respect to the blade swirl, rows 6 and 7 the
+  // thrust increment's with respect to the far-wake radius and swirl.
+  constexpr int kWakeXw = kSums, kWakeVw = kSums + 1;
+  static_assert(kWakeVw < kLanes);
+  alignas(32) float coef[kLanes][IX];
 
   for (int i = 1; i <= n; ++i) {
     // 1-2. Kinematics of the blade section.
@@ -267,31 +286,34 @@ void FORCES(Context &ctx, int mode) {
     const float vwAdv = s.wakeInducedTanAdv(i), vwAdw = s.wakeInducedTanAdw(i);
     for (int m = 0; m < kSums; ++m) {
       const Dual &q = inc[m];
-      *total[m] = *total[m] + q.v;
-      *totalAdv[m] = *totalAdv[m] + (q.d[kAdv] + q.d[kXw] * xwAdv + q.d[kVw] * vwAdv);
-      *totalAdw[m] = *totalAdw[m] + (q.d[kVt] * vtAdw + q.d[kXw] * xwAdw + q.d[kVw] * vwAdw);
-      coefVt[i - 1][m] = q.d[kVt];
+      sum[m] = sum[m] + q.v;
+      sumAdv[m] = sumAdv[m] + (q.d[kAdv] + q.d[kXw] * xwAdv + q.d[kVw] * vwAdv);
+      sumAdw[m] = sumAdw[m] + (q.d[kVt] * vtAdw + q.d[kXw] * xwAdw + q.d[kVw] * vwAdw);
+      coef[m][i - 1] = q.d[kVt];
       (*totalGam[m])(i) = q.d[kGam];  // direct part; columns added below
     }
-    s.thrustVisBeta = s.thrustVisBeta + inc[kThrustVis].d[kBeta];
-    s.powerVisBeta = s.powerVisBeta + inc[kPowerVis].d[kBeta];
-    coefXw[i - 1] = inc[kThrustInv].d[kXw];
-    coefVw[i - 1] = inc[kThrustInv].d[kVw];
+    coef[kWakeXw][i - 1] = inc[kThrustInv].d[kXw];
+    coef[kWakeVw][i - 1] = inc[kThrustInv].d[kVw];
+    thrustVisBeta = thrustVisBeta + inc[kThrustVis].d[kBeta];
+    powerVisBeta = powerVisBeta + inc[kPowerVis].d[kBeta];
   }
+
+  for (int m = 0; m < kSums; ++m) {
+    *total[m] = sum[m];
+    *totalAdv[m] = sumAdv[m];
+    *totalAdw[m] = sumAdw[m];
+  }
+  s.thrustVisBeta = thrustVisBeta;
+  s.powerVisBeta = powerVisBeta;
 
   // Circulation columns: gam(j) acts on every station through the induced
   // velocity and, for the thrust, through the far-wake radius and swirl.
   for (int j = 1; j <= n; ++j) {
     const float *vtGam = s.inducedTanGam.column(j);
-    const float *xwGam = s.wakeRadiusGam.column(j);
-    const float *vwGam = s.wakeInducedTanGam.column(j);
-    float acc[kSums] = {};
-    float accWake = 0.0f;
-    for (int i = 0; i < n; ++i) {
-      for (int m = 0; m < kSums; ++m) acc[m] = acc[m] + coefVt[i][m] * vtGam[i];
-      accWake = accWake + (coefXw[i] * xwGam[i] + coefVw[i] * vwGam[i]);
-    }
-    acc[kThrustInv] = acc[kThrustInv] + accWake;
+    float acc[kSums];
+    for (int m = 0; m < kSums; ++m) acc[m] = dot(coef[m], vtGam, n);
+    acc[kThrustInv] = acc[kThrustInv] + (dot(coef[kWakeXw], s.wakeRadiusGam.column(j), n) +
+                                         dot(coef[kWakeVw], s.wakeInducedTanGam.column(j), n));
     for (int m = 0; m < kSums; ++m) (*totalGam[m])(j) = (*totalGam[m])(j) + acc[m];
   }
 

@@ -297,6 +297,25 @@ TEST(FarWake, BodyAtHubFreeTipReproducesBladeRadii) {
   EXPECT_NEAR(s.wakeTipRadius, 1.0f, 1e-5f);
 }
 
+TEST(FarWake, TubeWithoutMassBalanceReportsAndCarriesOn) {
+  // Reversed flow through the disk (a strong negative nacelle velocity and a
+  // reversed loading) leaves some stream tubes without a solution: each such
+  // tube reports once after its 20 Newton updates and the next tubes go on.
+  TestRotor r;
+  RotorState &s = r.s;
+  s.wakeBodyRadius = 0.3f;
+  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = -2.0f;
+  testing::setTestCirculation(r.ctx, -20.0f);
+  GMINFL(r.ctx);
+  INDVEL(r.ctx);
+  SETXW(r.ctx);
+  const std::vector<std::string> lines = testing::splitLines(r.h.output());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_LE(static_cast<int>(lines.size()), s.stationCount);
+  for (const std::string &line : lines) EXPECT_EQ(line, "SETXW: Xw convergence failed");
+  EXPECT_TRUE(std::isfinite(s.wakeRadius(1)));
+}
+
 struct Triangle2 {
   float wt, wa;
 };

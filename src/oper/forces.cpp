@@ -180,7 +180,7 @@ void FORCES(Context &ctx, int mode) {
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
   const Dual lam = variable(s.advanceRatio, kAdv);
-  // Reynolds number per unit chord and resultant velocity.
+  // Fluid and scale values of the Reynolds number.
   const float rho = s.density;
   const float vel = s.flightSpeed;
   const float rad = s.tipRadius;
@@ -206,7 +206,7 @@ void FORCES(Context &ctx, int mode) {
   alignas(32) float coef[kLanes][IX];
 
   for (int i = 1; i <= n; ++i) {
-    // 1-2. Kinematics of the blade section.
+    // Kinematics of the blade section.
     const float x = s.stationRadius(i);
     const float w = bl * s.stationWidth(i);
     const Dual t = x / lam;
@@ -219,7 +219,7 @@ void FORCES(Context &ctx, int mode) {
     const Dual phi = inflowAngle(wt, wa, wr.v);
     const Dual gam = variable(s.gam(i), kGam);
 
-    // 3. Section relation.
+    // Section relation: what the mode leaves unknown follows from the rest.
     Dual alpha, cl, chord;
     bool stalled = false;
     if (mode == 1) {
@@ -247,7 +247,7 @@ void FORCES(Context &ctx, int mode) {
         s.sectionCl(i) = cl.v;
     }
 
-    // 4-5. Reynolds number and drag.
+    // Reynolds number and drag.
     const Dual re = chord * rho * vel * rad * wr / mu;
     float d, dA, dW, dRe;
     SECTCD(ctx, alpha.v, wr.v, re.v, d, dA, dW, dRe);
@@ -258,19 +258,19 @@ void FORCES(Context &ctx, int mode) {
     s.reynolds(i) = re.v;
     s.stalled(i) = stalled;
 
-    // 6. Profile efficiency: total local efficiency over the induced one.
+    // Profile efficiency: total local efficiency over the induced one.
     const float eta = ((wt.v * cl.v - wa.v * cd.v) / (wt.v * cd.v + wa.v * cl.v)) / t.v;
     const float etaInd = wt.v / (wa.v * t.v);
     s.profileEfficiency(i) = eta / etaInd;
 
-    // 9. Far-wake triangle of the station's stream tube (slipstream taken at
+    // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).
     const Dual xw = variable(s.wakeRadius(i), kXw);
     const Dual tw = xw / lam;
     Dual wwt, wwa;
     triangle(tw - ut, variable(s.wakeInducedTan(i), kVw), 1.0f + ua, wwt, wwa);
 
-    // 7, 8, 10. Station increments of the six integrals.
+    // Station increments of the six integrals.
     Dual inc[kSums];
     inc[kThrustVis] = -(0.5f * chord * wr * cd * wa * w);
     inc[kPowerVis] = 0.5f * chord * wr * cd * wt * w * t;
@@ -279,7 +279,7 @@ void FORCES(Context &ctx, int mode) {
     inc[kThrustInv] = gam * x * wa * w / xw * wwt / wwa;
     inc[kPowerInv] = wa * gam * w * t;
 
-    // 11. Scalar sensitivities; the induced and far-wake quantities depend on
+    // Scalar sensitivities; the induced and far-wake quantities depend on
     // the advance ratios through the influence and far-wake arrays.
     const float vtAdw = s.inducedTanAdw(i);
     const float xwAdv = s.wakeRadiusAdv(i), xwAdw = s.wakeRadiusAdw(i);

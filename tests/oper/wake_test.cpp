@@ -57,7 +57,7 @@ const float kSqrt6 = std::sqrt(6.0f);
 INSTANTIATE_TEST_SUITE_P(
     HandValues, VelocityTriangleCase,
     ::testing::Values(
-        // D = 4 > 0: the spec-sheet example of a balanced triangle.
+        // D = 4 > 0: a balanced triangle.
         TriangleCase{"Balanced", 2.0f, 1.0f, 0.0f, {1.0f, 1.0f, -1.0f, 1.0f, 0.5f, 0.0f}},
         // No induced velocity: the undisturbed flow itself.
         TriangleCase{"NoInduction", 3.0f, 0.0f, 1.2f, {3.0f, 1.0f, -1.0f, 1.2f, 0.0f, 2.5f}},

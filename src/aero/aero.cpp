@@ -169,30 +169,37 @@ void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAl
     return (s.cdMin + s.dCdDCl2 * dc * dc) * f;
   };
 
+  // Quadratic blend beyond a stall rounding: from the drag polar at the end
+  // `a` of the rounded lift curve to the flat-plate drag clPlate * alphaPlate
+  // * P at the far end `b`; both ends move with W under compressibility.
+  const auto stallBlend = [&](float a, float a_w, float b, float b_w, float clPlate,
+                              float alphaPlate) {
+    float ca = 0.0f, ca_a = 0.0f, ca_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, a, ca, ca_a, ca_w, st);
+    const float ea = polar(ca);
+    const float ea_w = 2.0f * s.dCdDCl2 * (ca - s.clAtCdMin) * f * ca_w;
+    const float ea_re = ea * s.reynoldsExp / re;
+    const float eb = clPlate * alphaPlate * c.p;
+    const float eb_w = clPlate * alphaPlate * c.p_w;
+    const float span = b - a;
+    const float k = (eb - ea) / (span * span);
+    const float k_w = (eb_w - ea_w) / (span * span) - 2.0f * k * (b_w - a_w) / span;
+    const float k_re = -ea_re / (span * span);
+    const float da = alpha - a;
+    cd = k * da * da + ea;
+    cdAlpha = 2.0f * k * da;
+    cdW = k_w * da * da - 2.0f * k * da * a_w + ea_w;
+    cdRe = k_re * da * da + ea_re;
+  };
+
   if (alpha < c.a1) {
     cd = s.clMin * alpha * c.p;
     cdAlpha = c.p * s.clMin;
     cdW = s.clMin * alpha * c.p_w;
     cdRe = 0.0f;
   } else if (alpha < c.a2) {
-    // Quadratic blend from the polar at A2 to the flat-plate drag at A1.
-    float c2 = 0.0f, c2_a = 0.0f, c2_w = 0.0f;
-    bool st = false;
-    liftCurve(s, c, c.a2, c2, c2_a, c2_w, st);
-    const float e2 = polar(c2);
-    const float e2_w = 2.0f * s.dCdDCl2 * (c2 - s.clAtCdMin) * f * c2_w;
-    const float e2_re = e2 * s.reynoldsExp / re;
-    const float e1 = s.clMin * s.alphaClMinLo * c.p;
-    const float e1_w = s.clMin * s.alphaClMinLo * c.p_w;
-    const float span = c.a1 - c.a2;
-    const float k = (e1 - e2) / (span * span);
-    const float k_w = (e1_w - e2_w) / (span * span) - 2.0f * k * (c.a1_w - c.a2_w) / span;
-    const float k_re = -e2_re / (span * span);
-    const float da = alpha - c.a2;
-    cd = k * da * da + e2;
-    cdAlpha = 2.0f * k * da;
-    cdW = k_w * da * da - 2.0f * k * da * c.a2_w + e2_w;
-    cdRe = k_re * da * da + e2_re;
+    stallBlend(c.a2, c.a2_w, c.a1, c.a1_w, s.clMin, s.alphaClMinLo);
   } else if (alpha < c.a3) {
     float cl = 0.0f, cl_a = 0.0f, cl_w = 0.0f;
     bool st = false;
@@ -202,24 +209,7 @@ void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAl
     cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_w * f;
     cdRe = cd * s.reynoldsExp / re;
   } else if (alpha < s.alphaClMaxHi) {
-    // Quadratic blend from the polar at A3 towards the flat-plate drag.
-    float c3 = 0.0f, c3_a = 0.0f, c3_w = 0.0f;
-    bool st = false;
-    liftCurve(s, c, c.a3, c3, c3_a, c3_w, st);
-    const float e3 = polar(c3);
-    const float e3_w = 2.0f * s.dCdDCl2 * (c3 - s.clAtCdMin) * f * c3_w;
-    const float e3_re = e3 * s.reynoldsExp / re;
-    const float e4 = s.clMax * s.alphaClMaxHi * c.p;
-    const float e4_w = s.clMax * s.alphaClMaxHi * c.p_w;
-    const float span = c.a4 - c.a3;
-    const float k = (e4 - e3) / (span * span);
-    const float k_w = (e4_w - e3_w) / (span * span) - 2.0f * k * (c.a4_w - c.a3_w) / span;
-    const float k_re = -e3_re / (span * span);
-    const float da = alpha - c.a3;
-    cd = k * da * da + e3;
-    cdAlpha = 2.0f * k * da;
-    cdW = k_w * da * da - 2.0f * k * da * c.a3_w + e3_w;
-    cdRe = k_re * da * da + e3_re;
+    stallBlend(c.a3, c.a3_w, c.a4, c.a4_w, s.clMax, s.alphaClMaxHi);
   } else {
     cd = s.clMax * alpha * c.p;
     cdAlpha = c.p * s.clMax;

@@ -4,19 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-// The elimination is compiled for AVX2 as well as for the baseline
-// instruction set, and the program picks the version its processor runs.
-// Each element sees the same IEEE operations in either version (no fused
-// multiply-adds), so the results are identical; wider vectors only treat
-// more independent elements at once.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef VECTOR_CLONES
-#define VECTOR_CLONES
-#endif
+#include "numeric/simd.h"
 
 namespace dravik {
 namespace {

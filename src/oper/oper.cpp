@@ -226,12 +226,7 @@ void addCase(Context &ctx) {
     return;
   }
   if (s.altitudeKm == 999.0f) READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
-  s.caseCount += 1;
-  const int k = s.caseCount;
-  s.caseAdvRatio(k) = s.advanceRatio;
-  s.caseTipAngle(k) = s.bladeAngle(s.stationCount);
-  s.caseSpeed(k) = s.flightSpeed;
-  s.caseAltitude(k) = s.altitudeKm;
+  storeCase(s);
 }
 
 void recallCase(Context &ctx) {
@@ -359,13 +354,7 @@ void OPERMENU(Context &ctx) {
       s.terseOutput = !s.terseOutput;
       ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
     } else if (word == "HARD") {
-      if (s.hardcopyState == 0) {
-        s.hardcopyState = -999;
-        ctx.con.list({"Hardcopy output disabled"});
-      } else {
-        s.hardcopyState = 0;
-        ctx.con.list({"Hardcopy output enabled"});
-      }
+      toggleHardcopy(ctx);
     } else if (word == "SIZE") {
       setPlotSize(ctx);
     } else if (word == "DISP") {
@@ -402,6 +391,15 @@ void OPERMENU(Context &ctx) {
       ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
     }
   }
+}
+
+void storeCase(RotorState &s) {
+  s.caseCount += 1;
+  const int k = s.caseCount;
+  s.caseAdvRatio(k) = s.advanceRatio;
+  s.caseTipAngle(k) = s.bladeAngle(s.stationCount);
+  s.caseSpeed(k) = s.flightSpeed;
+  s.caseAltitude(k) = s.altitudeKm;
 }
 
 }  // namespace dravik

@@ -12,4 +12,8 @@ void OPERMENU(Context &ctx);
 // Prints the stored cases: advance ratio, tip blade angle, speed, altitude.
 void CASELIST(Context &ctx);
 
+// Appends the current operating point (advance ratio, tip angle, speed and
+// altitude) to the case accumulator; the caller makes sure there is room.
+void storeCase(RotorState &s);
+
 }  // namespace dravik

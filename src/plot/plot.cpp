@@ -222,4 +222,15 @@ void PLOTPOLR(Context &ctx) {
   PLMOVE(ctx, 0.0f, 0.0f, -999);
 }
 
+void toggleHardcopy(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (s.hardcopyState == 0) {
+    s.hardcopyState = -999;
+    ctx.con.list({"Hardcopy output disabled"});
+  } else {
+    s.hardcopyState = 0;
+    ctx.con.list({"Hardcopy output enabled"});
+  }
+}
+
 }  // namespace dravik

@@ -46,4 +46,7 @@ void PLRANGE(int n, const float *data, float ref, float &scale, float &digit);
 // against angle of attack (degrees) in a second. No state changes.
 void PLOTPOLR(Context &ctx);
 
+// HARD: switches hardcopy plot output on or off and says which.
+void toggleHardcopy(Context &ctx);
+
 }  // namespace dravik

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "oper/driver.h"
+#include "oper/oper.h"
 #include "oper/wake.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
@@ -296,12 +297,7 @@ void PLOTSWEP(Context &ctx) {
     if (s.caseCount >= ICASX) {
       ctx.con.list({"Case arrays too small.  Increase ICASX."});
     } else {
-      s.caseCount += 1;
-      const int c = s.caseCount;
-      s.caseAdvRatio(c) = s.advanceRatio;
-      s.caseTipAngle(c) = s.bladeAngle(s.stationCount);
-      s.caseSpeed(c) = s.flightSpeed;
-      s.caseAltitude(c) = s.altitudeKm;
+      storeCase(s);
     }
   }
 

@@ -15,6 +15,7 @@
 #include "oper/jmap.h"
 #include "oper/oper.h"
 #include "plot/libplot.h"
+#include "plot/plot.h"
 #include "shell/utils.h"
 
 namespace dravik {
@@ -30,28 +31,28 @@ struct AtmoRow {
 };
 
 constexpr AtmoRow kAtmosphere[44] = {
-    {0.0f, 340.0f, 1.226f, 1.780f},      {1.0f, 336.0f, 1.112f, 1.749f},
-    {2.0f, 332.0f, 1.007f, 1.717f},      {3.0f, 329.0f, 0.909f, 1.684f},
-    {4.0f, 325.0f, 0.820f, 1.652f},      {5.0f, 320.0f, 0.737f, 1.619f},
-    {6.0f, 316.0f, 0.660f, 1.586f},      {7.0f, 312.0f, 0.589f, 1.552f},
-    {8.0f, 308.0f, 0.526f, 1.517f},      {9.0f, 304.0f, 0.467f, 1.482f},
-    {10.0f, 299.0f, 0.413f, 1.447f},     {11.0f, 295.0f, 0.364f, 1.418f},
-    {12.0f, 295.0f, 0.311f, 1.418f},     {13.0f, 295.0f, 0.265f, 1.418f},
-    {14.0f, 295.0f, 0.227f, 1.418f},     {15.0f, 295.0f, 0.194f, 1.418f},
-    {16.0f, 295.0f, 0.163f, 1.418f},     {17.0f, 295.0f, 0.141f, 1.418f},
-    {18.0f, 295.0f, 0.121f, 1.418f},     {19.0f, 295.0f, 0.103f, 1.418f},
-    {20.0f, 295.0f, 0.088f, 1.418f},     {21.0f, 295.8f, 0.0749f, 1.427f},
-    {22.0f, 296.4f, 0.0637f, 1.433f},    {23.0f, 297.1f, 0.0543f, 1.438f},
-    {24.0f, 297.8f, 0.0463f, 1.444f},    {25.0f, 298.5f, 0.0395f, 1.449f},
-    {26.0f, 299.1f, 0.0338f, 1.454f},    {27.0f, 299.8f, 0.0288f, 1.460f},
-    {28.0f, 300.5f, 0.0246f, 1.465f},    {29.0f, 301.1f, 0.0210f, 1.471f},
-    {30.0f, 301.8f, 0.0180f, 1.476f},    {31.0f, 302.5f, 0.0154f, 1.481f},
-    {32.0f, 303.1f, 0.0132f, 1.487f},    {33.0f, 305.0f, 0.0113f, 1.502f},
-    {34.0f, 306.8f, 0.0096f, 1.512f},    {35.0f, 308.7f, 0.0082f, 1.532f},
-    {36.0f, 310.5f, 0.0070f, 1.546f},    {37.0f, 312.3f, 0.0060f, 1.561f},
-    {38.0f, 314.0f, 0.0052f, 1.580f},    {39.0f, 316.0f, 0.0044f, 1.600f},
-    {40.0f, 318.0f, 0.0040f, 1.700f},    {45.0f, 355.0f, 0.0020f, 1.912f},
-    {60.0f, 372.0f, 0.00039f, 2.047f},   {75.0f, 325.0f, 0.00008f, 1.667f},
+    {0.0f, 340.0f, 1.226f, 1.780f},    {1.0f, 336.0f, 1.112f, 1.749f},
+    {2.0f, 332.0f, 1.007f, 1.717f},    {3.0f, 329.0f, 0.909f, 1.684f},
+    {4.0f, 325.0f, 0.820f, 1.652f},    {5.0f, 320.0f, 0.737f, 1.619f},
+    {6.0f, 316.0f, 0.660f, 1.586f},    {7.0f, 312.0f, 0.589f, 1.552f},
+    {8.0f, 308.0f, 0.526f, 1.517f},    {9.0f, 304.0f, 0.467f, 1.482f},
+    {10.0f, 299.0f, 0.413f, 1.447f},   {11.0f, 295.0f, 0.364f, 1.418f},
+    {12.0f, 295.0f, 0.311f, 1.418f},   {13.0f, 295.0f, 0.265f, 1.418f},
+    {14.0f, 295.0f, 0.227f, 1.418f},   {15.0f, 295.0f, 0.194f, 1.418f},
+    {16.0f, 295.0f, 0.163f, 1.418f},   {17.0f, 295.0f, 0.141f, 1.418f},
+    {18.0f, 295.0f, 0.121f, 1.418f},   {19.0f, 295.0f, 0.103f, 1.418f},
+    {20.0f, 295.0f, 0.088f, 1.418f},   {21.0f, 295.8f, 0.0749f, 1.427f},
+    {22.0f, 296.4f, 0.0637f, 1.433f},  {23.0f, 297.1f, 0.0543f, 1.438f},
+    {24.0f, 297.8f, 0.0463f, 1.444f},  {25.0f, 298.5f, 0.0395f, 1.449f},
+    {26.0f, 299.1f, 0.0338f, 1.454f},  {27.0f, 299.8f, 0.0288f, 1.460f},
+    {28.0f, 300.5f, 0.0246f, 1.465f},  {29.0f, 301.1f, 0.0210f, 1.471f},
+    {30.0f, 301.8f, 0.0180f, 1.476f},  {31.0f, 302.5f, 0.0154f, 1.481f},
+    {32.0f, 303.1f, 0.0132f, 1.487f},  {33.0f, 305.0f, 0.0113f, 1.502f},
+    {34.0f, 306.8f, 0.0096f, 1.512f},  {35.0f, 308.7f, 0.0082f, 1.532f},
+    {36.0f, 310.5f, 0.0070f, 1.546f},  {37.0f, 312.3f, 0.0060f, 1.561f},
+    {38.0f, 314.0f, 0.0052f, 1.580f},  {39.0f, 316.0f, 0.0044f, 1.600f},
+    {40.0f, 318.0f, 0.0040f, 1.700f},  {45.0f, 355.0f, 0.0020f, 1.912f},
+    {60.0f, 372.0f, 0.00039f, 2.047f}, {75.0f, 325.0f, 0.00008f, 1.667f},
 };
 
 void showCommands(Context &ctx) {
@@ -117,14 +118,13 @@ void readDefaultsFile(Context &ctx, InFile &f) {
     if (st != ReadStatus::Ok) {
       f.close();
       const std::string what = st == ReadStatus::End ? "ends before" : "has an unreadable";
-      fatalStop(ctx, "Start-up file dravik.def " + what + " value " +
-                         std::to_string(k + 1) + " of 19 (" + items[k].name + ")");
+      fatalStop(ctx, "Start-up file dravik.def " + what + " value " + std::to_string(k + 1) +
+                         " of 19 (" + items[k].name + ")");
     }
   }
   f.close();
   if (s.stationCount < 4) {
-    ctx.con.list({"dravik.def: number of stations", s.stationCount,
-                  "below 4 refused, 30 used"});
+    ctx.con.list({"dravik.def: number of stations", s.stationCount, "below 4 refused, 30 used"});
     s.stationCount = 30;
   }
   if (s.consoleStationStride < 1) s.consoleStationStride = 1;
@@ -146,8 +146,7 @@ void readDuctRatio(Context &ctx) {
 
 }  // namespace
 
-void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density,
-          float &viscosity) {
+void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity) {
   if (altitude == -1.0f) {
     speedOfSound = 1500.0f;
     density = 1000.0f;
@@ -336,13 +335,7 @@ int DRAVIK(Context &ctx) {
         NOISSIG(ctx);
       } else if (word == "HARD") {
         s.commandUnmatched = false;
-        if (s.hardcopyState == 0) {
-          s.hardcopyState = -999;
-          ctx.con.list({"Hardcopy output disabled"});
-        } else {
-          s.hardcopyState = 0;
-          ctx.con.list({"Hardcopy output enabled"});
-        }
+        toggleHardcopy(ctx);
       }
       if (s.commandUnmatched)
         ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});

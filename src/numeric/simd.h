@@ -1,0 +1,15 @@
+// VECTOR_CLONES marks a hot loop nest to be compiled for AVX2 as well as for
+// the baseline instruction set; the program picks the version its processor
+// runs. Each element sees the same IEEE operations in either version (no
+// fused multiply-adds), so the results are identical; wider vectors only
+// treat more independent elements at once.
+#pragma once
+
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VECTOR_CLONES
+#define VECTOR_CLONES
+#endif

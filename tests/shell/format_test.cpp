@@ -298,7 +298,9 @@ TEST_P(RealTokens, ParseAsFortranReals) {
   const RealToken &c = GetParam();
   float v = -123.0f;
   EXPECT_EQ(parseReal(c.tok, v), c.ok) << c.tok;
-  if (c.ok) EXPECT_EQ(v, c.value) << c.tok;
+  if (c.ok) {
+    EXPECT_EQ(v, c.value) << c.tok;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -255,7 +255,17 @@ void enterLift(Context &ctx) {
   // A slash keeps the last degree value typed, not the current angle.
   READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
   s.alphaZeroLift = ctx.kept.zeroLiftDeg * s.pi / 180.0f;
-  READREAL(ctx, "d(Cl)/d(alpha)  (/rad) ^", s.liftSlope);
+  // The stall angles are lift coefficients divided by the slope, so only a
+  // positive slope is taken.
+  for (;;) {
+    float slope = s.liftSlope;
+    READREAL(ctx, "d(Cl)/d(alpha)  (/rad) ^", slope);
+    if (slope > 0.0f) {
+      s.liftSlope = slope;
+      break;
+    }
+    ctx.con.list({"d(Cl)/d(alpha) must be positive"});
+  }
   READREAL(ctx, "Maximum Cl             ^", s.clMax);
   READREAL(ctx, "Minimum Cl             ^", s.clMin);
   READREAL(ctx, "Cm                     ^", s.cmConst);
@@ -269,7 +279,17 @@ void enterDrag(Context &ctx) {
   READREAL(ctx, "Minimum Cd             ^", s.cdMin);
   READREAL(ctx, "Cl at minimum Cd       ^", s.clAtCdMin);
   READREAL(ctx, "d(Cd)/d(Cl**2)         ^", s.dCdDCl2);
-  READREAL(ctx, "Reference Re number    ^", s.reynoldsRef);
+  // The drag scales with a real power of Re / reference Re: a positive
+  // reference is needed.
+  for (;;) {
+    float reRef = s.reynoldsRef;
+    READREAL(ctx, "Reference Re number    ^", reRef);
+    if (reRef > 0.0f) {
+      s.reynoldsRef = reRef;
+      break;
+    }
+    ctx.con.list({"Reference Re number must be positive"});
+  }
   READREAL(ctx, "Re scaling exponent    ^", s.reynoldsExp);
   s.converged = false;
 }

@@ -214,6 +214,26 @@ TEST_F(AeroMenu, SlashesKeepCurrentValues) {
   EXPECT_EQ(s.reynoldsExp, -0.4f);
 }
 
+TEST_F(AeroMenu, LiftSlopeMustBePositive) {
+  // A zero slope would divide the stall angles by zero; a negative one would
+  // turn the stall band inside out.
+  const SessionResult r = run("AERO\nLIFT\n/\n0\n-6\n5\n/\n/\n/\n");
+  EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha) must be positive"), 2);
+  EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha)  (/rad)   r> "), 3);
+  const RotorState &s = state();
+  EXPECT_EQ(s.liftSlope, 5.0f);
+  EXPECT_NEAR(s.alphaStallWidth, 0.2f / 5.0f, 1e-7f);
+  EXPECT_LT(s.alphaClMinLo, s.alphaClMaxHi);
+}
+
+TEST_F(AeroMenu, ReferenceReynoldsNumberMustBePositive) {
+  const SessionResult r = run("AERO\nDRAG\n/\n/\n/\n0\n-1e5\n/\n/\n");
+  EXPECT_EQ(countLine(r.lines(), "Reference Re number must be positive"), 2);
+  EXPECT_EQ(countLine(r.lines(), "Reference Re number      r> "), 3);
+  // The slash after the refusals keeps the value held before DRAG.
+  EXPECT_EQ(state().reynoldsRef, 200000.0f);
+}
+
 TEST_F(AeroMenu, SlashAfterReflectRestoresLastTypedZeroLiftAngle) {
   // The slash keeps the last typed degree value, not the reflected angle.
   run("AERO\nLIFT\n3\n/\n/\n/\n/\nREFL\nLIFT\n/\n/\n/\n/\n/\n");

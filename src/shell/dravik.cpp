@@ -128,6 +128,17 @@ void readDefaultsFile(Context &ctx, InFile &f) {
     s.stationCount = 30;
   }
   if (s.consoleStationStride < 1) s.consoleStationStride = 1;
+  // The stall angles divide by the lift slope and the drag scales with a
+  // real power of Re / reference Re: both must be positive.
+  if (!(s.liftSlope > 0.0f)) {
+    ctx.con.list({"dravik.def: lift-curve slope", s.liftSlope, "not positive, 6.28 used"});
+    s.liftSlope = 6.28f;
+  }
+  if (!(s.reynoldsRef > 0.0f)) {
+    ctx.con.list(
+        {"dravik.def: reference Reynolds number", s.reynoldsRef, "not positive, 200000 used"});
+    s.reynoldsRef = 200000.0f;
+  }
 }
 
 // Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are

@@ -131,6 +131,24 @@ TEST(StartUp, TooFewStationsRefusedAndStrideMendedToOne) {
   EXPECT_EQ(h.output(), "dravik.def: number of stations 3 below 4 refused, 30 used\n");
 }
 
+TEST(StartUp, LiftSlopeAndReferenceReynoldsNumberMustBePositive) {
+  ScratchDir dir;
+  std::string text = defFile("30", "3");
+  text.replace(text.find("6.0\n"), 3, "0.0");
+  text.replace(text.find("300000"), 6, "-1.E5");
+  dir.writeFile("dravik.def", text);
+  Harness h;
+  SETDEFS(*h.ctx);
+  const RotorState &s = h.ctx->s;
+  EXPECT_EQ(s.liftSlope, 6.28f);
+  EXPECT_EQ(s.reynoldsRef, 200000.0f);
+  EXPECT_TRUE(std::isfinite(s.alphaStallWidth));
+  EXPECT_FLOAT_EQ(s.alphaClMaxHi, 1.4f / 6.28f - 0.05f + 0.1f / 6.28f);
+  EXPECT_EQ(h.output(),
+            "dravik.def: lift-curve slope 0.000000 not positive, 6.28 used\n"
+            "dravik.def: reference Reynolds number -100000.0 not positive, 200000 used\n");
+}
+
 TEST(StartUp, TooManyStationsStops) {
   ScratchDir dir;
   dir.writeFile("dravik.def", defFile("41", "3"));

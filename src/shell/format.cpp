@@ -254,9 +254,9 @@ class Runner {
       endRecord();  // reversion: values remain after the closing parenthesis
       start = lastGroup < top.size() ? lastGroup : 0;
     }
-    // A record that a `/` had just begun when the values ran out holds
-    // nothing: a repeated "(/1X,I4,...)" group then ends on its last row.
-    if (!(stopped && cur_.empty() && !out_.lines.empty())) out_.lines.push_back(cur_);
+    // The record in progress is ended even when a `/` has just begun it, so
+    // a repeated "(/1X,I4,...)" group is followed by an empty line.
+    out_.lines.push_back(cur_);
     out_.openEnded = !stopped && dollarLast_;
     return std::move(out_);
   }

@@ -129,19 +129,19 @@ TEST(Format, StopsAtFirstDataDescriptorWithoutValue) {
             (std::vector<std::string>{" a=  5 b="}));
 }
 
-TEST(Format, BladeAngleTablePrintsOneLinePerRow) {
+TEST(Format, BladeAngleTablePrintsOneLinePerRowThenEndsTheOpenRecord) {
   const auto l = lines("(/' Blade angle changes'/'  i    r/R   d(beta)',40(/1X,I4,F7.3,F9.3))",
                        {1, 0.25f, 1.5f, 2, 0.5f, -0.25f, 3, 0.75f, 0.125f});
   EXPECT_EQ(l, (std::vector<std::string>{"", " Blade angle changes", "  i    r/R   d(beta)",
                                          "    1  0.250    1.500", "    2  0.500   -0.250",
-                                         "    3  0.750    0.125"}));
+                                         "    3  0.750    0.125", ""}));
 }
 
 TEST(Format, GroupEndingInSlashLeavesAnEmptyLineAfterRows) {
   const auto l = lines("(/' r/R:', F10.3 //'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
                        {0.2f, 1, 0.01f, 0.3f});
   EXPECT_EQ(l, (std::vector<std::string>{"", " r/R:     0.200", "", "   i      u/U        r/R",
-                                         "   1    0.01000     0.300"}));
+                                         "   1    0.01000     0.300", ""}));
 }
 
 TEST(Format, DollarLeavesTheRecordOpen) {

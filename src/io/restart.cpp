@@ -219,8 +219,10 @@ void LOADROT(Context &ctx) {
     f.close();
     if (countStored) rebuildRotor(ctx);
     s.converged = false;
-    ctx.con.write("(' File  ',A32,' has incompatible format'/' Loading not completed'/)",
-                  {nameText(name).view()});
+    ctx.con.write(
+        "(' File  ',A32,' has incompatible format'/"
+        "                         ' Loading not completed'/)",
+        {nameText(name).view()});
   };
 
   // Case name: SAVE writes it after one blank, so it starts in column 2. A
@@ -398,9 +400,10 @@ void VELLOAD(Context &ctx) {
   fitProfile(ctx);
 
   ctx.con.write(
-      "(/' External slipstream velocity profiles:'/'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
+      "(/' External slipstream velocity profiles:'"
+      "                        /'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
   for (int k = 1; k <= m; ++k)
-    ctx.con.write("(1X,3F12.5)", {s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)});
+    ctx.con.write("(1X, 3F12.5)", {s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)});
 }
 
 }  // namespace dravik

@@ -35,7 +35,7 @@ VECTOR_CLONES bool PIVSOLVE(int nsiz, int nn, float *z, float *r, int nrhs) {
   auto column = [&](float *m, int j) { return m + static_cast<std::ptrdiff_t>(j) * ld; };
   if (nn <= 0) return true;
 
-  // 0-based indices from here on: row p, column p of the text is p - 1.
+  // 0-based indices from here on: pivot row and column p (counted from 1) are p - 1.
   for (int p = 0; p < nn - 1; ++p) {
     float *zp = column(z, p);
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <string>
 
 #include "oper/rotor_fixture.h"
 
@@ -60,6 +62,81 @@ TEST(Opdrive, NonFiniteIterateIsNeverReportedAsASolution) {
   EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
   EXPECT_EQ(r.s.powerCoef, fresh.s.powerCoef);
 }
+
+// The linearised lifting-line estimate the driver starts from, evaluated
+// independently in double precision: section lift slope with the
+// Prandtl-Glauert factor of the undisturbed local Mach number (capped at
+// M^2 = 0.81), zero-lift angle pulled towards the centre of the lift range
+// by the same factor, against the Graded Momentum self-induction of the
+// station (Prandtl's tip loss on the helix of pitch lambda Ud for a free tip,
+// none behind a duct).
+struct StartCase {
+  const char *name;
+  float speed;  // m/s
+  bool duct;
+  float ductRatio;
+  bool nacelle;
+};
+
+class StartingCirculation : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
+  const StartCase c = GetParam();
+  Rotor r;
+  RotorState &s = r.s;
+  s.flightSpeed = c.speed;
+  s.ductOn = c.duct;
+  s.ductVelRatio = c.ductRatio;
+  s.freeWake = false;
+  if (c.nacelle) testing::setTestNacelle(r.ctx);
+  // Holding the advance ratio in both global rows makes the Newton matrix
+  // singular on the first iteration, before any step is taken: the state
+  // then shows the starting point as the driver built it.
+  OPDRIVE(r.ctx, 4, 1);
+  ASSERT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.bladeAngleChange, 0.0f);
+  EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
+
+  const double lam = s.advanceRatio, ud = c.ductRatio, blades = s.bladeCountReal;
+  const double lw = lam * ud;
+  const double mach = double(s.flightSpeed) / double(s.speedOfSound);
+  const double mid = (double(s.alphaClMinHi) + double(s.alphaClMaxLo)) / 2.0;
+  int capped = 0;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double x = s.stationRadius(i), t = x / lam;
+    const double u = ud + double(s.nacelleAxialVel(i));
+    double m2 = (t * t + u * u) * mach * mach;
+    if (m2 >= 0.81) {
+      m2 = 0.81;
+      ++capped;
+    }
+    const double pg = 1.0 / std::sqrt(1.0 - m2);
+    const double alpha0 = (double(s.alphaZeroLift) - mid) / pg + mid;
+    const double lift =
+        std::sqrt(1.0 + t * t) * double(s.chord(i)) * double(s.liftSlope) * 0.5 * pg;
+    double tipLoss = 1.0;
+    if (!c.duct) {
+      const double f = std::min(20.0, 0.5 * blades * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw)));
+      tipLoss = 2.0 / M_PI * std::acos(std::exp(-f));
+    }
+    const double self = blades / (4.0 * M_PI * x * tipLoss);
+    const double want =
+        (double(s.bladeAngle(i)) - std::atan2(lam, x) - alpha0) / (1.0 / lift + self);
+    EXPECT_NEAR(s.gam(i), want, 2e-5 * std::fabs(want)) << c.name << " station " << i;
+  }
+  if (c.speed > 100.0f) {
+    EXPECT_GT(capped, 0);
+    EXPECT_LT(capped, s.stationCount);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotors, StartingCirculation,
+                         ::testing::Values(StartCase{"FreeTip", 30.0f, false, 1.0f, false},
+                                           StartCase{"FreeTipNacelle", 30.0f, false, 1.0f, true},
+                                           StartCase{"Duct", 30.0f, true, 0.8f, false},
+                                           StartCase{"MachCapped", 250.0f, false, 1.0f, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Opdrive, SingularSystemLeavesNoSolution) {
   Rotor r;

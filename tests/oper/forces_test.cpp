@@ -122,6 +122,14 @@ TEST(BladeForces, DragLowersProfileEfficiency) {
     EXPECT_LT(s.profileEfficiency(i), 1.0f) << i;
     EXPECT_GT(s.profileEfficiency(i), 0.5f) << i;
     EXPECT_FALSE(s.stalled(i));
+    // Blade-element closed form: the drag turns the section force by the
+    // glide angle gamma = atan(CD / CL), so the profile efficiency is
+    // tan(phi) / tan(phi + gamma).
+    const double x = s.stationRadius(i), a = x / s.advanceRatio, b = s.inducedTan(i);
+    const double wt = a - b, wa = 0.5 * (1.0 + std::sqrt(1.0 + 4.0 * (a - b) * b));
+    const double phi = std::atan2(wa, wt);
+    const double glide = std::atan(double(s.sectionCd(i)) / s.sectionCl(i));
+    EXPECT_NEAR(s.profileEfficiency(i), std::tan(phi) / std::tan(phi + glide), 2e-6) << i;
   }
 }
 

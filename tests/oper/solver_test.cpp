@@ -321,6 +321,13 @@ TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
   EXPECT_FALSE(r.s.converged);
   EXPECT_LT(r.s.relaxFactor, 1.0f);
   EXPECT_NEAR(std::fabs(r.s.bladeAngleStep), 0.05f, 1e-6f);
+  // The convergence measure is the rms over all II + 3 unknowns of the
+  // unrelaxed step, i.e. of the applied step divided by the relaxation.
+  double sum = double(r.s.advStep) * r.s.advStep + double(r.s.adwStep) * r.s.adwStep +
+               double(r.s.bladeAngleStep) * r.s.bladeAngleStep;
+  for (int i = 1; i <= r.s.stationCount; ++i) sum += double(r.s.gamStep(i)) * r.s.gamStep(i);
+  const double rms = std::sqrt(sum / (r.s.stationCount + 3)) / r.s.relaxFactor;
+  EXPECT_NEAR(r.s.rmsStep, rms, 1e-5 * rms);
   EXPECT_GT(r.s.bladeAngleChange, 0.0f);
   EXPECT_LE(r.s.bladeAngleChange, 20 * 0.05f + 1e-5f);
   EXPECT_TRUE(std::isfinite(r.s.thrustCoef));

@@ -184,13 +184,7 @@ void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, flo
   viscosity = kAtmosphere[43].mu * 1.0e-5f;
 }
 
-void SETDEFS(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.commandUnmatched = false;
-  s.pi = 4.0f * std::atan(1.0f);
-  s.altitudeKm = 0.0f;
-  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
-
+void setBuiltInValues(RotorState &s) {
   s.liftSlope = 6.28f;
   s.alphaZeroLift = 0.0f;
   s.cdMin = 0.013f;
@@ -207,6 +201,17 @@ void SETDEFS(Context &ctx) {
   s.gradedMomentum = false;
   s.freeWake = true;
   s.ductOn = false;
+  s.clStallDelta = 0.1f;
+}
+
+void SETDEFS(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  s.pi = 4.0f * std::atan(1.0f);
+  s.altitudeKm = 0.0f;
+  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+
+  setBuiltInValues(s);
   s.ductVelRatio = 1.0f;
 
   InFile f;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aero/aero.h"
+#include "shell/dravik.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -19,16 +20,7 @@ class Section : public ::testing::Test {
  protected:
   void SetUp() override {
     RotorState &s = h.ctx->s;
-    s.alphaZeroLift = 0.0f;
-    s.liftSlope = 6.28f;
-    s.clMax = 1.5f;
-    s.clMin = -0.5f;
-    s.clStallDelta = 0.1f;
-    s.cdMin = 0.013f;
-    s.clAtCdMin = 0.5f;
-    s.dCdDCl2 = 0.004f;
-    s.reynoldsRef = 200000.0f;
-    s.reynoldsExp = -0.4f;
+    setBuiltInValues(s);
     setMach(0.0f);
     SETSTALL(*h.ctx);
   }

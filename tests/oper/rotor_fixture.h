@@ -16,6 +16,7 @@
 #include "aero/aero.h"
 #include "geometry/stations.h"
 #include "numeric/spline.h"
+#include "shell/dravik.h"
 #include "support/session.h"
 
 namespace dravik::testing {
@@ -44,17 +45,7 @@ inline void loadTestRotor(Context &ctx, int stations = 30) {
   s.speedOfSound = 340.29f;
   s.altitudeKm = 0.0f;
   // Section model: the program's start-up values.
-  s.liftSlope = 6.28f;
-  s.alphaZeroLift = 0.0f;
-  s.cdMin = 0.013f;
-  s.clAtCdMin = 0.5f;
-  s.dCdDCl2 = 0.004f;
-  s.reynoldsRef = 200000.0f;
-  s.reynoldsExp = -0.4f;
-  s.clMax = 1.5f;
-  s.clMin = -0.5f;
-  s.clStallDelta = 0.1f;
-  s.cmConst = -0.1f;
+  setBuiltInValues(s);
   SETSTALL(ctx);
   // Rotor geometry and grid.
   s.bladeCount = 2;

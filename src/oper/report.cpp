@@ -52,24 +52,14 @@ Summary summarise(const RotorState &s) {
 
 void writeStation(const Context &ctx, RecordWriter &out, int i) {
   const RotorState &s = ctx.s;
-  const float lam = s.advanceRatio;
-  const float ud = s.ductVelRatio;
   const float x = s.stationRadius(i);
-  float ua = 0.0f;
-  float ut = 0.0f;
-  SLIPVEL(ctx, x, ua, ut);
 
   // Blade section: resultant velocity and Mach number.
-  float wt, wtA, wtB, wa, waA, waB;
-  VELTRI(x / lam - ut, s.inducedTan(i), ud + s.nacelleAxialVel(i) + ua, wt, wtA, wtB, wa, waA, waB);
+  float wt, wtT, wtVt, wa, waT, waVt;
+  bladeTriangle(ctx, i, wt, wtT, wtVt, wa, waT, waVt);
   const float w = std::sqrt(wt * wt + wa * wa);
   const float mach = w * s.flightSpeed / s.speedOfSound;
-
-  // Far wake of the station's stream tube: induced (Froude) efficiency.
-  const float xw = s.wakeRadius(i);
-  float wwt, wwtA, wwtB, wwa, wwaA, wwaB;
-  VELTRI(xw / lam - ut, s.wakeInducedTan(i), 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
-  const float effi = wwt / (wwa * xw / lam);
+  const float effi = wakeInducedEfficiency(ctx, i);
 
   out.write("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
             FmtList{int32_t{i}, x, s.chord(i), 180.0f * s.bladeAngle(i) / s.pi, s.sectionCl(i),

@@ -96,13 +96,9 @@ void sectionRows(Context &ctx) {
 
   for (int i = 1; i <= ii; ++i) {
     const float x = s.stationRadius(i);
-    const float t = x / lam;
-    const float tAdv = -t / lam;
-    float ua, ut;
-    SLIPVEL(ctx, x, ua, ut);
+    const float tAdv = -(x / lam) / lam;  // d(x/lambda)/d lambda
     float wt, wtA, wtVt, wa, waA, waVt;
-    VELTRI(t - ut, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt, wtA, wtVt, wa,
-           waA, waVt);
+    bladeTriangle(ctx, i, wt, wtA, wtVt, wa, waA, waVt);
     const float wtAdv = wtA * tAdv;
     const float waAdv = waA * tAdv;
     const float w = std::sqrt(wt * wt + wa * wa);
@@ -141,27 +137,30 @@ void loadRow(RotorState &s, int kind) {
   const int r = ii + 1;
   auto &m = s.newtonMatrix;
   const float lam = s.advanceRatio;
+  // Prescribed thrust, torque or power: (inviscid + viscous) times a scale,
+  // which is the advance ratio for the torque (power times advance ratio)
+  // and 1 otherwise; the torque's advance-ratio column also carries the
+  // power itself.
+  const auto prescribe = [&](float inv, float vis, const StationArray &invGam,
+                             const StationArray &visGam, float invAdv, float visAdv, float invAdw,
+                             float visAdw, float visBeta, bool torque) {
+    const float scale = torque ? lam : 1.0f;
+    s.residual(r) = -((inv + vis) * scale - s.prescribedValue);
+    for (int j = 1; j <= ii; ++j) m(r, j) = (invGam(j) + visGam(j)) * scale;
+    m(r, ii + 1) = (invAdv + visAdv) * scale;
+    if (torque) m(r, ii + 1) = m(r, ii + 1) + inv + vis;
+    m(r, ii + 2) = (invAdw + visAdw) * scale;
+    m(r, ii + 3) = visBeta * scale;
+  };
   switch (kind) {
-    case 1:  // thrust
-      s.residual(r) = -((s.thrustInv + s.thrustVis) - s.prescribedValue);
-      for (int j = 1; j <= ii; ++j) m(r, j) = s.thrustInvGam(j) + s.thrustVisGam(j);
-      m(r, ii + 1) = s.thrustInvAdv + s.thrustVisAdv;
-      m(r, ii + 2) = s.thrustInvAdw + s.thrustVisAdw;
-      m(r, ii + 3) = s.thrustVisBeta;
+    case 1:
+      prescribe(s.thrustInv, s.thrustVis, s.thrustInvGam, s.thrustVisGam, s.thrustInvAdv,
+                s.thrustVisAdv, s.thrustInvAdw, s.thrustVisAdw, s.thrustVisBeta, false);
       break;
-    case 2:  // torque coefficient, power times advance ratio
-      s.residual(r) = -((s.powerInv + s.powerVis) * lam - s.prescribedValue);
-      for (int j = 1; j <= ii; ++j) m(r, j) = (s.powerInvGam(j) + s.powerVisGam(j)) * lam;
-      m(r, ii + 1) = (s.powerInvAdv + s.powerVisAdv) * lam + s.powerInv + s.powerVis;
-      m(r, ii + 2) = (s.powerInvAdw + s.powerVisAdw) * lam;
-      m(r, ii + 3) = s.powerVisBeta * lam;
-      break;
-    case 3:  // power
-      s.residual(r) = -((s.powerInv + s.powerVis) - s.prescribedValue);
-      for (int j = 1; j <= ii; ++j) m(r, j) = s.powerInvGam(j) + s.powerVisGam(j);
-      m(r, ii + 1) = s.powerInvAdv + s.powerVisAdv;
-      m(r, ii + 2) = s.powerInvAdw + s.powerVisAdw;
-      m(r, ii + 3) = s.powerVisBeta;
+    case 2:
+    case 3:
+      prescribe(s.powerInv, s.powerVis, s.powerInvGam, s.powerVisGam, s.powerInvAdv, s.powerVisAdv,
+                s.powerInvAdw, s.powerVisAdw, s.powerVisBeta, kind == 2);
       break;
     default:  // advance ratio held
       s.residual(r) = 0.0f;

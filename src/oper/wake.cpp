@@ -193,4 +193,25 @@ void SETXW(Context &ctx) {
   s.wakeTipRadius = xin;
 }
 
+void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt) {
+  const RotorState &s = ctx.s;
+  const float x = s.stationRadius(i);
+  float ua, ut;
+  SLIPVEL(ctx, x, ua, ut);
+  VELTRI(x / s.advanceRatio - ut, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt,
+         wtT, wtVt, wa, waT, waVt);
+}
+
+float wakeInducedEfficiency(const Context &ctx, int i) {
+  const RotorState &s = ctx.s;
+  const float lam = s.advanceRatio;
+  const float xw = s.wakeRadius(i);
+  float ua, ut;
+  SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+  float wt, wtA, wtB, wa, waA, waB;
+  VELTRI(xw / lam - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
+  return wt / (wa * xw / lam);
+}
+
 }  // namespace dravik

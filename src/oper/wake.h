@@ -22,6 +22,17 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 // two points or outside the profile's radius range.
 void SLIPVEL(const Context &ctx, float x, float &ua, float &ut);
 
+// Velocity triangle of blade station i in the current state: local speed
+// ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
+// and the axial velocity Ud + nacelle + slipstream. The derivatives are with
+// respect to the speed ratio (wtT, waT) and the induced swirl (wtVt, waVt).
+void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt);
+
+// Induced (Froude) efficiency of station i's stream tube, from its far-wake
+// velocity triangle: Wt / (Wa xw / lambda).
+float wakeInducedEfficiency(const Context &ctx, int i);
+
 // Fills inducedTan(i) = sum_j inducedTanGam(i,j) gam(j) for the blade stations.
 void INDVEL(Context &ctx);
 

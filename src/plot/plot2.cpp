@@ -36,13 +36,7 @@ void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
   for (int i = 1; i <= s.stationCount; ++i) {
     cl(i) = s.sectionCl(i);
     circ(i) = s.gam(i) * circScale;
-    float ua = 0.0f;
-    float ut = 0.0f;
-    SLIPVEL(ctx, s.stationRadius(i), ua, ut);
-    const float xw = s.wakeRadius(i);
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(xw / lam - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
-    eff(i) = wt / (wa * xw / lam) * s.profileEfficiency(i);
+    eff(i) = wakeInducedEfficiency(ctx, i) * s.profileEfficiency(i);
   }
 }
 

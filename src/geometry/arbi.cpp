@@ -181,10 +181,7 @@ void INTE(Context &ctx) {
   RotorState &s = ctx.s;
   s.commandUnmatched = false;
   // Without a rotor the stations carry no spline parameter to fit over.
-  if (s.tipRadius == 0.0f) {
-    ctx.con.list({"Must define rotor geometry first"});
-    return;
-  }
+  if (!rotorDefined(ctx)) return;
 
   const int ns = s.stationCount;
   StationArray chordSlope, angleSlope;
@@ -244,10 +241,7 @@ void INTE(Context &ctx) {
 void NACE(Context &ctx) {
   RotorState &s = ctx.s;
   s.commandUnmatched = false;
-  if (s.tipRadius == 0.0f) {
-    ctx.con.list({"Must define rotor geometry first"});
-    return;
-  }
+  if (!rotorDefined(ctx)) return;
 
   READSTR(ctx, "Enter nacelle cross-sectional area data file^", s.inputFileName);
   InFile f;
@@ -339,6 +333,12 @@ void NACE(Context &ctx) {
       "//'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
       out);
   s.converged = false;
+}
+
+bool rotorDefined(Context &ctx) {
+  if (ctx.s.tipRadius > 0.0f && ctx.s.stationCount >= 1) return true;
+  ctx.con.list({"Must define rotor geometry first"});
+  return false;
 }
 
 }  // namespace dravik

@@ -27,4 +27,9 @@ void NACE(Context &ctx);
 // iterate returned.
 float TINVRT(Context &ctx, float x);
 
+// True when a rotor is defined; otherwise says "Must define rotor geometry
+// first". Every normalised quantity divides by the tip radius, so commands
+// that need one ask this first.
+bool rotorDefined(Context &ctx);
+
 }  // namespace dravik

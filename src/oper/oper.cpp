@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "geometry/arbi.h"
 #include "io/io.h"
 #include "oper/driver.h"
 #include "oper/report.h"
@@ -26,14 +27,6 @@ float rpmOf(const RotorState &s) {
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
   return s.flightSpeed / (s.tipRadius * s.pi * rpm / 30.0f);
-}
-
-// A rotor must exist before anything is solved or shown: every normalised
-// quantity divides by its radius.
-bool rotorDefined(Context &ctx) {
-  if (ctx.s.tipRadius > 0.0f && ctx.s.stationCount >= 1) return true;
-  ctx.con.list({"Must define rotor geometry first"});
-  return false;
 }
 
 // A rotor, a flight speed and a fluid density: the coefficients of an

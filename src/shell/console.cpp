@@ -14,8 +14,10 @@ void Console::emit(const Records &r) {
     std::string_view body = rec.empty() ? std::string_view() : std::string_view(rec).substr(1);
     if (!openLine_) {
       const char cc = rec.empty() ? ' ' : rec[0];
-      if (cc == '0') out_ << '\n';
-      else if (cc == '1') out_ << '\f';
+      if (cc == '0')
+        out_ << '\n';
+      else if (cc == '1')
+        out_ << '\f';
     }
     // After a record left open by `$` the next one continues on the line;
     // its control character is not shown either.
@@ -40,8 +42,6 @@ void Console::finish() {
   openLine_ = false;
   out_.flush();
 }
-
-void Console::flush() { out_.flush(); }
 
 bool Console::nextLine(std::string &line) {
   out_.flush();

@@ -64,7 +64,6 @@ class Console : public RecordWriter, public LineSource {
   void plainLine(std::string_view text);
   // Ends an open line, if any (used before the program ends).
   void finish();
-  void flush();
 
   // When the input is not a terminal, nobody's Enter key ends the prompt
   // line, so the console ends it itself after each read.
@@ -84,7 +83,6 @@ class OutFile : public RecordWriter {
  public:
   bool open(const std::string &name);  // creates or replaces the file
   bool isOpen() const { return f_.is_open(); }
-  bool good() const { return f_.good(); }
   // Closes the file; false if anything failed to be written.
   bool close();
 

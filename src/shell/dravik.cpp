@@ -296,9 +296,7 @@ int DRAVIK(Context &ctx) {
         s.commandUnmatched = false;
       } else if (word == "WAKR") {
         s.commandUnmatched = false;
-        if (s.tipRadius == 0.0f) {
-          ctx.con.list({"Must define rotor geometry first"});
-        } else {
+        if (rotorDefined(ctx)) {
           READREAL(ctx, "far wake displacement body radius (m)^", ctx.kept.wakeBodyRadiusM);
           s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
           FARWAKE(ctx);

@@ -246,8 +246,7 @@ void writeSection(Context &ctx) {
   OutFile f;
   OPENOUT(ctx, ctx.s.fileUnit, f);
   showSection(ctx, f);
-  if (!f.close())
-    ctx.con.list({"Error writing file " + std::string(ctx.s.outputFileName.trimmed())});
+  CLOSEOUT(ctx, f);
 }
 
 void enterLift(Context &ctx) {

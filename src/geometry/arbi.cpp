@@ -235,7 +235,7 @@ void INTE(Context &ctx) {
     both("(1X,F6.3,F7.3,F8.4,F7.2,F11.3,F11.3,F10.2)",
          {rr(i), rr(i) * s.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});
   both(rule, {});
-  if (s.saveToDisk) file.close();
+  if (s.saveToDisk) CLOSEOUT(ctx, file);
 }
 
 void NACE(Context &ctx) {

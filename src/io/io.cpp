@@ -30,4 +30,9 @@ void OPENOUT(Context &ctx, int unit, OutFile &file) {
   ctx.con.list({" "});
 }
 
+void CLOSEOUT(Context &ctx, OutFile &file) {
+  if (!file.close())
+    ctx.con.list({"Error writing file " + std::string(ctx.s.outputFileName.trimmed())});
+}
+
 }  // namespace dravik

@@ -17,4 +17,8 @@ std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit);
 // "New disk file created.".
 void OPENOUT(Context &ctx, int unit, OutFile &file);
 
+// Closes a file opened by OPENOUT; when anything could not be written, says
+// so with the file's name.
+void CLOSEOUT(Context &ctx, OutFile &file);
+
 }  // namespace dravik

@@ -255,8 +255,7 @@ void writeSolution(Context &ctx) {
   OutFile f;
   OPENOUT(ctx, ctx.s.fileUnit, f);
   SOLREPT(ctx, ctx.s.fileUnit, f);
-  if (!f.close())
-    ctx.con.list({"Error writing file " + std::string(ctx.s.outputFileName.trimmed())});
+  CLOSEOUT(ctx, f);
 }
 
 void setPlotSize(Context &ctx) {

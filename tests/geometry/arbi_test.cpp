@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,6 +380,13 @@ TEST(Inte, WritesTheSameTableToAFile) {
   ASSERT_NE(it, ls.end());
   EXPECT_EQ(file[4], " " + *it);
   EXPECT_EQ(file[6], " " + rule);
+}
+
+TEST(Inte, SaysSoWhenTheFileCannotBeWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::unique_ptr<Session> w(linearRotor("0.5\n0\ny\n/dev/full\n"));
+  INTE(w->ctx());
+  EXPECT_TRUE(w->has("Error writing file /dev/full"));
 }
 
 TEST(Inte, ChangesNothingInTheRotor) {

@@ -103,11 +103,12 @@ std::vector<Row> inteRows(const std::vector<std::string> &lines) {
 
 TEST(GeometrySession, ExamplePropellerInterpolatedAndPutBehindTheExampleNacelle) {
   ScratchDir dir;
+  // File names hold 32 characters, so the nacelle file is typed by a short
+  // name in the scratch directory rather than by the example's full path.
+  dir.writeFile("nacelle.dat", readText(examplePath("nacelle.dat")));
   const std::string script = readText(examplePath("propeller.arbi")) +
                              "INTE\n0.3\n0.5\n0.75\n0.95\n0\nn\n"
-                             "NACE\n" +
-                             examplePath("nacelle.dat") +
-                             "\n"
+                             "NACE\nnacelle.dat\n"
                              "WAKR\n0.2\n"
                              "QUIT\n";
   Harness h(script);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "aero/aero.h"
 #include "shell/dravik.h"
@@ -258,9 +259,10 @@ TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
   EXPECT_TRUE(nearDeriv(lw, fw, 0.1)) << "dcl/dW";
 }
 
-TEST_P(SectionDeriv, InverseLiftDerivativesMatchDifferences) {
+class InverseLiftDeriv : public SectionDeriv {};
+
+TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
-  if (c.liftStalled) GTEST_SKIP() << "no inverse on the stalled plateau";
   const float target = cl(c.alpha);
   float a, aCl, aW;
   bool st;
@@ -290,24 +292,35 @@ TEST_P(SectionDeriv, DragDerivativesMatchDifferences) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, SectionDeriv,
-    ::testing::Values(DerivCase{"belowM0", 0.0f, -0.2f, Zone::Below, true},
-                      DerivCase{"lowerBlendM0", 0.0f, -0.08f, Zone::LowerBlend, false},
-                      DerivCase{"linearM0", 0.0f, 0.1f, Zone::Linear, false},
-                      DerivCase{"linearNegM0", 0.0f, -0.03f, Zone::Linear, false},
-                      DerivCase{"upperBlendM0", 0.0f, 0.24f, Zone::UpperBlend, false},
-                      DerivCase{"aboveM0", 0.0f, 0.3f, Zone::Above, true},
-                      DerivCase{"belowM5", 0.5f, -0.2f, Zone::Below, true},
-                      DerivCase{"lowerBlendM5", 0.5f, -0.058f, Zone::LowerBlend, false},
-                      DerivCase{"linearM5", 0.5f, 0.1f, Zone::Linear, false},
-                      DerivCase{"linearNegM5", 0.5f, -0.03f, Zone::Linear, false},
-                      DerivCase{"upperBlendM5", 0.5f, 0.2175f, Zone::UpperBlend, false},
-                      // Past the pulled-in stall angle the lift is stalled, but the
-                      // drag blend runs on to the stored stall angle.
-                      DerivCase{"upperBlendPastA4M5", 0.5f, 0.245f, Zone::UpperBlend, true},
-                      DerivCase{"aboveM5", 0.5f, 0.3f, Zone::Above, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+const DerivCase kDerivCases[] = {
+    DerivCase{"belowM0", 0.0f, -0.2f, Zone::Below, true},
+    DerivCase{"lowerBlendM0", 0.0f, -0.08f, Zone::LowerBlend, false},
+    DerivCase{"linearM0", 0.0f, 0.1f, Zone::Linear, false},
+    DerivCase{"linearNegM0", 0.0f, -0.03f, Zone::Linear, false},
+    DerivCase{"upperBlendM0", 0.0f, 0.24f, Zone::UpperBlend, false},
+    DerivCase{"aboveM0", 0.0f, 0.3f, Zone::Above, true},
+    DerivCase{"belowM5", 0.5f, -0.2f, Zone::Below, true},
+    DerivCase{"lowerBlendM5", 0.5f, -0.058f, Zone::LowerBlend, false},
+    DerivCase{"linearM5", 0.5f, 0.1f, Zone::Linear, false},
+    DerivCase{"linearNegM5", 0.5f, -0.03f, Zone::Linear, false},
+    DerivCase{"upperBlendM5", 0.5f, 0.2175f, Zone::UpperBlend, false},
+    // Past the pulled-in stall angle the lift is stalled, but the
+    // drag blend runs on to the stored stall angle.
+    DerivCase{"upperBlendPastA4M5", 0.5f, 0.245f, Zone::UpperBlend, true},
+    DerivCase{"aboveM5", 0.5f, 0.3f, Zone::Above, true}};
+
+// The stalled cases have no inverse: the lift is flat there.
+std::vector<DerivCase> unstalledCases() {
+  std::vector<DerivCase> v;
+  for (const DerivCase &c : kDerivCases)
+    if (!c.liftStalled) v.push_back(c);
+  return v;
+}
+
+const auto caseName = [](const auto &info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Zones, SectionDeriv, ::testing::ValuesIn(kDerivCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledCases()), caseName);
 
 // ---- Inverse lift: limits and failure ----
 

@@ -20,7 +20,8 @@ namespace {
 using Column = FArray<float, 1, IX>;
 using SweepColumn = FArray<float, 1, 40>;
 
-constexpr int kSweepMax = 40;  // points of an advance-ratio sweep
+constexpr int kSweepMax = 40;    // points of an advance-ratio sweep
+constexpr int kMaxSpokes = 360;  // blade lines of the axial hub view
 
 // Spanwise distributions of the current solution: section lift coefficient,
 // circulation scaled by the optimum-rotor value B Gamma / (4 pi lambda (K-1))
@@ -100,8 +101,11 @@ void PLOTGEOM(Context &ctx) {
   PLMOVE(ctx, 0.0f, -0.2f, 3);
   PLMOVE(ctx, 0.0f, 0.1f, 2);
   if (view == "A   " && s.bladeCount >= 2) {
-    for (int k = 2; k <= s.bladeCount; ++k) {
-      const float angle = 2.0f * s.pi * static_cast<float>(k - 1) / s.bladeCountReal;
+    // Beyond a few hundred blades the spokes fill the hub disc; drawing
+    // every one of a huge blade count would keep the plot busy for minutes.
+    const int spokes = std::min(s.bladeCount, kMaxSpokes);
+    for (int k = 2; k <= spokes; ++k) {
+      const float angle = 2.0f * s.pi * static_cast<float>(k - 1) / static_cast<float>(spokes);
       PLMOVE(ctx, 0.0f, 0.0f, 3);
       PLMOVE(ctx, 0.1f * std::cos(angle), 0.1f * std::sin(angle), 2);
     }

@@ -213,6 +213,34 @@ TEST(PlotGeom, AxialViewShowsTheOtherBlades) {
   EXPECT_EQ(found, 2);
 }
 
+// A huge blade count (ARBI takes any integer) is drawn as a hub disc of 360
+// spokes instead of one line per blade: 2^31 - 1 lines would keep the plot
+// busy for minutes and run the blade counter past its range.
+struct SpokeCase {
+  int32_t blades;
+  int spokes;  // lines from the hub centre besides the reference blade
+};
+
+class PlotGeomSpokes : public ::testing::TestWithParam<SpokeCase> {};
+
+TEST_P(PlotGeomSpokes, AxialViewDrawsAtMost360Blades) {
+  Rig r("");
+  r.s().bladeCount = GetParam().blades;
+  r.s().bladeCountReal = static_cast<float>(GetParam().blades);
+  r.feed("A\n");
+  PLOTGEOM(r.ctx());
+  int found = 0;
+  for (const auto &line : r.polylines())
+    if (line.size() == 2 && line[0].x == 0.0f && line[0].y == 0.0f &&
+        std::fabs(std::hypot(line[1].x, line[1].y) - 0.1) < 1e-6)
+      ++found;
+  EXPECT_EQ(found, GetParam().spokes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlotGeomSpokes,
+                         ::testing::Values(SpokeCase{1, 0}, SpokeCase{360, 359},
+                                           SpokeCase{1000, 359}, SpokeCase{2147483647, 359}));
+
 // ---- Distributions of the current solution ----
 
 TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {

@@ -184,6 +184,7 @@ void prescribeLoad(Context &ctx, int kind) {
 
   s.converged = false;
   const float tipAngle0 = s.bladeAngle(n);
+  const float lam0 = s.advanceRatio;
   if (answer == "P   ") {
     OPDRIVE(ctx, kind, 2);
   } else {
@@ -208,6 +209,12 @@ void prescribeLoad(Context &ctx, int kind) {
     // A failed solve does not leave the blades twisted by its last iterate.
     shiftBladeAngles(s, -change);
     ctx.con.list({"Blade angles restored"});
+  }
+  if (!s.converged && answer == "P   " && s.advanceRatio != lam0) {
+    // Nor at the advance ratio its last iterate wandered to, which the next
+    // command would take as the current rpm and the case list would store.
+    s.advanceRatio = lam0;
+    ctx.con.list({"Advance ratio restored"});
   }
 }
 

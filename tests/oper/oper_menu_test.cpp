@@ -394,6 +394,40 @@ TEST(OperMenu, DifferentRpmRefusesNonPositiveRpm) {
   EXPECT_NEAR(t.value("rpm       :", 10, 1), 2000.0, 0.006);
 }
 
+// A load the fixed-pitch solve cannot meet ends in a failed solve (singular
+// Newton matrix or an iterate that is not finite); the advance ratio is put
+// back, so the next command starts from the last good rpm instead of the
+// failed iterate's.
+struct UnreachableCase {
+  const char *word;
+  const char *value;
+  const char *failure;
+};
+
+class UnreachableLoad : public ::testing::TestWithParam<UnreachableCase> {};
+
+TEST_P(UnreachableLoad, FixedPitchKeepsTheAdvanceRatio) {
+  const UnreachableCase &c = GetParam();
+  Session t(std::string("ADVA\n0.16\n") + c.word + "\n" + c.value + "\nP\nADDC\nTHRU\n/\nP");
+  ASSERT_TRUE(t.has(c.failure)) << t.run.output();
+  EXPECT_TRUE(t.has("Advance ratio restored"));
+  // Both "Current rpm" lines show the rpm of advance ratio 0.16.
+  const double rpm = kSpeed / (kRadius * 0.16) * 30.0 / kPi;
+  for (int k = 0; k < 2; ++k) {
+    const int i = t.find("Current rpm:", k);
+    ASSERT_GT(i, 0);
+    EXPECT_NEAR(std::stod(t.lines[static_cast<size_t>(i)].substr(12)), rpm, 0.006) << k;
+  }
+  EXPECT_EQ(t.s().caseCount, 1);
+  EXPECT_FLOAT_EQ(t.s().caseAdvRatio(1), 0.16f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreachableLoad,
+    ::testing::Values(UnreachableCase{"THRU", "1e6", "OPSOLVE: Singular Newton matrix"},
+                      UnreachableCase{"TORQ", "1e6", "OPSOLVE: Singular Newton matrix"},
+                      UnreachableCase{"POWE", "1e9", "OPSOLVE: Iterate is not a finite number"}));
+
 // ---- Commands before a rotor or a solution exists ----
 
 class NoRotor : public ::testing::TestWithParam<const char *> {};

@@ -261,7 +261,9 @@ void FORCES(Context &ctx, int mode) {
     // Profile efficiency: total local efficiency over the induced one.
     const float eta = ((wt.v * cl.v - wa.v * cd.v) / (wt.v * cd.v + wa.v * cl.v)) / t.v;
     const float etaInd = wt.v / (wa.v * t.v);
-    s.profileEfficiency(i) = eta / etaInd;
+    // A section with neither lift nor drag (no circulation, or a stalled
+    // section whose flat-plate force vanishes) loses nothing to profile drag.
+    s.profileEfficiency(i) = cl.v == 0.0f && cd.v == 0.0f ? 1.0f : eta / etaInd;
 
     // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).

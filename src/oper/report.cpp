@@ -20,6 +20,11 @@ int32_t reynoldsThousands(float re) {
   return static_cast<int32_t>(k);  // truncation toward zero
 }
 
+// Efficiency as a ratio of two loads. A rotor that carries no load at all
+// (both zero, e.g. every section at zero lift and zero drag) has no
+// efficiency: 0 is shown rather than 0/0.
+float loadRatio(float num, float den) { return num == 0.0f && den == 0.0f ? 0.0f : num / den; }
+
 // Global quantities of the summary block, in the order the report derives
 // them.
 struct Summary {
@@ -36,11 +41,11 @@ Summary summarise(const RotorState &s) {
   m.thrust = rho * s.thrustCoef * (v * v) * (r * r);
   m.torque = rho * s.torqueCoef * (v * v) * (r * r * r);
   m.power = s.powerCoef * rho * (v * v * v) * (r * r);
-  m.efficiency = s.thrustCoef / s.powerCoef;
+  m.efficiency = loadRatio(s.thrustCoef, s.powerCoef);
   m.rpm = v / (r * lam * s.pi / 30.0f);
   m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
   m.thrustCoef = m.thrust / ((v * v) * rho * s.pi * (r * r) * 0.5f);
-  m.effInduced = s.thrustInv / s.powerInv;
+  m.effInduced = loadRatio(s.thrustInv, s.powerInv);
   m.effIdeal = 2.0f / (std::sqrt(1.0f + m.thrustCoef) + 1.0f);
   const float n = m.rpm / 60.0f;  // revolutions per second
   const float d = 2.0f * r;       // diameter

@@ -113,6 +113,22 @@ TEST_P(ZeroDrag, ProfileEfficiencyIsOne) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ZeroDrag, ::testing::Values(1, 2, 3));
 
+TEST(BladeForces, SectionWithoutLiftOrDragHasNoProfileLoss) {
+  // Zero circulation at given chords (lift 0) and a drag polar that vanishes
+  // there: the local efficiencies are 0/0, the profile efficiency is 1.
+  TestRotor r;
+  RotorState &s = r.s;
+  s.cdMin = 0.0f;
+  s.dCdDCl2 = 0.0f;
+  for (int i = 1; i <= s.stationCount; ++i) s.gam(i) = 0.0f;
+  solveForces(r.ctx, 3);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_EQ(s.sectionCl(i), 0.0f) << i;
+    EXPECT_EQ(s.sectionCd(i), 0.0f) << i;
+    EXPECT_EQ(s.profileEfficiency(i), 1.0f) << i;
+  }
+}
+
 TEST(BladeForces, DragLowersProfileEfficiency) {
   TestRotor r;
   RotorState &s = r.s;

@@ -432,6 +432,27 @@ TEST(SolutionReport, OtherRotorAndFluid) {
   EXPECT_EQ(lines[12], coefficientLine(g));
 }
 
+TEST(SolutionReport, UnloadedRotorShowsZeroEfficiencies) {
+  // Every section at zero lift and zero drag (a stalled section with a
+  // minimum lift coefficient of 0 has no flat-plate drag either): thrust and
+  // power vanish together and the two efficiencies are 0, not 0/0.
+  Global g;
+  g.ct = 0.0;
+  g.cp = 0.0;
+  g.cq = 0.0;
+  g.tInv = 0.0;
+  g.pInv = 0.0;
+  g.pDen = 0.0;
+  Harness h;
+  fill(h.ctx->s, g);
+  const auto lines = show(h);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[6], fmt("Efficiency :%7.3f%7sspeed(m/s) :%8.2f%5srpm       :%10.2f", 0.0, "",
+                          g.speed, "", g.speed / (g.lam * g.radius) * 30.0 / kPi));
+  EXPECT_EQ(lines[7], fmt("Eff induced:%7.3f%7sEff ideal  :%8.3f%5sTcoef     :%10.4f", 0.0, "", 1.0,
+                          "", 0.0));
+}
+
 // ---- Whether a solution can be shown ----
 
 TEST(SolutionShowable, NeedsRotorSpeedAndCoefficients) {

@@ -155,6 +155,20 @@ void readDuctRatio(Context &ctx) {
   }
 }
 
+// Far-wake displacement body radius in metres. The innermost stream tube
+// starts at this radius, so a negative one would make it straddle the axis.
+void readBodyRadius(Context &ctx) {
+  for (;;) {
+    float radius = ctx.kept.wakeBodyRadiusM;
+    READREAL(ctx, "far wake displacement body radius (m)^", radius);
+    if (radius >= 0.0f) {
+      ctx.kept.wakeBodyRadiusM = radius;
+      return;
+    }
+    ctx.con.list({"Displacement body radius must not be negative"});
+  }
+}
+
 }  // namespace
 
 void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity) {
@@ -297,7 +311,7 @@ int DRAVIK(Context &ctx) {
       } else if (word == "WAKR") {
         s.commandUnmatched = false;
         if (rotorDefined(ctx)) {
-          READREAL(ctx, "far wake displacement body radius (m)^", ctx.kept.wakeBodyRadiusM);
+          readBodyRadius(ctx);
           s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
           FARWAKE(ctx);
         }

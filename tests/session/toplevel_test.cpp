@@ -2,6 +2,9 @@
 // commands that act on the spot, and the end of a run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "shell/dravik.h"
 #include "support/session.h"
 
@@ -141,6 +144,23 @@ TEST(TopLevel, DuctRatioMustBePositive) {
                               "Enter Vdisk/Vslipstream  r> \nVdisk/Vslipstream must be positive\n"
                               "Enter Vdisk/Vslipstream  r> \n"),
             std::string::npos);
+}
+
+TEST(TopLevel, WakeBodyRadiusMustNotBeNegative) {
+  ScratchDir dir;
+  std::ifstream f(testing::examplePath("propeller.arbi"));
+  std::stringstream rotor;
+  rotor << f.rdbuf();
+  ProgramRun run(rotor.str() + "WAKR\n-0.2\n-1e-30\n0.18\n");
+  EXPECT_FLOAT_EQ(run.s().wakeBodyRadius, 0.2f);
+  // The far wake was recomputed: its first tube starts at the body.
+  EXPECT_NEAR(run.s().wakeRadius(1) - run.s().wakeWidth(1) / 2.0f, 0.2f, 1e-6);
+  const std::string ask = "far wake displacement body radius (m)  r> \n";
+  const std::string no = "Displacement body radius must not be negative\n";
+  EXPECT_NE(run.output().find(ask + no + ask + no + ask + " DRAVIK"), std::string::npos);
+  // A slash reuses the last radius taken, not a refused one.
+  ProgramRun again(rotor.str() + "WAKR\n0.18\nWAKR\n-1\n/\n");
+  EXPECT_FLOAT_EQ(again.s().wakeBodyRadius, 0.2f);
 }
 
 TEST(TopLevel, WakeRadiusNeedsARotor) {

@@ -12,6 +12,7 @@
 #include "io/io.h"
 #include "io/restart.h"
 #include "noise/noise.h"
+#include "numeric/spline.h"
 #include "oper/jmap.h"
 #include "oper/oper.h"
 #include "plot/libplot.h"
@@ -166,6 +167,33 @@ void readBodyRadius(Context &ctx) {
       return;
     }
     ctx.con.list({"Displacement body radius must not be negative"});
+  }
+}
+
+// RESE takes the station count of the start-up file. A rotor in memory
+// that was defined or loaded on another count keeps its chords and blade
+// angles: they are interpolated in the spacing parameter onto the stations
+// of the new grid, as ARBI does, instead of being read on the old grid's
+// indices (which would cut off or pad the blade).
+void regridRotor(Context &ctx, int oldCount) {
+  RotorState &s = ctx.s;
+  StationArray t, chord, chordSlope, angle, angleSlope, angleRef, angleRefSlope;
+  for (int i = 1; i <= oldCount; ++i) {
+    t(i) = s.stationAngle(i);
+    chord(i) = s.chord(i);
+    angle(i) = s.bladeAngle(i);
+    angleRef(i) = s.bladeAngleRef(i);
+  }
+  SPLINE(ctx, chord.at(1), chordSlope.at(1), t.at(1), oldCount);
+  SPLINE(ctx, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+  SPLINE(ctx, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  SETGRID(ctx);
+  FARWAKE(ctx);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float ti = s.stationAngle(i);
+    s.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
+    s.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+    s.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
   }
 }
 
@@ -356,7 +384,10 @@ int DRAVIK(Context &ctx) {
         s.slipProfileCount = 0;
       } else if (word == "RESE") {
         s.commandUnmatched = false;
+        const int oldCount = s.stationCount;
         SETDEFS(ctx);
+        if (s.tipRadius > 0.0f && s.stationCount != oldCount && oldCount >= 1)
+          regridRotor(ctx, oldCount);
       } else if (word == "JMAP") {
         JMAPRUN(ctx);
       } else if (word == "NOIS") {

@@ -2,6 +2,7 @@
 // commands that act on the spot, and the end of a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -161,6 +162,39 @@ TEST(TopLevel, WakeBodyRadiusMustNotBeNegative) {
   // A slash reuses the last radius taken, not a refused one.
   ProgramRun again(rotor.str() + "WAKR\n0.18\nWAKR\n-1\n/\n");
   EXPECT_FLOAT_EQ(again.s().wakeBodyRadius, 0.2f);
+}
+
+TEST(TopLevel, ReseOnAnotherStationCountKeepsTheWholeBlade) {
+  // A rotor saved on 40 stations, loaded, then reset to the built-in 30:
+  // chords and blade angles are carried over to the 30-station grid, so the
+  // operating point is that of the same propeller entered on 30 stations.
+  ScratchDir dir;
+  std::ifstream f(testing::examplePath("propeller.arbi"));
+  std::stringstream rotor;
+  rotor << f.rdbuf();
+  std::ifstream d(testing::examplePath("dravik.def"));
+  std::stringstream def;
+  def << d.rdbuf();
+  std::string def40 = def.str();
+  const size_t k = def40.find("\n30 ");
+  ASSERT_NE(k, std::string::npos);
+  def40.replace(k + 1, 2, "40");
+  dir.writeFile("dravik.def", def40);
+  ProgramRun make(rotor.str() + "OPER\nADVA\n0.16\n\nSAVE\np40.rst\n");
+  ASSERT_EQ(make.s().stationCount, 40);
+  std::filesystem::remove(dir.path() / "dravik.def");
+
+  ProgramRun ref(rotor.str() + "OPER\nADVA\n0.16\n");
+  ProgramRun run("LOAD\np40.rst\nRESE\nOPER\nADVA\n0.16\n");
+  ASSERT_EQ(run.s().stationCount, 30);
+  ASSERT_EQ(run.s().tipRadius, 0.9f);
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(run.s().stationRadius(i), ref.s().stationRadius(i)) << i;
+    EXPECT_NEAR(run.s().chord(i), ref.s().chord(i), 2e-4) << i;
+    EXPECT_NEAR(run.s().bladeAngle(i), ref.s().bladeAngle(i), 2e-4) << i;
+  }
+  EXPECT_NEAR(run.s().thrustCoef, ref.s().thrustCoef, 1e-3 * ref.s().thrustCoef);
+  EXPECT_NEAR(run.s().powerCoef, ref.s().powerCoef, 1e-3 * ref.s().powerCoef);
 }
 
 TEST(TopLevel, WakeRadiusNeedsARotor) {

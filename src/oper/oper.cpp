@@ -29,8 +29,8 @@ float advanceOf(const RotorState &s, float rpm) {
   return s.flightSpeed / (s.tipRadius * s.pi * rpm / 30.0f);
 }
 
-// A rotor, a flight speed and a fluid density: the coefficients of an
-// operating point are formed with V and rho.
+// A rotor, a flight speed, a fluid density and a speed of sound: the
+// coefficients of an operating point are formed with V and rho.
 bool readyToSolve(Context &ctx) {
   if (!rotorDefined(ctx)) return false;
   if (!(ctx.s.flightSpeed > 0.0f)) {
@@ -39,6 +39,11 @@ bool readyToSolve(Context &ctx) {
   }
   if (!(ctx.s.density > 0.0f)) {
     ctx.con.list({"Fluid density must be positive"});
+    return false;
+  }
+  // The section Mach number is W V / a.
+  if (!(ctx.s.speedOfSound > 0.0f)) {
+    ctx.con.list({"Speed of sound must be positive"});
     return false;
   }
   return true;

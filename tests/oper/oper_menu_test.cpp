@@ -447,6 +447,32 @@ INSTANTIATE_TEST_SUITE_P(Commands, NoRotor,
                          ::testing::Values("ADVA", "RPM ", "THRU", "TORQ", "POWE", "DISP", "WRIT",
                                            "PLOT", "ADDC"));
 
+// Fluid properties typed by hand that no operating point can be formed
+// with: the solving commands say so and ask for nothing.
+struct FluidCase {
+  const char *command;  // top-level command and its value
+  const char *message;
+};
+
+class UnusableFluid : public ::testing::TestWithParam<FluidCase> {};
+
+TEST_P(UnusableFluid, SolvingCommandsRefuse) {
+  for (const char *word : {"ADVA", "RPM ", "THRU"}) {
+    Session t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\n" + word + "\nTERS");
+    EXPECT_EQ(t.count(GetParam().message), 1) << word;
+    EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1) << word;
+    EXPECT_TRUE(t.s().terseOutput) << word;  // the next word was a command
+    EXPECT_TRUE(t.ended()) << word;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableFluid,
+    ::testing::Values(FluidCase{"DENS\n0", "Fluid density must be positive"},
+                      FluidCase{"DENS\n-1.2", "Fluid density must be positive"},
+                      FluidCase{"VSOU\n0", "Speed of sound must be positive"},
+                      FluidCase{"VSOU\n-340", "Speed of sound must be positive"}));
+
 TEST(OperMenu, NoSolutionYetForDispWritAndTheDistributionPlot) {
   Session t("DISP\nWRIT\nPLOT\n2");
   EXPECT_EQ(t.count("No operating point calculated yet"), 3);

@@ -215,14 +215,28 @@ void LOADROT(Context &ctx) {
   // count is stored, the grid, far wake and derived values are rebuilt for
   // it, so that the half-loaded rotor is at least consistent in itself.
   bool countStored = false;
-  const auto incompatible = [&]() {
-    f.close();
-    if (countStored) rebuildRotor(ctx);
-    s.converged = false;
+  const auto incompatibleMessage = [&]() {
     ctx.con.write(
         "(' File  ',A32,' has incompatible format'/"
         "                         ' Loading not completed'/)",
         {nameText(name).view()});
+  };
+  const auto incompatible = [&]() {
+    f.close();
+    if (countStored) rebuildRotor(ctx);
+    s.converged = false;
+    incompatibleMessage();
+  };
+  // A value that reads as a number but that no rotor can have (a zero tip
+  // radius, a negative chord, a reversed flow...) would only give a solution
+  // of NaNs, now or at the next OPER command. Such a file is refused whole:
+  // the rotor, its solution and everything else stay as before the LOAD.
+  const RotorState before = s;
+  const auto refused = [&](const char *why) {
+    f.close();
+    s = before;
+    ctx.con.list({why});
+    incompatibleMessage();
   };
 
   // Case name: SAVE writes it after one blank, so it starts in column 2. A
@@ -238,18 +252,33 @@ void LOADROT(Context &ctx) {
   int32_t blades = s.bladeCount;
   if (readList(f, {ii, blades}) != ReadStatus::Ok) return incompatible();
   if (ii < 4 || ii > IX) return incompatible();
+  if (blades < 1) return refused("Number of blades must be at least 1");
   s.stationCount = ii;
   s.bladeCount = blades;
   countStored = true;
 
-  if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok ||
-      readList(f, {s.tipRadius, s.flightSpeed, s.advanceRatio}) != ReadStatus::Ok ||
-      readList(f, {s.hubRadiusRatio, s.wakeBodyRadius}) != ReadStatus::Ok ||
-      readList(f, {s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin}) != ReadStatus::Ok ||
-      readList(f, {s.cdMin, s.clAtCdMin, s.dCdDCl2}) != ReadStatus::Ok ||
-      readList(f, {s.reynoldsRef, s.reynoldsExp}) != ReadStatus::Ok ||
-      readList(f, {s.freeWake, s.ductOn}) != ReadStatus::Ok)
+  if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok)
     return incompatible();
+  if (!(s.density > 0.0f && s.speedOfSound > 0.0f && s.viscosity > 0.0f))
+    return refused("Fluid density, speed of sound and viscosity must be positive");
+  if (readList(f, {s.tipRadius, s.flightSpeed, s.advanceRatio}) != ReadStatus::Ok)
+    return incompatible();
+  if (!(s.tipRadius > 0.0f && s.flightSpeed > 0.0f && s.advanceRatio > 0.0f))
+    return refused("Tip radius, flight speed and advance ratio must be positive");
+  if (readList(f, {s.hubRadiusRatio, s.wakeBodyRadius}) != ReadStatus::Ok) return incompatible();
+  // The stations lie between the hub and the tip; the innermost stream tube
+  // of the far wake lies outside the displacement body.
+  if (!(s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f))
+    return refused("Hub radius must lie inside the tip, body radius must not be negative");
+  if (readList(f, {s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin}) != ReadStatus::Ok ||
+      readList(f, {s.cdMin, s.clAtCdMin, s.dCdDCl2}) != ReadStatus::Ok ||
+      readList(f, {s.reynoldsRef, s.reynoldsExp}) != ReadStatus::Ok)
+    return incompatible();
+  // The stall angles divide by the lift slope; the drag scales with a real
+  // power of Re over the reference Re.
+  if (!(s.liftSlope > 0.0f && s.reynoldsRef > 0.0f))
+    return refused("Lift-curve slope and reference Re number must be positive");
+  if (readList(f, {s.freeWake, s.ductOn}) != ReadStatus::Ok) return incompatible();
 
   ctx.con.list({s.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
   ctx.con.list({s.ductOn ? "Duct option set" : "Free-tip option set"});
@@ -259,6 +288,7 @@ void LOADROT(Context &ctx) {
     if (readList(f, {s.stationRadius(i), s.chord(i), s.bladeAngle(i), s.nacelleAxialVel(i)}) !=
         ReadStatus::Ok)
       return incompatible();
+    if (!(s.chord(i) >= 0.0f)) return refused("Chord must not be negative");
     s.bladeAngleRef(i) = s.bladeAngle(i);
   }
 
@@ -266,6 +296,12 @@ void LOADROT(Context &ctx) {
   // external slipstream profile.
   s.ductVelRatio = 1.0f;
   if (readList(f, {s.ductVelRatio}) == ReadStatus::Error) return incompatible();
+  // The far-wake stream tubes scale with 1 / Ud, and every annulus of the
+  // disk needs flow through it, nacelle velocity included.
+  if (!(s.ductVelRatio > 0.0f)) return refused("Vdisk/Vslipstream must be positive");
+  for (int i = 1; i <= ii; ++i)
+    if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))
+      return refused("Nacelle velocities reverse the flow");
   ProfileWork w;
   if (readProfile(f, w) == ReadStatus::Error) return incompatible();
   f.close();

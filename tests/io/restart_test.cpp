@@ -539,6 +539,90 @@ INSTANTIATE_TEST_SUITE_P(
                                     exampleHead(40) + " 0.1 2.0 0.5\n 0.2 abc 0.5\n"}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// Files that read as numbers but hold a value no rotor can have: refused
+// whole, so that nothing of them reaches the solver (which would show NaNs
+// now or at the next OPER command) and the previous rotor stays in force.
+struct RefusedCase {
+  const char *label;
+  std::string text;
+  const char *why;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.label; }
+
+class LoadRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(LoadRefused, NamesTheValueAndLeavesThePreviousRotor) {
+  CommandSession load("odd.rst\n");
+  load.dir.writeFile("odd.rst", GetParam().text);
+  testing::loadTestRotor(load.ctx());
+  load.s.converged = true;
+  const RotorState before = load.s;
+  LOADROT(load.ctx());
+  EXPECT_TRUE(load.has(GetParam().why));
+  EXPECT_TRUE(load.has("File  " + padded32("odd.rst") + " has incompatible format"));
+  EXPECT_TRUE(load.has("Loading not completed"));
+  EXPECT_TRUE(lastReport(load.h.output()).empty());
+  const RotorState &s = load.s;
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.caseName.view(), before.caseName.view());
+  EXPECT_EQ(s.stationCount, before.stationCount);
+  EXPECT_EQ(s.bladeCount, before.bladeCount);
+  EXPECT_EQ(s.tipRadius, before.tipRadius);
+  EXPECT_EQ(s.density, before.density);
+  EXPECT_EQ(s.speedOfSound, before.speedOfSound);
+  EXPECT_EQ(s.hubRadiusRatio, before.hubRadiusRatio);
+  EXPECT_EQ(s.liftSlope, before.liftSlope);
+  EXPECT_EQ(s.ductVelRatio, before.ductVelRatio);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_EQ(s.chord(i), before.chord(i)) << i;
+    EXPECT_EQ(s.nacelleAxialVel(i), before.nacelleAxialVel(i)) << i;
+  }
+}
+
+TEST_P(LoadRefused, LaterOperatingPointOfThePreviousRotorIsClean) {
+  // The whole program: a good rotor, the odd file, then a new operating point.
+  ScratchDir dir;
+  dir.writeFile("good.rst", exampleText("propeller.rst"));
+  dir.writeFile("odd.rst", GetParam().text);
+  ProgramRun run("LOAD\ngood.rst\nLOAD\nodd.rst\nOPER\nADVA\n0.5\nDISP\n\nQUIT\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output().find("NaN"), std::string::npos);
+  EXPECT_EQ(run.output().find("Inf"), std::string::npos);
+  const auto report = lastReport(run.output());
+  ASSERT_FALSE(report.empty());
+  EXPECT_NE(report[3].find("adv. ratio:    0.5000"), std::string::npos) << report[3];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadRefused,
+    ::testing::Values(
+        RefusedCase{"NoBlades", exampleWithLine(2, " 30 0"), "Number of blades must be at least 1"},
+        RefusedCase{"ZeroSpeedOfSound", exampleWithLine(3, " 1.226 0.0 1.78E-05"),
+                    "Fluid density, speed of sound and viscosity must be positive"},
+        RefusedCase{"NegativeViscosity", exampleWithLine(3, " 1.226 340.0 -1.78E-05"),
+                    "Fluid density, speed of sound and viscosity must be positive"},
+        RefusedCase{"ZeroTipRadius", exampleWithLine(4, " 0.0 50.0 0.2"),
+                    "Tip radius, flight speed and advance ratio must be positive"},
+        RefusedCase{"ZeroAdvanceRatio", exampleWithLine(4, " 0.9 50.0 0.0"),
+                    "Tip radius, flight speed and advance ratio must be positive"},
+        RefusedCase{"HubOutsideTheTip", exampleWithLine(5, " 3.0 0.144444436"),
+                    "Hub radius must lie inside the tip, body radius must not be negative"},
+        RefusedCase{"NegativeBodyRadius", exampleWithLine(5, " 0.144444436 -1.0"),
+                    "Hub radius must lie inside the tip, body radius must not be negative"},
+        RefusedCase{"ZeroLiftSlope", exampleWithLine(6, " 0.0 0.0 1.5 -0.5"),
+                    "Lift-curve slope and reference Re number must be positive"},
+        RefusedCase{"NegativeReynoldsRef", exampleWithLine(8, " -200000. -0.4"),
+                    "Lift-curve slope and reference Re number must be positive"},
+        RefusedCase{"NegativeChord", exampleWithLine(20, " 0.5 -0.5 0.46 0.0"),
+                    "Chord must not be negative"},
+        RefusedCase{"ZeroDuctRatio", exampleWithLine(40, " 0.0"),
+                    "Vdisk/Vslipstream must be positive"},
+        RefusedCase{"NacelleReversingTheFlow",
+                    exampleWithLine(15, " 0.316103429 0.110708550 0.666624129 -2.0"),
+                    "Nacelle velocities reverse the flow"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST(Load, TooManyStationsKeepsTheStationCount) {
   CommandSession load("bad.rst\n");
   load.dir.writeFile("bad.rst", exampleWithLine(2, " 41 2"));

@@ -101,7 +101,13 @@ void ARBI(Context &ctx) {
   s.commandUnmatched = false;
   s.converged = false;
 
-  READINT(ctx, "number of blades   ^", s.bladeCount);
+  // A rotor without blades gives no solution (every solve would end in a
+  // non-finite iterate): the count is asked again, as LOAD refuses it.
+  for (;;) {
+    READINT(ctx, "number of blades   ^", s.bladeCount);
+    if (s.bladeCount >= 1) break;
+    ctx.con.list({"Number of blades must be at least 1"});
+  }
   s.bladeCountReal = static_cast<float>(s.bladeCount);
   READREAL(ctx, "flight speed (m/s) ^", s.flightSpeed);
 
@@ -306,6 +312,15 @@ void NACE(Context &ctx) {
       sum = sum + dA * xm / std::sqrt(d2 * d2 * d2);
     }
     u(i) = -sum / (4.0f * s.pi);
+  }
+  // Sources far out on the axis (or of huge strength) overflow the single
+  // precision sum; such a body gives no usable velocity.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    if (!std::isfinite(u(i))) {
+      ctx.con.list({"Nacelle velocity not finite at station", i});
+      clearNacelle(ctx);
+      return;
+    }
   }
   // The far wake needs flow through every annulus.
   for (int i = 1; i <= s.stationCount; ++i) {

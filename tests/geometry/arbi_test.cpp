@@ -216,6 +216,10 @@ TEST_P(ArbiBadInput, IsRefusedAndAskedAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArbiBadInput,
     ::testing::Values(
+        BadArbi{"NoBlades", "0\n2\n40\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n",
+                "Number of blades must be at least 1", "number of blades     i> "},
+        BadArbi{"NegativeBlades", "-3\n2\n40\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n",
+                "Number of blades must be at least 1", "number of blades     i> "},
         BadArbi{"TwoStations", "2\n40\n1\n0.1\n2\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n",
                 "number of stations must be .GE. 3", "number of radial stations  i> "},
         BadArbi{"TooManyStations", "2\n40\n1\n0.1\n41\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n",
@@ -538,7 +542,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NegativeArea", "0 -0.1\n0 0\n1 0.1\n",
                               "Nacelle reference area must not be negative"},
                       BadFile{"ReversedFlow", "0 0.1\n0.1 0\n0.3 400\n",
-                              "Nacelle velocities reverse the flow at station 1"}),
+                              "Nacelle velocities reverse the flow at station 1"},
+                      BadFile{"SourcesOverflowingSinglePrecision", "0 0.1\n0 0\n1e19 1e30\n",
+                              "Nacelle velocity not finite at station 1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class NacelleFewPairs : public ::testing::TestWithParam<const char *> {};

@@ -129,6 +129,9 @@ void readDefaultsFile(Context &ctx, InFile &f) {
     s.stationCount = 30;
   }
   if (s.consoleStationStride < 1) s.consoleStationStride = 1;
+  // Any stride above the station limit shows station 1 only; a bigger one
+  // would overflow the station index of the table loops.
+  if (s.consoleStationStride > IX) s.consoleStationStride = IX;
   // The stall angles divide by the lift slope and the drag scales with a
   // real power of Re / reference Re: both must be positive.
   if (!(s.liftSlope > 0.0f)) {
@@ -267,7 +270,9 @@ void SETDEFS(Context &ctx) {
 
   s.outerRadiusRatio = 3.0f;
   s.nxLimitCount = 32;
-  s.wakeStationCount = s.stationCount + s.stationCount / 2;
+  // A station count above IX stops the program below; the sum of a count far
+  // above it would overflow.
+  s.wakeStationCount = s.stationCount <= IX ? s.stationCount + s.stationCount / 2 : s.stationCount;
   s.terseOutput = false;
   s.converged = false;
   s.plotOpen = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "support/session.h"
 
@@ -149,12 +151,39 @@ TEST(StartUp, LiftSlopeAndReferenceReynoldsNumberMustBePositive) {
             "dravik.def: reference Reynolds number -100000.0 not positive, 200000 used\n");
 }
 
-TEST(StartUp, TooManyStationsStops) {
+class StartUpTooManyStations : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(StartUpTooManyStations, Stops) {
   ScratchDir dir;
-  dir.writeFile("dravik.def", defFile("41", "3"));
+  dir.writeFile("dravik.def", defFile(GetParam(), "3"));
   const auto r = testing::runProgram("QUIT\n");
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(r.lines().back(), "Array overflow.  IX too small");
+}
+
+// The largest count also checks that the wake station count is not formed
+// from it (the sum would overflow).
+INSTANTIATE_TEST_SUITE_P(Counts, StartUpTooManyStations, ::testing::Values("41", "2147483647"));
+
+TEST(StartUp, HugeStrideShowsTheFirstStationOnly) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile("30", "2147483647"));
+  dir.writeFile("rotor.rst", [] {
+    std::ifstream f(testing::examplePath("propeller.rst"));
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }());
+  const auto r = testing::runProgram("LOAD\nrotor.rst\nQUIT\n");
+  EXPECT_EQ(r.status, 0);
+  const auto ls = r.lines();
+  const int head =
+      r.find(" i  r/R   c/R  beta(deg)  CL      Cd      Re    Mach  effi  effp  na.u/U");
+  ASSERT_GE(head, 0) << r.output;
+  // The station rows follow the heading up to the closing rule.
+  ASSERT_LT(static_cast<size_t>(head) + 2, ls.size());
+  EXPECT_EQ(ls[static_cast<size_t>(head) + 1].substr(0, 3), " 1 ");
+  EXPECT_EQ(ls[static_cast<size_t>(head) + 2], std::string(72, '='));
 }
 
 TEST(StartUp, UnreadableValueStopsNamingFileAndPosition) {

@@ -221,12 +221,6 @@ void LOADROT(Context &ctx) {
         "                         ' Loading not completed'/)",
         {nameText(name).view()});
   };
-  const auto incompatible = [&]() {
-    f.close();
-    if (countStored) rebuildRotor(ctx);
-    s.converged = false;
-    incompatibleMessage();
-  };
   // A value that reads as a number but that no rotor can have (a zero tip
   // radius, a negative chord, a reversed flow...) would only give a solution
   // of NaNs, now or at the next OPER command. Such a file is refused whole:
@@ -236,6 +230,29 @@ void LOADROT(Context &ctx) {
     f.close();
     s = before;
     ctx.con.list({why});
+    incompatibleMessage();
+  };
+  // The grid, the section model and the far wake divide by or take roots of
+  // these. Values not read yet still hold the previous rotor's (or the
+  // start-up) values, which meet the same conditions.
+  const auto gridUsable = [&]() {
+    return s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f;
+  };
+  const auto sectionUsable = [&]() { return s.liftSlope > 0.0f && s.reynoldsRef > 0.0f; };
+  constexpr const char *kGridWhy =
+      "Hub radius must lie inside the tip, body radius must not be negative";
+  constexpr const char *kSectionWhy = "Lift-curve slope and reference Re number must be positive";
+  constexpr const char *kChordWhy = "Chord must not be negative";
+  int station = 0;  // the station line being read
+  const auto incompatible = [&]() {
+    // A line cut short by a bad value keeps the values before it: they must
+    // be usable as well.
+    if (!gridUsable()) return refused(kGridWhy);
+    if (!sectionUsable()) return refused(kSectionWhy);
+    if (station > 0 && !(s.chord(station) >= 0.0f)) return refused(kChordWhy);
+    f.close();
+    if (countStored) rebuildRotor(ctx);
+    s.converged = false;
     incompatibleMessage();
   };
 
@@ -268,16 +285,14 @@ void LOADROT(Context &ctx) {
   if (readList(f, {s.hubRadiusRatio, s.wakeBodyRadius}) != ReadStatus::Ok) return incompatible();
   // The stations lie between the hub and the tip; the innermost stream tube
   // of the far wake lies outside the displacement body.
-  if (!(s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f))
-    return refused("Hub radius must lie inside the tip, body radius must not be negative");
+  if (!gridUsable()) return refused(kGridWhy);
   if (readList(f, {s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin}) != ReadStatus::Ok ||
       readList(f, {s.cdMin, s.clAtCdMin, s.dCdDCl2}) != ReadStatus::Ok ||
       readList(f, {s.reynoldsRef, s.reynoldsExp}) != ReadStatus::Ok)
     return incompatible();
   // The stall angles divide by the lift slope; the drag scales with a real
   // power of Re over the reference Re.
-  if (!(s.liftSlope > 0.0f && s.reynoldsRef > 0.0f))
-    return refused("Lift-curve slope and reference Re number must be positive");
+  if (!sectionUsable()) return refused(kSectionWhy);
   if (readList(f, {s.freeWake, s.ductOn}) != ReadStatus::Ok) return incompatible();
 
   ctx.con.list({s.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
@@ -285,10 +300,11 @@ void LOADROT(Context &ctx) {
   ctx.con.list({" "});
 
   for (int i = 1; i <= ii; ++i) {
+    station = i;
     if (readList(f, {s.stationRadius(i), s.chord(i), s.bladeAngle(i), s.nacelleAxialVel(i)}) !=
         ReadStatus::Ok)
       return incompatible();
-    if (!(s.chord(i) >= 0.0f)) return refused("Chord must not be negative");
+    if (!(s.chord(i) >= 0.0f)) return refused(kChordWhy);
     s.bladeAngleRef(i) = s.bladeAngle(i);
   }
 

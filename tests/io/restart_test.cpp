@@ -616,6 +616,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Lift-curve slope and reference Re number must be positive"},
         RefusedCase{"NegativeChord", exampleWithLine(20, " 0.5 -0.5 0.46 0.0"),
                     "Chord must not be negative"},
+        // Lines cut short by a bad value: what was read before it would stay.
+        RefusedCase{"HubOutsideTheTipThenLetters", exampleWithLine(5, " 3.0 abc"),
+                    "Hub radius must lie inside the tip, body radius must not be negative"},
+        RefusedCase{"NegativeLiftSlopeThenLetters", exampleWithLine(6, " 0.0 -6.28 abc -0.5"),
+                    "Lift-curve slope and reference Re number must be positive"},
+        RefusedCase{"NegativeChordThenLetters", exampleWithLine(20, " 0.5 -0.5 abc 0.0"),
+                    "Chord must not be negative"},
         RefusedCase{"ZeroDuctRatio", exampleWithLine(40, " 0.0"),
                     "Vdisk/Vslipstream must be positive"},
         RefusedCase{"NacelleReversingTheFlow",

@@ -438,17 +438,24 @@ void VELLOAD(Context &ctx) {
     ctx.con.list({" "});
     ctx.con.list({"*** Current slipstream profiles overwritten"});
   }
-  storeProfile(ctx, w);
 
+  // The profile is weighted before it is stored: a weight that drives a
+  // velocity beyond single precision leaves the store as it was.
   float &wa = ctx.kept.slipAxialWeight;
   float &wt = ctx.kept.slipTanWeight;
   READREAL(ctx, "Enter axial velocity weight (0 ===> 1)^", wa);
   READREAL(ctx, "Enter tang. velocity weight (0 , +/-1)^", wt);
-  const int m = s.slipProfileCount;
-  for (int k = 1; k <= m; ++k) {
-    s.slipAxialVel(k) = wa * s.slipAxialVel(k);
-    s.slipTanVel(k) = wt * s.slipTanVel(k);
+  for (int k = 1; k <= w.n; ++k) {
+    w.axial(k) = wa * w.axial(k);
+    w.tan(k) = wt * w.tan(k);
+    if (!std::isfinite(w.axial(k)) || !std::isfinite(w.tan(k))) {
+      ctx.con.list({"Weighted velocities overflow"});
+      ctx.con.list({"New wake velocities not read"});
+      return;
+    }
   }
+  storeProfile(ctx, w);
+  const int m = s.slipProfileCount;
   fitProfile(ctx);
 
   ctx.con.write(

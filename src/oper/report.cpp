@@ -46,7 +46,11 @@ Summary summarise(const RotorState &s) {
   m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
   m.thrustCoef = m.thrust / ((v * v) * rho * s.pi * (r * r) * 0.5f);
   m.effInduced = loadRatio(s.thrustInv, s.powerInv);
-  m.effIdeal = 2.0f / (std::sqrt(1.0f + m.thrustCoef) + 1.0f);
+  // Past Tcoef = -1 (a windmill loaded beyond what momentum theory can
+  // carry) the actuator disk has no ideal efficiency: the value is handed on
+  // as one that overflows its field, so asterisks show instead of NaN.
+  m.effIdeal = 1.0f + m.thrustCoef >= 0.0f ? 2.0f / (std::sqrt(1.0f + m.thrustCoef) + 1.0f)
+                                           : std::numeric_limits<float>::max();
   const float n = m.rpm / 60.0f;  // revolutions per second
   const float d = 2.0f * r;       // diameter
   m.ct = m.thrust / ((n * n) * rho * (d * d * d * d));

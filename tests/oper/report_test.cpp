@@ -453,6 +453,19 @@ TEST(SolutionReport, UnloadedRotorShowsZeroEfficiencies) {
                           "", 0.0));
 }
 
+TEST(SolutionReport, WindmillBeyondTheMomentumLimitShowsNoIdealEfficiency) {
+  // Tcoef below -1: the actuator disk has no ideal efficiency, so its field
+  // shows asterisks, not NaN; the other figures of the line stay.
+  Global g;
+  g.ct = -2.0;  // Tcoef = 2 ct / pi, about -1.27
+  Harness h;
+  fill(h.ctx->s, g);
+  const auto lines = show(h);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[7], fmt("Eff induced:%7.3f%7sEff ideal  :%8s%5sTcoef     :%10.4f",
+                          g.tInv / g.pInv, "", "********", "", 2.0 * g.ct / kPi));
+}
+
 // ---- Whether a solution can be shown ----
 
 TEST(SolutionShowable, NeedsRotorSpeedAndCoefficients) {

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,16 +13,6 @@
 #include "support/session.h"
 
 namespace dravik::testing {
-
-// The text of a file.
-inline std::string readText(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-inline std::string exampleText(const std::string &name) { return readText(examplePath(name)); }
 
 inline uint32_t bitsOf(float v) { return std::bit_cast<uint32_t>(v); }
 

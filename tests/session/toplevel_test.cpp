@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "shell/dravik.h"
 #include "support/session.h"
@@ -51,6 +50,13 @@ std::string expectedStart() {
   return s + "\n";
 }
 
+// What a run printed after the start-up notice, banner and command list.
+std::string afterStart(const testing::SessionResult &r) {
+  const std::string start = expectedStart();
+  EXPECT_EQ(r.output.substr(0, start.size()), start);
+  return r.output.substr(start.size());
+}
+
 TEST(TopLevel, BannerCommandListAndQuitByteForByte) {
   ScratchDir dir;
   const auto r = runProgram("QUIT\n");
@@ -69,8 +75,7 @@ TEST(TopLevel, QuestionMarkRepeatsTheList) {
 TEST(TopLevel, UnrecognisedWordsAndEmptyAnswers) {
   ScratchDir dir;
   const auto r = runProgram("aero\n\n    \nquit\nXY\nQUIT\n");
-  const std::string tail = r.output.substr(expectedStart().size());
-  EXPECT_EQ(tail,
+  EXPECT_EQ(afterStart(r),
             " DRAVIK  c> \naero command not recognized.  Type a \"?\" for list\n"
             " DRAVIK  c> \n DRAVIK  c> \n"
             " DRAVIK  c> \nquit command not recognized.  Type a \"?\" for list\n"
@@ -87,8 +92,7 @@ TEST(TopLevel, WordsAreCutToFourCharacters) {
 TEST(TopLevel, AtmosphereReports) {
   ScratchDir dir;
   const auto r = runProgram("ATMO\n0\nATMO\n10.5\nQUIT\n");
-  const std::string tail = r.output.substr(expectedStart().size());
-  EXPECT_EQ(tail,
+  EXPECT_EQ(afterStart(r),
             " DRAVIK  c> \nflight altitude (km)  r> \n\n"
             "Speed of sound (m/s)  :   340.000\n"
             "Air density   (kg/m^3):   1.22600\n"
@@ -103,8 +107,7 @@ TEST(TopLevel, AtmosphereReports) {
 TEST(TopLevel, DuctVratAndHardMessages) {
   ScratchDir dir;
   const auto r = runProgram("VRAT\nDUCT\n0.9\nVRAT\n0.8\nDUCT\nHARD\nHARD\nQUIT\n");
-  const std::string tail = r.output.substr(expectedStart().size());
-  EXPECT_EQ(tail,
+  EXPECT_EQ(afterStart(r),
             " DRAVIK  c> \n*** Select duct option first\n"
             " DRAVIK  c> \nDuct option selected\nEnter Vdisk/Vslipstream  r> \n"
             " DRAVIK  c> \nEnter Vdisk/Vslipstream  r> \n"
@@ -149,10 +152,8 @@ TEST(TopLevel, DuctRatioMustBePositive) {
 
 TEST(TopLevel, WakeBodyRadiusMustNotBeNegative) {
   ScratchDir dir;
-  std::ifstream f(testing::examplePath("propeller.arbi"));
-  std::stringstream rotor;
-  rotor << f.rdbuf();
-  ProgramRun run(rotor.str() + "WAKR\n-0.2\n-1e-30\n0.18\n");
+  const std::string rotor = testing::exampleText("propeller.arbi");
+  ProgramRun run(rotor + "WAKR\n-0.2\n-1e-30\n0.18\n");
   EXPECT_FLOAT_EQ(run.s().wakeBodyRadius, 0.2f);
   // The far wake was recomputed: its first tube starts at the body.
   EXPECT_NEAR(run.s().wakeRadius(1) - run.s().wakeWidth(1) / 2.0f, 0.2f, 1e-6);
@@ -160,7 +161,7 @@ TEST(TopLevel, WakeBodyRadiusMustNotBeNegative) {
   const std::string no = "Displacement body radius must not be negative\n";
   EXPECT_NE(run.output().find(ask + no + ask + no + ask + " DRAVIK"), std::string::npos);
   // A slash reuses the last radius taken, not a refused one.
-  ProgramRun again(rotor.str() + "WAKR\n0.18\nWAKR\n-1\n/\n");
+  ProgramRun again(rotor + "WAKR\n0.18\nWAKR\n-1\n/\n");
   EXPECT_FLOAT_EQ(again.s().wakeBodyRadius, 0.2f);
 }
 
@@ -169,22 +170,17 @@ TEST(TopLevel, ReseOnAnotherStationCountKeepsTheWholeBlade) {
   // chords and blade angles are carried over to the 30-station grid, so the
   // operating point is that of the same propeller entered on 30 stations.
   ScratchDir dir;
-  std::ifstream f(testing::examplePath("propeller.arbi"));
-  std::stringstream rotor;
-  rotor << f.rdbuf();
-  std::ifstream d(testing::examplePath("dravik.def"));
-  std::stringstream def;
-  def << d.rdbuf();
-  std::string def40 = def.str();
+  const std::string rotor = testing::exampleText("propeller.arbi");
+  std::string def40 = testing::exampleText("dravik.def");
   const size_t k = def40.find("\n30 ");
   ASSERT_NE(k, std::string::npos);
   def40.replace(k + 1, 2, "40");
   dir.writeFile("dravik.def", def40);
-  ProgramRun make(rotor.str() + "OPER\nADVA\n0.16\n\nSAVE\np40.rst\n");
+  ProgramRun make(rotor + "OPER\nADVA\n0.16\n\nSAVE\np40.rst\n");
   ASSERT_EQ(make.s().stationCount, 40);
   std::filesystem::remove(dir.path() / "dravik.def");
 
-  ProgramRun ref(rotor.str() + "OPER\nADVA\n0.16\n");
+  ProgramRun ref(rotor + "OPER\nADVA\n0.16\n");
   ProgramRun run("LOAD\np40.rst\nRESE\nOPER\nADVA\n0.16\n");
   ASSERT_EQ(run.s().stationCount, 30);
   ASSERT_EQ(run.s().tipRadius, 0.9f);

@@ -27,12 +27,7 @@ void ScratchDir::writeFile(const std::string &name, const std::string &text) con
   f << text;
 }
 
-std::string ScratchDir::readFile(const std::string &name) const {
-  std::ifstream f(dir_ / name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string ScratchDir::readFile(const std::string &name) const { return readText(dir_ / name); }
 
 bool ScratchDir::exists(const std::string &name) const {
   return std::filesystem::exists(dir_ / name);
@@ -75,5 +70,14 @@ ProgramRun::ProgramRun(const std::string &input) : h(input) { status = DRAVIK(*h
 std::string examplePath(const std::string &name) {
   return std::string(DRAVIK_EXAMPLES_DIR) + "/" + name;
 }
+
+std::string readText(const std::filesystem::path &path) {
+  std::ifstream f(path);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string exampleText(const std::string &name) { return readText(examplePath(name)); }
 
 }  // namespace dravik::testing

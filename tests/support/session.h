@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +38,7 @@ struct SessionResult {
   // Index of the first line equal to `line`, or -1.
   int find(const std::string &line) const;
   bool has(const std::string &line) const { return find(line) >= 0; }
-  bool contains(const std::string &text) const {
-    return output.find(text) != std::string::npos;
-  }
+  bool contains(const std::string &text) const { return output.find(text) != std::string::npos; }
 };
 
 // Runs the whole program on `input` in the current directory.
@@ -69,5 +68,14 @@ std::vector<std::string> splitLines(const std::string &text);
 
 // Path of a file in the examples folder.
 std::string examplePath(const std::string &name);
+
+// The whole text of a file (empty when it cannot be read).
+std::string readText(const std::filesystem::path &path);
+
+// The whole text of a file in the examples folder.
+std::string exampleText(const std::string &name);
+
+// Reference values in the tests are computed in double precision.
+inline constexpr double kPi = std::numbers::pi;
 
 }  // namespace dravik::testing

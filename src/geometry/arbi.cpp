@@ -19,12 +19,6 @@ constexpr int kMaxPairs = 50;  // (x, area) pairs of a nacelle file
 
 using RowArray = FArray<float, 1, kMaxRows>;
 
-// Ends the program cleanly when the console input runs out mid-table.
-[[noreturn]] void endOfInput(Context &ctx) {
-  ctx.con.finish();
-  throw ProgramStop{0};
-}
-
 // The ARBI input table: r/R, chord/R and blade angle per typed station.
 struct ArbiTable {
   int n = 0;
@@ -41,7 +35,7 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
     float c = tab.chord(k);
     float a = tab.angle(k);
     const ReadStatus st = readList(ctx.con, {r, c, a});
-    if (st == ReadStatus::End) endOfInput(ctx);
+    if (st == ReadStatus::End) ctx.con.endOfInput();
     if (st == ReadStatus::Error) continue;
     if (r < s.hubRadiusRatio || r > s.tipRadiusRatio) {
       ctx.con.list({"Radii must be between ", s.hubRadiusRatio, " and  1.0"});
@@ -202,7 +196,7 @@ void INTE(Context &ctx) {
     const int i = n + 1;
     ctx.con.write("(' ...station',I3,' :  ',$)", {i});
     const ReadStatus st = readList(ctx.con, {x});
-    if (st == ReadStatus::End) endOfInput(ctx);
+    if (st == ReadStatus::End) ctx.con.endOfInput();
     if (st == ReadStatus::Error) continue;
     if (x == 0.0f) break;
     if (x < s.hubRadiusRatio || x > s.tipRadiusRatio) {

@@ -54,12 +54,14 @@ bool Console::nextLine(std::string &line) {
   return true;
 }
 
+void Console::endOfInput() {
+  finish();
+  throw ProgramStop{0};
+}
+
 std::string Console::readLine() {
   std::string line;
-  if (!nextLine(line)) {
-    finish();
-    throw ProgramStop{0};
-  }
+  if (!nextLine(line)) endOfInput();
   return line;
 }
 

@@ -64,6 +64,9 @@ class Console : public RecordWriter, public LineSource {
   void plainLine(std::string_view text);
   // Ends an open line, if any (used before the program ends).
   void finish();
+  // The input has run out: ends any open line and stops the program cleanly
+  // (ProgramStop with status 0).
+  [[noreturn]] void endOfInput();
 
   // When the input is not a terminal, nobody's Enter key ends the prompt
   // line, so the console ends it itself after each read.

@@ -45,10 +45,7 @@ void readNumber(Context &ctx, std::string_view prompt, Suffix kind, T &value) {
       value = v;
       return;
     }
-    if (st == ReadStatus::End) {
-      ctx.con.finish();
-      throw ProgramStop{0};
-    }
+    if (st == ReadStatus::End) ctx.con.endOfInput();
   }
 }
 

@@ -256,15 +256,9 @@ void enterLift(Context &ctx) {
   s.alphaZeroLift = ctx.kept.zeroLiftDeg * s.pi / 180.0f;
   // The stall angles are lift coefficients divided by the slope, so only a
   // positive slope is taken.
-  for (;;) {
-    float slope = s.liftSlope;
-    READREAL(ctx, "d(Cl)/d(alpha)  (/rad) ^", slope);
-    if (slope > 0.0f) {
-      s.liftSlope = slope;
-      break;
-    }
-    ctx.con.list({"d(Cl)/d(alpha) must be positive"});
-  }
+  readRealUntil(
+      ctx, "d(Cl)/d(alpha)  (/rad) ^", s.liftSlope, [](float a) { return a > 0.0f; },
+      "d(Cl)/d(alpha) must be positive");
   READREAL(ctx, "Maximum Cl             ^", s.clMax);
   READREAL(ctx, "Minimum Cl             ^", s.clMin);
   READREAL(ctx, "Cm                     ^", s.cmConst);
@@ -280,15 +274,9 @@ void enterDrag(Context &ctx) {
   READREAL(ctx, "d(Cd)/d(Cl**2)         ^", s.dCdDCl2);
   // The drag scales with a real power of Re / reference Re: a positive
   // reference is needed.
-  for (;;) {
-    float reRef = s.reynoldsRef;
-    READREAL(ctx, "Reference Re number    ^", reRef);
-    if (reRef > 0.0f) {
-      s.reynoldsRef = reRef;
-      break;
-    }
-    ctx.con.list({"Reference Re number must be positive"});
-  }
+  readRealUntil(
+      ctx, "Reference Re number    ^", s.reynoldsRef, [](float re) { return re > 0.0f; },
+      "Reference Re number must be positive");
   READREAL(ctx, "Re scaling exponent    ^", s.reynoldsExp);
   s.converged = false;
 }

@@ -148,29 +148,17 @@ void readDefaultsFile(Context &ctx, InFile &f) {
 // Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are
 // scaled by its inverse, so only a positive ratio is taken.
 void readDuctRatio(Context &ctx) {
-  for (;;) {
-    float ratio = ctx.s.ductVelRatio;
-    READREAL(ctx, "Enter Vdisk/Vslipstream^", ratio);
-    if (ratio > 0.0f) {
-      ctx.s.ductVelRatio = ratio;
-      return;
-    }
-    ctx.con.list({"Vdisk/Vslipstream must be positive"});
-  }
+  readRealUntil(
+      ctx, "Enter Vdisk/Vslipstream^", ctx.s.ductVelRatio, [](float r) { return r > 0.0f; },
+      "Vdisk/Vslipstream must be positive");
 }
 
 // Far-wake displacement body radius in metres. The innermost stream tube
 // starts at this radius, so a negative one would make it straddle the axis.
 void readBodyRadius(Context &ctx) {
-  for (;;) {
-    float radius = ctx.kept.wakeBodyRadiusM;
-    READREAL(ctx, "far wake displacement body radius (m)^", radius);
-    if (radius >= 0.0f) {
-      ctx.kept.wakeBodyRadiusM = radius;
-      return;
-    }
-    ctx.con.list({"Displacement body radius must not be negative"});
-  }
+  readRealUntil(
+      ctx, "far wake displacement body radius (m)^", ctx.kept.wakeBodyRadiusM,
+      [](float r) { return r >= 0.0f; }, "Displacement body radius must not be negative");
 }
 
 // RESE takes the station count of the start-up file. A rotor in memory

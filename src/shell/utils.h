@@ -22,6 +22,22 @@ void READCMD(Context &ctx, std::string_view prompt, std::string &word);
 void READINT(Context &ctx, std::string_view prompt, int32_t &value);
 // Real; as READINT.
 void READREAL(Context &ctx, std::string_view prompt, float &value);
+// Real that must pass `accept`: an answer that does not is refused with the
+// line `refusal` and asked for again. `value` changes only when an answer is
+// accepted, so a slash after a refusal offers the value held before.
+template <typename Accept>
+void readRealUntil(Context &ctx, std::string_view prompt, float &value, Accept accept,
+                   const char *refusal) {
+  for (;;) {
+    float v = value;
+    READREAL(ctx, prompt, v);
+    if (accept(v)) {
+      value = v;
+      return;
+    }
+    ctx.con.list({refusal});
+  }
+}
 // Text of 32 characters (file and case names); no retry.
 void READSTR(Context &ctx, std::string_view prompt, FText<32> &text);
 // Yes/no: asks until the answer begins with y, Y, n or N.

@@ -218,6 +218,10 @@ void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAl
   }
 }
 
+void copyCmToStations(RotorState &s) {
+  for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
+}
+
 namespace {
 
 // Words the menu accepts before it returns as if an empty word were typed.
@@ -236,10 +240,6 @@ void showSection(Context &ctx, RecordWriter &out) {
             {s.clMin, s.reynoldsRef});
   out.write("(' Cm                   :',F7.3,8X,'Re scaling exponent  :',F7.4//1X,72('=')/)",
             {s.cmConst, s.reynoldsExp});
-}
-
-void copyCmToStations(RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
 }
 
 void writeSection(Context &ctx) {

@@ -24,6 +24,9 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
 void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
             float &cdRe);
 
+// Gives every blade station the section pitching-moment coefficient cmConst.
+void copyCmToStations(RotorState &s);
+
 // Command routine entered from the top level.
 void AEROMENU(Context &ctx);
 

@@ -278,7 +278,7 @@ void SETDEFS(Context &ctx) {
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
   s.slipProfileCount = 0;
   SETSTALL(ctx);
-  for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
+  copyCmToStations(s);
   s.caseCount = 0;
 }
 

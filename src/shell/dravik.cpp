@@ -264,7 +264,6 @@ void SETDEFS(Context &ctx) {
   s.terseOutput = false;
   s.converged = false;
   s.plotOpen = false;
-  s.clStallDelta = 0.1f;
   s.hardcopyState = -999;
   s.aeroReflected = false;
   s.structLoaded = false;

@@ -20,10 +20,9 @@ namespace dravik {
 namespace {
 
 using testing::Harness;
+using testing::kPi;
 using testing::ScratchDir;
 using testing::splitLines;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Spacing parameter of radius x on a grid with hub ratio h and tip 1:
 // e(t)^2 = h^2 + (1 - h^2) sin^2 t, solved in closed form.

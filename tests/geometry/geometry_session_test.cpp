@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,19 +15,11 @@
 namespace dravik {
 namespace {
 
-using testing::examplePath;
+using testing::exampleText;
 using testing::Harness;
+using testing::kPi;
 using testing::ScratchDir;
 using testing::splitLines;
-
-constexpr double kPi = 3.14159265358979323846;
-
-std::string readText(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // Natural cubic spline in double precision by the second-derivative
 // formulation: the reference for the program's single-precision chain.
@@ -69,7 +60,7 @@ struct Propeller {
   double tip = 0.0, hub = 0.0;
   std::vector<double> r, c, a;
   Propeller() {
-    std::istringstream in(readText(examplePath("propeller.arbi")));
+    std::istringstream in(exampleText("propeller.arbi"));
     std::string word;
     int blades = 0, n = 0;
     double speed = 0.0;
@@ -105,8 +96,8 @@ TEST(GeometrySession, ExamplePropellerInterpolatedAndPutBehindTheExampleNacelle)
   ScratchDir dir;
   // File names hold 32 characters, so the nacelle file is typed by a short
   // name in the scratch directory rather than by the example's full path.
-  dir.writeFile("nacelle.dat", readText(examplePath("nacelle.dat")));
-  const std::string script = readText(examplePath("propeller.arbi")) +
+  dir.writeFile("nacelle.dat", exampleText("nacelle.dat"));
+  const std::string script = exampleText("propeller.arbi") +
                              "INTE\n0.3\n0.5\n0.75\n0.95\n0\nn\n"
                              "NACE\nnacelle.dat\n"
                              "WAKR\n0.2\n"
@@ -157,7 +148,7 @@ TEST(GeometrySession, ExamplePropellerInterpolatedAndPutBehindTheExampleNacelle)
   EXPECT_NEAR(rows[2].angle, 18.3, 0.03);
 
   // NACE: body radius from the reference area, velocities from the sources.
-  std::istringstream body(readText(examplePath("nacelle.dat")));
+  std::istringstream body(exampleText("nacelle.dat"));
   double xDisk, aRef;
   body >> xDisk >> aRef;
   std::vector<double> bx, ba;

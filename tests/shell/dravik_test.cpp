@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "support/session.h"
 
@@ -32,14 +30,13 @@ TEST_P(Atmosphere, InterpolatesTheTable) {
   EXPECT_EQ(h.output(), "") << c.h;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Atmosphere,
-    ::testing::Values(AtmoCase{0.0f, 340.0f, 1.226f, 1.78e-5f},
-                      AtmoCase{1.0f, 336.0f, 1.112f, 1.749e-5f},
-                      AtmoCase{10.5f, 297.0f, 0.3885f, 1.4325e-5f},
-                      AtmoCase{-0.5f, 342.0f, 1.283f, 1.7955e-5f},
-                      AtmoCase{42.5f, 336.5f, 0.003f, 1.806e-5f},
-                      AtmoCase{75.0f, 325.0f, 0.00008f, 1.667e-5f}));
+INSTANTIATE_TEST_SUITE_P(Rows, Atmosphere,
+                         ::testing::Values(AtmoCase{0.0f, 340.0f, 1.226f, 1.78e-5f},
+                                           AtmoCase{1.0f, 336.0f, 1.112f, 1.749e-5f},
+                                           AtmoCase{10.5f, 297.0f, 0.3885f, 1.4325e-5f},
+                                           AtmoCase{-0.5f, 342.0f, 1.283f, 1.7955e-5f},
+                                           AtmoCase{42.5f, 336.5f, 0.003f, 1.806e-5f},
+                                           AtmoCase{75.0f, 325.0f, 0.00008f, 1.667e-5f}));
 
 TEST(Atmosphere, WaterCodeWithRaisedDegreeSign) {
   Harness h;
@@ -168,12 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, StartUpTooManyStations, ::testing::Values("41",
 TEST(StartUp, HugeStrideShowsTheFirstStationOnly) {
   ScratchDir dir;
   dir.writeFile("dravik.def", defFile("30", "2147483647"));
-  dir.writeFile("rotor.rst", [] {
-    std::ifstream f(testing::examplePath("propeller.rst"));
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }());
+  dir.writeFile("rotor.rst", testing::exampleText("propeller.rst"));
   const auto r = testing::runProgram("LOAD\nrotor.rst\nQUIT\n");
   EXPECT_EQ(r.status, 0);
   const auto ls = r.lines();

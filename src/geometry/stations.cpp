@@ -77,13 +77,16 @@ void SETEXP(Context &ctx, float *sArr, float smax, int nn) {
     ratio = 1.0f + (-bbb + std::sqrt(disc)) / (2.0f * aaa);
 
   if (ratio != 1.0f) {
+    // Newton on the nex-th roots of the series sum and its target.
+    const float sigmaRoot = std::pow(sigma, rni);
     bool done = false;
     for (int iter = 1; iter <= 100; ++iter) {
       const float rNex = powInt(ratio, nex);
       const float sigman = (rNex - 1.0f) / (ratio - 1.0f);
-      const float res = std::pow(sigman, rni) - std::pow(sigma, rni);
+      const float sigmanRoot = std::pow(sigman, rni);
+      const float res = sigmanRoot - sigmaRoot;
       const float dresdr =
-          rni * std::pow(sigman, rni) * (rn * powInt(ratio, nex - 1) - sigman) / (rNex - 1.0f);
+          rni * sigmanRoot * (rn * powInt(ratio, nex - 1) - sigman) / (rNex - 1.0f);
       const float dratio = -res / dresdr;
       ratio = ratio + dratio;
       if (std::fabs(dratio) < 1.0e-5f) {

@@ -258,9 +258,10 @@ void SETDEFS(Context &ctx) {
 
   s.outerRadiusRatio = 3.0f;
   s.nxLimitCount = 32;
-  // A station count above IX stops the program below; the sum of a count far
-  // above it would overflow.
-  s.wakeStationCount = s.stationCount <= IX ? s.stationCount + s.stationCount / 2 : s.stationCount;
+  // Checked before the far-wake count is formed: the sum for a count far
+  // above IX would overflow.
+  if (s.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
+  s.wakeStationCount = s.stationCount + s.stationCount / 2;
   s.terseOutput = false;
   s.converged = false;
   s.plotOpen = false;
@@ -269,7 +270,6 @@ void SETDEFS(Context &ctx) {
   s.structLoaded = false;
   s.caseName.fill(' ');
 
-  if (s.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
   if (s.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
   if (s.nxLimitCount > NX) fatalStop(ctx, "Array overflow.  NX too small");
 

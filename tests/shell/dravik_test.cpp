@@ -212,7 +212,10 @@ TEST(StartUp, ExampleFileHoldsTheBuiltInValues) {
   EXPECT_EQ(a.viscosity, b.viscosity);
   EXPECT_EQ(a.speedOfSound, b.speedOfSound);
   EXPECT_EQ(a.liftSlope, b.liftSlope);
+  EXPECT_EQ(a.alphaZeroLift, b.alphaZeroLift);
   EXPECT_EQ(a.cdMin, b.cdMin);
+  EXPECT_EQ(a.clAtCdMin, b.clAtCdMin);
+  EXPECT_EQ(a.dCdDCl2, b.dCdDCl2);
   EXPECT_EQ(a.reynoldsRef, b.reynoldsRef);
   EXPECT_EQ(a.reynoldsExp, b.reynoldsExp);
   EXPECT_EQ(a.clMax, b.clMax);

@@ -129,7 +129,6 @@ void ARBI(Context &ctx) {
       break;
     }
   }
-  tab.n = n;
 
   ctx.con.write("(/' For each station input:   r/R   chord/R   angle(deg)')");
   for (int i = 1; i <= n; ++i) {

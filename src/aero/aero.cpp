@@ -224,9 +224,6 @@ void copyCmToStations(RotorState &s) {
 
 namespace {
 
-// Words the menu accepts before it returns as if an empty word were typed.
-constexpr int kMaxWords = 12345;
-
 // The section-parameter display, on the console or in a file.
 void showSection(Context &ctx, RecordWriter &out) {
   const RotorState &s = ctx.s;
@@ -303,7 +300,7 @@ void reflectSection(Context &ctx) {
 void AEROMENU(Context &ctx) {
   ctx.s.commandUnmatched = false;
   std::string word;
-  for (int count = 1; count <= kMaxWords; ++count) {
+  for (int count = 1; count <= kMaxMenuWords; ++count) {
     if (count == 1) {
       showSection(ctx, ctx.con);
       continue;

@@ -23,8 +23,6 @@ namespace dravik {
 
 namespace {
 
-constexpr int kMaxWords = 12345;
-
 // One row of the standard atmosphere: altitude (km), speed of sound (m/s),
 // density (kg/m^3), viscosity (1e-5 kg/m-s).
 struct AtmoRow {
@@ -293,7 +291,7 @@ int DRAVIK(Context &ctx) {
     showCommands(ctx);
 
     std::string word;
-    for (int count = 1; count <= kMaxWords; ++count) {
+    for (int count = 1; count <= kMaxMenuWords; ++count) {
       s.commandUnmatched = true;
       READCMD(ctx, " DRAVIK^", word);
       if (word == "    ") continue;

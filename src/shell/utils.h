@@ -17,6 +17,9 @@ std::string_view promptText(std::string_view prompt);
 
 // Command word: the first four characters of the line, blank-padded.
 void READCMD(Context &ctx, std::string_view prompt, std::string &word);
+// Command words a menu reads at most: then the top level ends the program and
+// a sub-menu returns to it, as after an empty word.
+inline constexpr int kMaxMenuWords = 12345;
 // Integer; a line that is not an integer asks again; a slash or an empty
 // value list keeps `value`.
 void READINT(Context &ctx, std::string_view prompt, int32_t &value);

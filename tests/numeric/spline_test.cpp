@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/spline_reference.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -14,39 +15,6 @@ namespace {
 
 using testing::Harness;
 using testing::splitLines;
-
-// Natural cubic spline by the second-derivative (moment) formulation, in
-// double precision: an outside reference for the slope formulation.
-double naturalSplineRef(const std::vector<double> &s, const std::vector<double> &x, double ss) {
-  const size_t n = s.size();
-  std::vector<double> m(n, 0.0);  // second derivatives; zero at both ends
-  if (n > 2) {
-    // Thomas algorithm on the interior equations.
-    std::vector<double> diag(n), upper(n), rhs(n);
-    for (size_t i = 1; i + 1 < n; ++i) {
-      const double hm = s[i] - s[i - 1], hp = s[i + 1] - s[i];
-      const double lower = hm / 6.0;
-      diag[i] = (hm + hp) / 3.0;
-      upper[i] = hp / 6.0;
-      rhs[i] = (x[i + 1] - x[i]) / hp - (x[i] - x[i - 1]) / hm;
-      if (i > 1) {
-        const double w = lower / diag[i - 1];
-        diag[i] -= w * upper[i - 1];
-        rhs[i] -= w * rhs[i - 1];
-      }
-    }
-    for (size_t i = n - 2; i >= 1; --i) {
-      m[i] = (rhs[i] - (i + 2 < n ? upper[i] * m[i + 1] : 0.0)) / diag[i];
-      if (i == 1) break;
-    }
-  }
-  size_t k = 1;
-  while (k + 1 < n && ss >= s[k]) ++k;
-  const double h = s[k] - s[k - 1];
-  const double a = (s[k] - ss) / h, b = (ss - s[k - 1]) / h;
-  return a * x[k - 1] + b * x[k] +
-         ((a * a * a - a) * m[k - 1] + (b * b * b - b) * m[k]) * h * h / 6.0;
-}
 
 struct Fit {
   std::vector<float> s, x, xs;
@@ -117,9 +85,8 @@ TEST(SplineFit, MatchesMomentFormulationOfTheNaturalSpline) {
   std::vector<float> x;
   for (float v : s) x.push_back(std::sin(2.0f * v) + 0.3f * v * v);
   const Fit f = fitSpline(s, x);
-  const std::vector<double> sd(s.begin(), s.end()), xd(x.begin(), x.end());
-  for (float ss = 0.0f; ss <= 3.3f; ss += 0.05f)
-    EXPECT_NEAR(value(f, ss), naturalSplineRef(sd, xd, ss), 2e-5) << ss;
+  const testing::RefSpline ref({s.begin(), s.end()}, {x.begin(), x.end()});
+  for (float ss = 0.0f; ss <= 3.3f; ss += 0.05f) EXPECT_NEAR(value(f, ss), ref(ss), 2e-5) << ss;
 }
 
 TEST(SplineFit, SecondDerivativeVanishesAtEndsAndIsContinuousInside) {

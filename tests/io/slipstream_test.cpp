@@ -63,7 +63,8 @@ std::string linearProfile(int n) {
   return text;
 }
 
-// Stores a three-point profile that a VLOA may overwrite.
+// Stores a profile of n points (every slot of the store filled) that a VLOA
+// may overwrite.
 void storeProfile(RotorState &s, int n) {
   s.slipProfileCount = n;
   for (int k = 1; k <= SLIPX; ++k) {

@@ -55,7 +55,9 @@ void roundedMantissa(float v, int d, std::string &digits, int &e) {
   std::string all = s.substr(0, 1) + s.substr(2, epos - 2);
   digits = all.substr(0, static_cast<size_t>(d));
   e = p + 1;
-  if (all[static_cast<size_t>(d)] >= '5') {
+  // With no digit to show (Ew.0) there is nothing to round: only the
+  // exponent of the leading digit remains.
+  if (d > 0 && all[static_cast<size_t>(d)] >= '5') {
     int k = d - 1;
     while (k >= 0 && digits[static_cast<size_t>(k)] == '9') {
       digits[static_cast<size_t>(k)] = '0';

@@ -68,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpoCase{1.78e-5f, 9, 4, ".1780E-04"}, ExpoCase{1.78e-5f, 8, 4, "********"},
                       ExpoCase{-1.78e-5f, 11, 4, "-0.1780E-04"},
                       ExpoCase{-1.78e-5f, 10, 4, "-.1780E-04"}, ExpoCase{0.0f, 10, 4, "0.0000E+00"},
-                      ExpoCase{9.9996f, 10, 4, "0.1000E+02"}, ExpoCase{123456.0f, 9, 3, "0.123E+06"},
-                      ExpoCase{1.0f, 9, 3, "0.100E+01"}));
+                      ExpoCase{9.9996f, 10, 4, "0.1000E+02"},
+                      ExpoCase{123456.0f, 9, 3, "0.123E+06"}, ExpoCase{1.0f, 9, 3, "0.100E+01"},
+                      // No mantissa digits: only the decade is shown.
+                      ExpoCase{7.0f, 8, 0, "  0.E+01"}, ExpoCase{0.0f, 6, 0, "0.E+00"}));
 
 TEST(IntegerEdit, RightJustifiesAndOverflowsToAsterisks) {
   EXPECT_EQ(editI(7, 2), " 7");
@@ -99,15 +101,16 @@ TEST(Format, RepeatedTextAndBlanks) {
 }
 
 TEST(Format, SlashesMakeEmptyLines) {
-  EXPECT_EQ(lines("(/' a'//' b'/)"),
-            (std::vector<std::string>{"", " a", "", " b", ""}));
+  EXPECT_EQ(lines("(/' a'//' b'/)"), (std::vector<std::string>{"", " a", "", " b", ""}));
 }
 
 TEST(Format, BannerOfTheProgram) {
-  EXPECT_EQ(lines("(/' ========================='/'    DRAVIK Version', F4.1/' =========================')",
-                  {6.4f}),
-            (std::vector<std::string>{"", " =========================", "    DRAVIK Version 6.4",
-                                      " ========================="}));
+  EXPECT_EQ(
+      lines(
+          "(/' ========================='/'    DRAVIK Version', F4.1/' =========================')",
+          {6.4f}),
+      (std::vector<std::string>{"", " =========================", "    DRAVIK Version 6.4",
+                                " ========================="}));
 }
 
 TEST(Format, RevertsToStartWithoutGroups) {
@@ -125,8 +128,7 @@ TEST(Format, RevertsToLastTopLevelGroup) {
 
 TEST(Format, StopsAtFirstDataDescriptorWithoutValue) {
   // Text before the descriptor is written; the rest of the format is skipped.
-  EXPECT_EQ(lines("(' a=',I3,' b=',I3,' end')", {5}),
-            (std::vector<std::string>{" a=  5 b="}));
+  EXPECT_EQ(lines("(' a=',I3,' b=',I3,' end')", {5}), (std::vector<std::string>{" a=  5 b="}));
 }
 
 TEST(Format, BladeAngleTablePrintsOneLinePerRowThenEndsTheOpenRecord) {
@@ -138,8 +140,9 @@ TEST(Format, BladeAngleTablePrintsOneLinePerRowThenEndsTheOpenRecord) {
 }
 
 TEST(Format, GroupEndingInSlashLeavesAnEmptyLineAfterRows) {
-  const auto l = lines("(/' r/R:', F10.3 //'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
-                       {0.2f, 1, 0.01f, 0.3f});
+  const auto l =
+      lines("(/' r/R:', F10.3 //'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
+            {0.2f, 1, 0.01f, 0.3f});
   EXPECT_EQ(l, (std::vector<std::string>{"", " r/R:     0.200", "", "   i      u/U        r/R",
                                          "   1    0.01000     0.300", ""}));
 }
@@ -157,16 +160,18 @@ TEST(Format, DollarLeavesTheRecordOpen) {
 TEST(Format, SolutionSummaryBlock) {
   const auto l = lines(
       "(' no. blades :',I3,  11X,'radius(m)  :',F8.3, 5X,                   'adv. ratio:',F10.4/"
-      "                                            ' thrust(N)  :',F10.2,4X,'torque(N-m):',F10.3,3X,"
+      "                                            ' thrust(N)  "
+      ":',F10.2,4X,'torque(N-m):',F10.3,3X,"
       "                   'power(W)  :',F10.2/                                            ' "
       "Efficiency :',F7.3, 7X,'speed(m/s) :',F8.2, 5X,                   'rpm       :',F10.2/   "
       "                                         ' Eff induced:',F7.3, 7X,'Eff ideal  :',F8.3, 5X,  "
-      "                 'Tcoef     :',F10.4/                                            ' Tnacel(N) "
+      "                 'Tcoef     :',F10.4/                                            ' "
+      "Tnacel(N) "
       " :',F10.3,4X,'root rad(m):',F8.3, 5X,                   'disp. rad.:',F9.3 /               "
       "                             ' rho(kg/m3) :',F10.5,4X,'Vsound(m/s):',F8.2, 5X,             "
       "      'mu(kg/m-s):',E10.4/                                             /1X,72('-'))",
-      {2, 0.8f, 0.4f, 500.25f, 40.5f, 8000.0f, 0.8125f, 30.0f, 2387.32f, 0.875f, 0.9f, 0.35f,
-       0.0f, 0.12f, 0.12f, 1.226f, 340.0f, 1.78e-5f});
+      {2, 0.8f, 0.4f, 500.25f, 40.5f, 8000.0f, 0.8125f, 30.0f, 2387.32f, 0.875f, 0.9f, 0.35f, 0.0f,
+       0.12f, 0.12f, 1.226f, 340.0f, 1.78e-5f});
   ASSERT_EQ(l.size(), 8u);
   EXPECT_EQ(l[0], " no. blades :  2           radius(m)  :   0.800     adv. ratio:    0.4000");
   EXPECT_EQ(l[1], " thrust(N)  :    500.25    torque(N-m):    40.500   power(W)  :   8000.00");
@@ -177,9 +182,9 @@ TEST(Format, SolutionSummaryBlock) {
 }
 
 TEST(Format, StationRowWithStallFlagAndReynoldsInThousands) {
-  const auto l = lines("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
-                       {3, 0.25f, 0.1234f, 35.5f, 0.812f, "s", 0.0123f, 123, 0.2f, 0.85f,
-                        0.9f, -0.0123f});
+  const auto l =
+      lines("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
+            {3, 0.25f, 0.1234f, 35.5f, 0.812f, "s", 0.0123f, 123, 0.2f, 0.85f, 0.9f, -0.0123f});
   EXPECT_EQ(l[0], "  3 0.250 0.1234  35.50  0.812 s 0.0123  123000 0.200 0.850 0.900 -0.0123");
 }
 

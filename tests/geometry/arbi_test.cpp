@@ -30,23 +30,7 @@ double tOfRadius(double x, double h) { return std::asin(std::sqrt((x * x - h * h
 
 // A program context in a scratch directory, set to its start-up state, with
 // `script` as the console input of the command that follows.
-struct Session {
-  ScratchDir dir;
-  Harness h;
-  RotorState &s;
-  explicit Session(const std::string &script) : h(script), s(h.ctx->s) {
-    s.fileUnit = 3;
-    SETDEFS(*h.ctx);
-    h.out.str("");
-  }
-  Context &ctx() { return *h.ctx; }
-  std::vector<std::string> lines() const { return splitLines(h.output()); }
-  int count(const std::string &line) const {
-    const auto ls = lines();
-    return static_cast<int>(std::count(ls.begin(), ls.end(), line));
-  }
-  bool has(const std::string &line) const { return count(line) > 0; }
-};
+using Session = testing::CommandSession;
 
 // ARBI answers for a rotor: blades, speed, tip, hub, then the table rows.
 std::string arbiScript(const std::vector<std::string> &rows,

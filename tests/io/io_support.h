@@ -3,7 +3,6 @@
 // bit patterns of reals and the last solution report of a transcript.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -28,24 +27,5 @@ inline std::vector<std::string> lastReport(const std::string &output) {
   return std::vector<std::string>(ls.begin() + static_cast<long>(at[at.size() - 2]),
                                   ls.begin() + static_cast<long>(at.back()) + 1);
 }
-
-// A program in its start-up state in a scratch directory of its own, with
-// `input` as the console input of the commands the test then calls.
-struct CommandSession {
-  ScratchDir dir;
-  Harness h;
-  RotorState &s;
-  explicit CommandSession(const std::string &input = "") : h(input), s(h.ctx->s) {
-    s.fileUnit = 3;
-    SETDEFS(*h.ctx);
-    h.out.str("");
-  }
-  Context &ctx() { return *h.ctx; }
-  std::vector<std::string> lines() const { return splitLines(h.output()); }
-  bool has(const std::string &line) const {
-    const auto ls = lines();
-    return std::find(ls.begin(), ls.end(), line) != ls.end();
-  }
-};
 
 }  // namespace dravik::testing

@@ -1,5 +1,6 @@
 #include "support/session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -66,6 +67,17 @@ SessionResult runProgram(const std::string &input) {
 }
 
 ProgramRun::ProgramRun(const std::string &input) : h(input) { status = DRAVIK(*h.ctx); }
+
+CommandSession::CommandSession(const std::string &input) : h(input), s(h.ctx->s) {
+  s.fileUnit = 3;
+  SETDEFS(*h.ctx);
+  h.out.str("");
+}
+
+int CommandSession::count(const std::string &line) const {
+  const auto ls = lines();
+  return static_cast<int>(std::count(ls.begin(), ls.end(), line));
+}
 
 std::string examplePath(const std::string &name) {
   return std::string(DRAVIK_EXAMPLES_DIR) + "/" + name;

@@ -66,6 +66,20 @@ struct ProgramRun {
 // Lines of a text.
 std::vector<std::string> splitLines(const std::string &text);
 
+// A program in its start-up state in a scratch directory of its own, with
+// `input` as the console input of the commands the test then calls.
+struct CommandSession {
+  ScratchDir dir;
+  Harness h;
+  RotorState &s;
+  explicit CommandSession(const std::string &input = "");
+  Context &ctx() { return *h.ctx; }
+  std::vector<std::string> lines() const { return splitLines(h.output()); }
+  // How many printed lines equal `line`.
+  int count(const std::string &line) const;
+  bool has(const std::string &line) const { return count(line) > 0; }
+};
+
 // Path of a file in the examples folder.
 std::string examplePath(const std::string &name);
 

@@ -13,7 +13,7 @@
 namespace dravik {
 namespace {
 
-using testing::Harness;
+using testing::ProgramRun;
 using testing::runProgram;
 using testing::ScratchDir;
 using testing::SessionResult;
@@ -68,16 +68,14 @@ int countLine(const std::vector<std::string> &lines, const std::string &line) {
 class AeroMenu : public ::testing::Test {
  protected:
   // Whole program on `input`; the context stays available for the state.
-  SessionResult run(const std::string &input) {
-    h = std::make_unique<Harness>(input);
-    SessionResult r;
-    r.status = DRAVIK(*h->ctx);
-    r.output = h->output();
-    return r;
+  SessionResult run(const std::string &input, bool recordPlot = false) {
+    program = std::make_unique<ProgramRun>(input, recordPlot);
+    return program->result();
   }
-  const RotorState &state() const { return h->ctx->s; }
+  const RotorState &state() const { return program->s(); }
+  const std::vector<std::string> &plotCalls() const { return program->h.ctx->plot.calls; }
   ScratchDir dir;
-  std::unique_ptr<Harness> h;
+  std::unique_ptr<ProgramRun> program;
 };
 
 TEST_F(AeroMenu, EntryShowsDisplayAtOnce) {
@@ -181,7 +179,7 @@ TEST_F(AeroMenu, LiftPromptsInOrderAndSetsCurve) {
   EXPECT_NEAR(s.alphaZeroLift, 0.0349066f, 1e-7f);
   EXPECT_EQ(s.liftSlope, 6.0f);
   EXPECT_FALSE(s.converged);
-  EXPECT_EQ(h->ctx->kept.zeroLiftDeg, 2.0f);
+  EXPECT_EQ(program->h.ctx->kept.zeroLiftDeg, 2.0f);
   // Stall angles refreshed from the new parameters.
   EXPECT_NEAR(s.alphaStallWidth, 0.2f / 6.0f, 1e-7f);
   EXPECT_NEAR(s.alphaClMaxHi, 1.2f / 6.0f + 0.0349066f + 0.1f / 6.0f, 1e-6f);
@@ -290,31 +288,26 @@ TEST_F(AeroMenu, ReturnsAfterWordLimit) {
 }
 
 TEST_F(AeroMenu, PlotThenQuitClosesPlotting) {
-  h = std::make_unique<Harness>("AERO\nPLOT\n0\n\nQUIT\n");
-  h->ctx->plot.record = true;
-  EXPECT_EQ(DRAVIK(*h->ctx), 0);
-  const auto &calls = h->ctx->plot.calls;
+  const SessionResult r = run("AERO\nPLOT\n0\n\nQUIT\n", true);
+  EXPECT_EQ(r.status, 0);
+  const auto &calls = plotCalls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "PLBEGIN 0 -999 6");
   EXPECT_EQ(calls.back(), "PLMOVE 0 0 999");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "PLMOVE 0 0 999"), 1);
   EXPECT_TRUE(state().plotOpen);
-  EXPECT_TRUE(h->output().find("Enter Mach number  r> ") != std::string::npos);
+  EXPECT_TRUE(r.contains("Enter Mach number  r> "));
 }
 
 TEST_F(AeroMenu, QuitWithoutPlotMakesNoPlotCall) {
-  h = std::make_unique<Harness>("AERO\nDISP\n\nQUIT\n");
-  h->ctx->plot.record = true;
-  EXPECT_EQ(DRAVIK(*h->ctx), 0);
-  EXPECT_TRUE(h->ctx->plot.calls.empty());
+  EXPECT_EQ(run("AERO\nDISP\n\nQUIT\n", true).status, 0);
+  EXPECT_TRUE(plotCalls().empty());
   EXPECT_FALSE(state().plotOpen);
 }
 
 TEST_F(AeroMenu, HardcopyChangesOnlyPageBeginFlag) {
-  h = std::make_unique<Harness>("HARD\nAERO\nPLOT\n0\nPLOT\n0\n\n");
-  h->ctx->plot.record = true;
-  DRAVIK(*h->ctx);
-  const auto &calls = h->ctx->plot.calls;
+  run("HARD\nAERO\nPLOT\n0\nPLOT\n0\n\n", true);
+  const auto &calls = plotCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "PLBEGIN 0 0 6"), 2);
   // Both pages are otherwise the same.
   const auto second = std::find(calls.begin() + 1, calls.end(), "PLBEGIN 0 0 6");

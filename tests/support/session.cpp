@@ -58,15 +58,12 @@ int SessionResult::find(const std::string &line) const {
   return -1;
 }
 
-SessionResult runProgram(const std::string &input) {
-  Harness h(input);
-  SessionResult r;
-  r.status = DRAVIK(*h.ctx);
-  r.output = h.output();
-  return r;
-}
+SessionResult runProgram(const std::string &input) { return ProgramRun(input).result(); }
 
-ProgramRun::ProgramRun(const std::string &input) : h(input) { status = DRAVIK(*h.ctx); }
+ProgramRun::ProgramRun(const std::string &input, bool recordPlot) : h(input) {
+  h.ctx->plot.record = recordPlot;
+  status = DRAVIK(*h.ctx);
+}
 
 CommandSession::CommandSession(const std::string &input) : h(input), s(h.ctx->s) {
   s.fileUnit = 3;

@@ -56,11 +56,14 @@ struct Harness {
 
 // The whole program run to the end of `input`, keeping its final state.
 struct ProgramRun {
-  explicit ProgramRun(const std::string &input);
+  // With `recordPlot` the plot calls of the run are logged in
+  // h.ctx->plot.calls.
+  explicit ProgramRun(const std::string &input, bool recordPlot = false);
   Harness h;
   int status = -1;
   const RotorState &s() const { return h.ctx->s; }
   std::string output() const { return h.output(); }
+  SessionResult result() const { return {status, output()}; }
 };
 
 // Lines of a text.

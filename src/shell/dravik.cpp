@@ -9,7 +9,6 @@
 #include "design/desi.h"
 #include "geometry/arbi.h"
 #include "geometry/stations.h"
-#include "io/io.h"
 #include "io/restart.h"
 #include "noise/noise.h"
 #include "numeric/spline.h"

@@ -250,11 +250,7 @@ void recallCase(Context &ctx) {
     if (k <= 0) return;
     if (k <= s.caseCount) break;
   }
-  s.advanceRatio = s.caseAdvRatio(k);
-  s.flightSpeed = s.caseSpeed(k);
-  s.altitudeKm = s.caseAltitude(k);
-  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
-  shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
+  selectCase(ctx, k);
   solveAtAdvanceRatio(ctx);
 }
 
@@ -404,6 +400,15 @@ void storeCase(RotorState &s) {
   s.caseTipAngle(k) = s.bladeAngle(s.stationCount);
   s.caseSpeed(k) = s.flightSpeed;
   s.caseAltitude(k) = s.altitudeKm;
+}
+
+void selectCase(Context &ctx, int k) {
+  RotorState &s = ctx.s;
+  s.advanceRatio = s.caseAdvRatio(k);
+  s.flightSpeed = s.caseSpeed(k);
+  s.altitudeKm = s.caseAltitude(k);
+  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
 }
 
 }  // namespace dravik

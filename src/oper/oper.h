@@ -16,4 +16,9 @@ void CASELIST(Context &ctx);
 // altitude) to the case accumulator; the caller makes sure there is room.
 void storeCase(RotorState &s);
 
+// Puts the rotor at stored case k (1..caseCount): its advance ratio, flight
+// speed, altitude and fluid, and its tip blade angle (every blade angle
+// shifted by the same amount). Nothing is solved.
+void selectCase(Context &ctx, int k);
+
 }  // namespace dravik

@@ -10,7 +10,6 @@
 #include "oper/wake.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "shell/dravik.h"
 #include "shell/utils.h"
 
 namespace dravik {
@@ -202,15 +201,7 @@ void PLOTCASE(Context &ctx) {
   Column cl, circ, eff;
   for (int k = 1; k <= s.caseCount; ++k) {
     // Replay the case: its flight condition and fluid, its tip angle.
-    s.advanceRatio = s.caseAdvRatio(k);
-    s.flightSpeed = s.caseSpeed(k);
-    s.altitudeKm = s.caseAltitude(k);
-    ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
-    const float d = s.caseTipAngle(k) - s.bladeAngle(n);
-    for (int i = 1; i <= n; ++i) {
-      s.bladeAngle(i) = s.bladeAngle(i) + d;
-      s.bladeAngleRef(i) = s.bladeAngleRef(i) + d;
-    }
+    selectCase(ctx, k);
     s.converged = false;
     OPDRIVE(ctx, 4, 2);
 

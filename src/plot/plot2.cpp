@@ -16,11 +16,11 @@ namespace dravik {
 
 namespace {
 
-using Column = FArray<float, 1, IX>;
-using SweepColumn = FArray<float, 1, 40>;
-
 constexpr int kSweepMax = 40;    // points of an advance-ratio sweep
 constexpr int kMaxSpokes = 360;  // blade lines of the axial hub view
+
+using Column = FArray<float, 1, IX>;
+using SweepColumn = FArray<float, 1, kSweepMax>;
 
 // Spanwise distributions of the current solution: section lift coefficient,
 // circulation scaled by the optimum-rotor value B Gamma / (4 pi lambda (K-1))
@@ -319,12 +319,9 @@ void PLOTSWEP(Context &ctx) {
   legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.bladeAngle(s.stationCount) * 180.0f / s.pi,
              3);
   PLBREAK(ctx);
-  const auto polyline = [&](const SweepColumn &y, float scale) {
-    for (int k = 1; k <= count; ++k) PLMOVE(ctx, x(k), y(k) * scale, k == 1 ? 3 : 2);
-  };
-  polyline(ct, yScale);
-  polyline(cp, yScale);
-  polyline(eta, h);
+  PLCURVE(ctx, count, x.at(1), ct.at(1), 0.0f, 1.0f, 0.0f, yScale);
+  PLCURVE(ctx, count, x.at(1), cp.at(1), 0.0f, 1.0f, 0.0f, yScale);
+  PLCURVE(ctx, count, x.at(1), eta.at(1), 0.0f, 1.0f, 0.0f, h);
   endPage(ctx);
 
   // The operating point from before the sweep.

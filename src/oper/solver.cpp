@@ -32,29 +32,19 @@ void evaluate(Context &ctx, bool freeWakePitch) {
   FORCES(ctx, 1);
 }
 
-// Adds the stored step to the unknowns (or takes it back off).
+// Adds the stored step to the unknowns (or takes it back off: adding the
+// negated step is the same subtraction).
 void moveByStep(RotorState &s, bool back) {
-  const int ii = s.stationCount;
-  const float db = s.bladeAngleStep;
-  if (back) {
-    for (int i = 1; i <= ii; ++i) {
-      s.gam(i) -= s.gamStep(i);
-      s.bladeAngle(i) -= db;
-      s.bladeAngleRef(i) -= db;
-    }
-    s.advanceRatio -= s.advStep;
-    s.wakeAdvanceRatio -= s.adwStep;
-    s.bladeAngleChange -= db;
-  } else {
-    s.advanceRatio += s.advStep;
-    s.wakeAdvanceRatio += s.adwStep;
-    for (int i = 1; i <= ii; ++i) {
-      s.gam(i) += s.gamStep(i);
-      s.bladeAngle(i) += db;
-      s.bladeAngleRef(i) += db;
-    }
-    s.bladeAngleChange += db;
+  const float sign = back ? -1.0f : 1.0f;
+  const float db = sign * s.bladeAngleStep;
+  s.advanceRatio += sign * s.advStep;
+  s.wakeAdvanceRatio += sign * s.adwStep;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.gam(i) += sign * s.gamStep(i);
+    s.bladeAngle(i) += db;
+    s.bladeAngleRef(i) += db;
   }
+  s.bladeAngleChange += db;
 }
 
 // Wake-pitch row II+2: with a free wake the wake advance ratio makes

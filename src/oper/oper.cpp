@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kMaxWords = 12345;
 
-// rpm of the current advance ratio, lambda = V / (Omega R).
-float rpmOf(const RotorState &s) {
-  return s.flightSpeed / (s.tipRadius * s.advanceRatio * s.pi / 30.0f);
-}
-
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
   return s.flightSpeed / (s.tipRadius * s.pi * rpm / 30.0f);
@@ -127,7 +122,7 @@ void prescribeAdvance(Context &ctx) {
     return;
   }
   ctx.s.advanceRatio = lam;
-  ctx.kept.rpm = rpmOf(ctx.s);
+  ctx.kept.rpm = rotorRpm(ctx.s);
   solveAtAdvanceRatio(ctx);
 }
 
@@ -179,7 +174,7 @@ void prescribeLoad(Context &ctx, int kind) {
   READREAL(ctx, prompt, value);
   s.prescribedValue = value / scale;
 
-  ctx.kept.rpm = rpmOf(s);
+  ctx.kept.rpm = rotorRpm(s);
   ctx.con.write("(/' Current rpm:', F9.2)", {ctx.kept.rpm});
 
   std::string answer;

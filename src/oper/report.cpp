@@ -42,7 +42,7 @@ Summary summarise(const RotorState &s) {
   m.torque = rho * s.torqueCoef * (v * v) * (r * r * r);
   m.power = s.powerCoef * rho * (v * v * v) * (r * r);
   m.efficiency = loadRatio(s.thrustCoef, s.powerCoef);
-  m.rpm = v / (r * lam * s.pi / 30.0f);
+  m.rpm = rotorRpm(s);
   m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
   m.thrustCoef = m.thrust / ((v * v) * rho * s.pi * (r * r) * 0.5f);
   m.effInduced = loadRatio(s.thrustInv, s.powerInv);
@@ -170,6 +170,10 @@ void SOLREPT(Context &ctx, int unit, RecordWriter &out) {
 }
 
 void SOLSHOW(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.consoleStationStride, true); }
+
+float rotorRpm(const RotorState &s) {
+  return s.flightSpeed / (s.tipRadius * s.advanceRatio * s.pi / 30.0f);
+}
 
 bool solutionShowable(const RotorState &s) {
   const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };

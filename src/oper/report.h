@@ -20,6 +20,9 @@ void SOLREPT(Context &ctx, int unit, RecordWriter &out);
 // Writes the report to the console, every consoleStationStride-th station.
 void SOLSHOW(Context &ctx);
 
+// Rotational speed (rpm) of the current advance ratio, lambda = V / (Omega R).
+float rotorRpm(const RotorState &s);
+
 // True when the state holds an operating point the report can show without
 // dividing by zero: a rotor of positive radius with stations, a positive
 // flight speed, fluid density and speed of sound, and non-zero advance ratio,

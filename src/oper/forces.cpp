@@ -279,7 +279,7 @@ void FORCES(Context &ctx, int mode) {
     inc[kPitchDen] = wt * gam * w;
     inc[kPitchNum] = wa * gam * w * t;
     inc[kThrustInv] = gam * x * wa * w / xw * wwt / wwa;
-    inc[kPowerInv] = wa * gam * w * t;
+    inc[kPowerInv] = inc[kPitchNum];  // the wake-pitch numerator is the inviscid power
 
     // Scalar sensitivities; the induced and far-wake quantities depend on
     // the advance ratios through the influence and far-wake arrays.

@@ -50,6 +50,18 @@ void ensureFarWake(Context &ctx) {
   }
 }
 
+// How a pass ended: false when it failed outright; a pass that ran out of
+// iterations is reported and its last iterate stands as the solution.
+bool passStands(Context &ctx, SolveEnd end, const char *limitMessage) {
+  if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
+  if (end == SolveEnd::IterationLimit) {
+    ctx.con.list({" "});
+    ctx.con.list({limitMessage});
+  }
+  ctx.s.converged = true;
+  return true;
+}
+
 }  // namespace
 
 void OPDRIVE(Context &ctx, int kind, int hold) {
@@ -71,24 +83,12 @@ void OPDRIVE(Context &ctx, int kind, int hold) {
     if (std::isfinite(lw) && lw != 0.0f) s.wakeAdvanceRatio = lw;
   }
 
-  SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
-  if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return;
-  if (end == SolveEnd::IterationLimit) {
-    ctx.con.list({" "});
-    ctx.con.list({"Graded Mom. iteration limit exceeded"});
-  }
-  s.converged = true;
-  if (s.gradedMomentum) return;
+  const SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
+  if (!passStands(ctx, end, "Graded Mom. iteration limit exceeded") || s.gradedMomentum) return;
 
   // Potential pass from the Graded Momentum solution, wake pitch frozen.
   POTINFL(ctx);
-  end = OPSOLVE(ctx, kind, hold, false);
-  if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return;
-  if (end == SolveEnd::IterationLimit) {
-    ctx.con.list({" "});
-    ctx.con.list({"Pot. iteration limit exceeded"});
-  }
-  s.converged = true;
+  passStands(ctx, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded");
 }
 
 }  // namespace dravik

@@ -241,10 +241,7 @@ void FORCES(Context &ctx, int mode) {
       alpha = chain(a, aCl, cl, aW, wr);
       s.bladeAngle(i) = alpha.v + phi.v;
       s.bladeAngleRef(i) = s.bladeAngle(i);
-      if (mode == 2)
-        s.chord(i) = chord.v;
-      else
-        s.sectionCl(i) = cl.v;
+      if (mode == 2) s.chord(i) = chord.v;  // the lift coefficient is stored below
     }
 
     // Reynolds number and drag.

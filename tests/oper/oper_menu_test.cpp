@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,24 +17,19 @@
 namespace dravik {
 namespace {
 
-using testing::examplePath;
+using testing::exampleText;
 using testing::Harness;
 using testing::ProgramRun;
 using testing::ScratchDir;
 using testing::splitLines;
 
-constexpr double kPi = 3.14159265358979323846;
+using testing::kPi;
 
 // The example propeller: 2 blades, 50 m/s, tip radius 0.9 m, 30 stations.
 constexpr double kSpeed = 50.0;
 constexpr double kRadius = 0.9;
 
-std::string propeller() {
-  std::ifstream f(examplePath("propeller.arbi"));
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string propeller() { return exampleText("propeller.arbi"); }
 
 // A session: the example propeller (unless `rotor` is false), `before` at
 // the top level, then OPER with `commands`, back to the top level and QUIT.
@@ -647,10 +641,7 @@ TEST(OperMenu, DistributionPlotOfTheCurrentSolution) {
 
 TEST(OperExample, SessionScriptRunsToTheEnd) {
   ScratchDir dir;
-  std::ifstream f(examplePath("oper_session.txt"));
-  std::stringstream script;
-  script << f.rdbuf();
-  ProgramRun run(script.str());
+  ProgramRun run(exampleText("oper_session.txt"));
   const auto lines = splitLines(run.output());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(lines.back(), "Stop - Program terminated.");

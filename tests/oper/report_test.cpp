@@ -23,7 +23,7 @@ using testing::Harness;
 using testing::ScratchDir;
 using testing::splitLines;
 
-constexpr double kPi = 3.14159265358979323846;
+using testing::kPi;
 
 std::string fmt(const char *f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char *f, ...) {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +16,11 @@
 namespace dravik {
 namespace {
 
-using testing::examplePath;
 using testing::ProgramRun;
 using testing::ScratchDir;
 using testing::splitLines;
 
-std::string propeller() {
-  std::ifstream f(examplePath("propeller.arbi"));
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string propeller() { return testing::exampleText("propeller.arbi"); }
 
 struct Move {
   float x, y;
@@ -260,7 +252,7 @@ TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);
   const double h = s.plotHeightRatio;
-  const double pi = 3.14159265358979;
+  const double pi = testing::kPi;
   for (int i = 1; i <= n; ++i) {
     const auto at = static_cast<size_t>(i - 1);
     // Circulation against the optimum rotor's: B Gamma / (4 pi lambda (K - 1)).
@@ -390,7 +382,7 @@ TEST(PlotSwep, RpmLimitsAreConvertedAndOrdered) {
   Rig r("ADVA\n0.2\n");
   r.feed("2\n2000\n1000\n");
   PLOTSWEP(r.ctx());
-  const double v = 50.0, radius = 0.9, pi = 3.14159265358979;
+  const double v = 50.0, radius = 0.9, pi = testing::kPi;
   ASSERT_EQ(r.s().caseCount, 2);
   EXPECT_NEAR(r.s().caseAdvRatio(1), v / (2000.0 * pi / 30.0 * radius), 1e-6);
   EXPECT_NEAR(r.s().caseAdvRatio(2), v / (1000.0 * pi / 30.0 * radius), 1e-6);

@@ -118,9 +118,9 @@ TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
     double tipLoss = 1.0;
     if (!c.duct) {
       const double f = std::min(20.0, 0.5 * blades * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw)));
-      tipLoss = 2.0 / M_PI * std::acos(std::exp(-f));
+      tipLoss = 2.0 / testing::kPi * std::acos(std::exp(-f));
     }
-    const double self = blades / (4.0 * M_PI * x * tipLoss);
+    const double self = blades / (4.0 * testing::kPi * x * tipLoss);
     const double want =
         (double(s.bladeAngle(i)) - std::atan2(lam, x) - alpha0) / (1.0 / lift + self);
     EXPECT_NEAR(s.gam(i), want, 2e-5 * std::fabs(want)) << c.name << " station " << i;

@@ -208,7 +208,7 @@ TEST(GradedMomentumInfluence, DuctHasNoTipLoss) {
   EXPECT_EQ(s.influenceKind, 1);
   for (int i = 1; i <= s.stationCount; ++i) {
     for (int j = 1; j <= s.stationCount; ++j) {
-      const double want = i == j ? 2.0 / (4.0 * M_PI * s.stationRadius(i)) : 0.0;
+      const double want = i == j ? 2.0 / (4.0 * testing::kPi * s.stationRadius(i)) : 0.0;
       EXPECT_NEAR(s.inducedTanGam(i, j), want, 1e-6 * std::fabs(want));
     }
     EXPECT_EQ(s.inducedTanAdw(i), 0.0f);
@@ -227,9 +227,9 @@ TEST(GradedMomentumInfluence, FreeTipFollowsPrandtlTipLoss) {
   for (int i = 1; i <= s.stationCount; ++i) {
     const double x = s.stationRadius(i);
     const double f = 0.5 * 2.0 * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw));
-    const double tipLoss = 2.0 / M_PI * std::acos(std::exp(-f));
+    const double tipLoss = 2.0 / testing::kPi * std::acos(std::exp(-f));
     smallest = std::min(smallest, tipLoss);
-    const double want = 2.0 / (4.0 * M_PI * x * tipLoss);
+    const double want = 2.0 / (4.0 * testing::kPi * x * tipLoss);
     EXPECT_NEAR(s.inducedTanGam(i, i), want, 2e-5 * want) << i;
     if (i > 1) {
       EXPECT_EQ(s.inducedTanGam(i, 1), 0.0f);

@@ -11,38 +11,19 @@
 #include <vector>
 
 #include "plot/plot.h"
+#include "plot/plot_calls.h"
 #include "support/session.h"
 
 namespace dravik {
 namespace {
 
+using testing::Move;
 using testing::ProgramRun;
 using testing::ScratchDir;
 using testing::splitLines;
+using testing::tokens;
 
 std::string propeller() { return testing::exampleText("propeller.arbi"); }
-
-struct Move {
-  float x, y;
-  int code;
-};
-
-std::vector<std::string> tokens(const std::string &call) {
-  std::vector<std::string> t;
-  std::string cur;
-  bool quoted = false;
-  for (char c : call) {
-    if (c == '"') quoted = !quoted;
-    if (c == ' ' && !quoted) {
-      t.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  t.push_back(cur);
-  return t;
-}
 
 // A run of the program: the example propeller, `top` at the top level, then
 // OPER with `oper`; the input then ends, and plot routines are called on the
@@ -101,14 +82,7 @@ struct Rig {
     }
     return out;
   }
-  std::vector<float> numbers() {
-    std::vector<float> v;
-    for (const auto &c : calls()) {
-      const auto t = tokens(c);
-      if (t[0] == "PLNUMBER") v.push_back(std::stof(t[4]));
-    }
-    return v;
-  }
+  std::vector<float> numbers() { return testing::numbers(calls()); }
 };
 
 // Every page: begun with the hardcopy flag and device, one PLBREAK, ended

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "aero/aero.h"
 #include "plot/libplot.h"
+#include "plot/plot_calls.h"
 #include "shell/dravik.h"
 #include "support/session.h"
 
@@ -19,40 +19,11 @@ namespace dravik {
 namespace {
 
 using testing::Harness;
+using testing::Move;
+using testing::moves;
+using testing::numbers;
 using testing::ScratchDir;
-
-std::vector<std::string> tokens(const std::string &call) {
-  std::istringstream in(call);
-  std::vector<std::string> t;
-  std::string w;
-  while (in >> w) t.push_back(w);
-  return t;
-}
-
-struct Move {
-  float x, y;
-  int code;
-};
-
-// The PLMOVE calls among `calls`, in order.
-std::vector<Move> moves(const std::vector<std::string> &calls) {
-  std::vector<Move> m;
-  for (const auto &c : calls) {
-    const auto t = tokens(c);
-    if (t[0] == "PLMOVE") m.push_back({std::stof(t[1]), std::stof(t[2]), std::stoi(t[3])});
-  }
-  return m;
-}
-
-// Values of the PLNUMBER calls among `calls`.
-std::vector<float> numbers(const std::vector<std::string> &calls) {
-  std::vector<float> v;
-  for (const auto &c : calls) {
-    const auto t = tokens(c);
-    if (t[0] == "PLNUMBER") v.push_back(std::stof(t[4]));
-  }
-  return v;
-}
+using testing::tokens;
 
 class Plot : public ::testing::Test {
  protected:

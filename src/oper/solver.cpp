@@ -236,10 +236,12 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
 
     // Scale the whole step so that the blade angles move at most 0.05 rad.
     const float dBeta = s.residual(neq);
-    s.relaxFactor = 1.0f;
-    if (dBeta * s.relaxFactor > MAX_BETA_STEP) s.relaxFactor = MAX_BETA_STEP / dBeta;
-    if (dBeta * s.relaxFactor < -MAX_BETA_STEP) s.relaxFactor = -MAX_BETA_STEP / dBeta;
-    const float relax = s.relaxFactor;
+    float relax = 1.0f;
+    if (dBeta > MAX_BETA_STEP)
+      relax = MAX_BETA_STEP / dBeta;
+    else if (dBeta < -MAX_BETA_STEP)
+      relax = -MAX_BETA_STEP / dBeta;
+    s.relaxFactor = relax;
     for (int i = 1; i <= ii; ++i) s.gamStep(i) = relax * s.residual(i);
     s.advStep = relax * s.residual(ii + 1);
     s.adwStep = relax * s.residual(ii + 2);

@@ -10,11 +10,11 @@
 #include <random>
 
 #include "numeric/pivsolve.h"
-#include "oper/driver.h"
-#include "oper/forces.h"
-#include "oper/potential.h"
-#include "oper/rotor_fixture.h"
-#include "oper/wake.h"
+#include "model/oper/driver.h"
+#include "model/oper/forces.h"
+#include "model/oper/potential.h"
+#include "support/rotor_fixture.h"
+#include "model/oper/wake.h"
 
 namespace dravik {
 namespace {

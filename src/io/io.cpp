@@ -1,7 +1,7 @@
 // File-name handling shared by every command that opens a disk file.
 #include "io/io.h"
 
-#include "shell/utils.h"
+#include "text/prompts.h"
 
 namespace dravik {
 

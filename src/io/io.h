@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "menus/context.h"
 
 namespace dravik {
 

@@ -11,14 +11,14 @@
 #include <cmath>
 #include <string>
 
-#include "aero/aero.h"
-#include "geometry/stations.h"
+#include "model/aero/section.h"
+#include "model/geometry/stations.h"
 #include "io/io.h"
 #include "numeric/spline.h"
-#include "oper/driver.h"
-#include "oper/report.h"
-#include "oper/wake.h"
-#include "shell/utils.h"
+#include "model/oper/driver.h"
+#include "menus/oper/report.h"
+#include "model/oper/wake.h"
+#include "text/prompts.h"
 
 namespace dravik {
 

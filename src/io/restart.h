@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "shell/context.h"
+#include "menus/context.h"
 
 namespace dravik {
 

@@ -10,7 +10,7 @@
 // FArray is handed over as `a.at(1)` and a stretch of one as `a.at(k)`.
 #pragma once
 
-#include "shell/context.h"
+#include "menus/context.h"
 
 namespace dravik {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "shell/context.h"
+#include "menus/context.h"
 
 namespace dravik {
 

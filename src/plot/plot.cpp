@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "aero/aero.h"
+#include "model/aero/section.h"
 #include "plot/libplot.h"
-#include "shell/utils.h"
+#include "text/prompts.h"
 
 namespace dravik {
 

@@ -4,7 +4,7 @@
 // libplot.h and compute all their data even though nothing is drawn.
 #pragma once
 
-#include "shell/context.h"
+#include "menus/context.h"
 
 namespace dravik {
 

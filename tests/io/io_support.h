@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/dravik.h"
+#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik::testing {

@@ -13,7 +13,7 @@
 
 #include "io/io_support.h"
 #include "numeric/spline.h"
-#include "oper/rotor_fixture.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {

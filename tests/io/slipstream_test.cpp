@@ -12,8 +12,8 @@
 
 #include "io/io_support.h"
 #include "io/restart.h"
-#include "oper/rotor_fixture.h"
-#include "oper/wake.h"
+#include "support/rotor_fixture.h"
+#include "model/oper/wake.h"
 
 namespace dravik {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "aero/aero.h"
+#include "model/aero/section.h"
 #include "plot/libplot.h"
 #include "plot/plot_calls.h"
-#include "shell/dravik.h"
+#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/dravik.h"
+#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-#include "shell/dravik.h"
+#include "menus/toplevel.h"
 
 namespace dravik::testing {
 

@@ -1,8 +1,0 @@
-// Structural properties of the blade and the BEND menu.
-#include "bend/bend.h"
-
-namespace dravik {
-
-void BENDMENU(Context &ctx) { ctx.s.commandUnmatched = false; }
-
-}  // namespace dravik

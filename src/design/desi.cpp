@@ -1,8 +1,0 @@
-// Design of minimum-induced-loss rotors: the DESI menu.
-#include "design/desi.h"
-
-namespace dravik {
-
-void DESMENU(Context &ctx) { ctx.s.commandUnmatched = false; }
-
-}  // namespace dravik

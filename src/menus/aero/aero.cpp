@@ -1,0 +1,127 @@
+// The AERO menu: section-parameter entry, display, reflection and polar plot.
+#include "menus/aero/aero.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "io/io.h"
+#include "model/aero/section.h"
+#include "plot/plot.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+// The section-parameter display, on the console or in a file.
+void showSection(Context &ctx, RecordWriter &out) {
+  const RotorState &s = ctx.s;
+  out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
+            {180.0f * s.alphaZeroLift / s.pi, s.cdMin});
+  out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
+            {s.liftSlope, s.clAtCdMin});
+  out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
+            {s.clMax, s.dCdDCl2});
+  out.write("(' Minimum Cl           :',F6.2,9X,'Reference Re number  :',F9.0)",
+            {s.clMin, s.reynoldsRef});
+  out.write("(' Cm                   :',F7.3,8X,'Re scaling exponent  :',F7.4//1X,72('=')/)",
+            {s.cmConst, s.reynoldsExp});
+}
+
+void writeSection(Context &ctx) {
+  OutFile f;
+  OPENOUT(ctx, ctx.s.fileUnit, f);
+  showSection(ctx, f);
+  CLOSEOUT(ctx, f);
+}
+
+void enterLift(Context &ctx) {
+  RotorState &s = ctx.s;
+  // A slash keeps the last degree value typed, not the current angle.
+  READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
+  s.alphaZeroLift = ctx.kept.zeroLiftDeg * s.pi / 180.0f;
+  // The stall angles are lift coefficients divided by the slope, so only a
+  // positive slope is taken.
+  readRealUntil(
+      ctx, "d(Cl)/d(alpha)  (/rad) ^", s.liftSlope, [](float a) { return a > 0.0f; },
+      "d(Cl)/d(alpha) must be positive");
+  READREAL(ctx, "Maximum Cl             ^", s.clMax);
+  READREAL(ctx, "Minimum Cl             ^", s.clMin);
+  READREAL(ctx, "Cm                     ^", s.cmConst);
+  copyCmToStations(s);
+  s.converged = false;
+  SETSTALL(ctx);
+}
+
+void enterDrag(Context &ctx) {
+  RotorState &s = ctx.s;
+  READREAL(ctx, "Minimum Cd             ^", s.cdMin);
+  READREAL(ctx, "Cl at minimum Cd       ^", s.clAtCdMin);
+  READREAL(ctx, "d(Cd)/d(Cl**2)         ^", s.dCdDCl2);
+  // The drag scales with a real power of Re / reference Re: a positive
+  // reference is needed.
+  readRealUntil(
+      ctx, "Reference Re number    ^", s.reynoldsRef, [](float re) { return re > 0.0f; },
+      "Reference Re number must be positive");
+  READREAL(ctx, "Re scaling exponent    ^", s.reynoldsExp);
+  s.converged = false;
+}
+
+// Mirrors the section characteristics for a windmill, whose sections work at
+// negative lift. Applying it twice restores the parameters.
+void reflectSection(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.alphaZeroLift = -s.alphaZeroLift;
+  s.clAtCdMin = -s.clAtCdMin;
+  const float oldMax = s.clMax;
+  s.clMax = -s.clMin;
+  s.clMin = -oldMax;
+  s.cmConst = -s.cmConst;
+  s.converged = false;
+  SETSTALL(ctx);
+  copyCmToStations(s);
+  s.aeroReflected = !s.aeroReflected;
+  showSection(ctx, ctx.con);
+}
+
+}  // namespace
+
+void AEROMENU(Context &ctx) {
+  ctx.s.commandUnmatched = false;
+  std::string word;
+  for (int count = 1; count <= kMaxMenuWords; ++count) {
+    if (count == 1) {
+      showSection(ctx, ctx.con);
+      continue;
+    }
+    READCMD(ctx, ".AERO^", word);
+    if (word == "    ") return;
+    if (word == "?   ") {
+      ctx.con.write(
+          "(/'   <cr>  Return to TOP LEVEL'/'   DISP  Display airfoil characteristics'"
+          "/'   WRIT  Write airfoil characteristics to disk file'"
+          "/'   LIFT  Input or change lift curve characteristics'"
+          "/'   DRAG  Input or change drag curve characteristics'"
+          "/'   REFL  Reflect CL and CD curves (for windmill)'"
+          "/'   PLOT  Plot airfoil characteristics'/)");
+    } else if (word == "DISP") {
+      showSection(ctx, ctx.con);
+    } else if (word == "WRIT") {
+      writeSection(ctx);
+    } else if (word == "LIFT") {
+      enterLift(ctx);
+    } else if (word == "DRAG") {
+      enterDrag(ctx);
+    } else if (word == "REFL") {
+      reflectSection(ctx);
+    } else if (word == "PLOT") {
+      PLOTSET(ctx);
+      PLOTPOLR(ctx);
+    } else {
+      ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
+    }
+  }
+}
+
+}  // namespace dravik

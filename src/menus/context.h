@@ -1,0 +1,30 @@
+// One run of the program: the rotor state, the console and the values that
+// prompts keep between commands. Every routine takes it by reference first;
+// a test may create as many independent runs as it likes.
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "plot/plotlog.h"
+#include "text/console.h"
+#include "model/state.h"
+
+namespace dravik {
+
+struct Context {
+  Context(std::istream &in, std::ostream &out) : con(in, out) {}
+  Context(const Context &) = delete;
+  Context &operator=(const Context &) = delete;
+
+  RotorState s;
+  Console con;
+  KeptValues kept;
+  PlotLog plot;  // record of plot-primitive calls, off unless a test turns it on
+};
+
+// Fatal stop: prints `message` as the last console line and ends the
+// program with a non-zero exit status.
+[[noreturn]] void fatalStop(Context &ctx, std::string_view message);
+
+}  // namespace dravik

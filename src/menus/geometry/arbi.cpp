@@ -1,0 +1,352 @@
+// Rotor geometry typed by the user (ARBI), re-interpolated at chosen radii
+// (INTE), and the axial velocity a nacelle induces at the blade (NACE).
+#include "menus/geometry/arbi.h"
+
+#include <cmath>
+#include <string>
+
+#include "model/geometry/stations.h"
+#include "io/io.h"
+#include "numeric/spline.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+constexpr int kMaxRows = 40;   // rows of the ARBI and INTE tables
+constexpr int kMaxPairs = 50;  // (x, area) pairs of a nacelle file
+
+using RowArray = FArray<float, 1, kMaxRows>;
+
+// The ARBI input table: r/R, chord/R and blade angle per typed station.
+struct ArbiTable {
+  int n = 0;
+  RowArray radius, chord, angle;
+};
+
+// Reads row k of the table at its station prompt, asking again after a
+// failed read, a radius outside hub-to-tip or a radius out of order.
+void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
+  const RotorState &s = ctx.s;
+  for (;;) {
+    ctx.con.write("( ' station ',I2,'   > ',$)", {k});
+    float r = tab.radius(k);
+    float c = tab.chord(k);
+    float a = tab.angle(k);
+    const ReadStatus st = readList(ctx.con, {r, c, a});
+    if (st == ReadStatus::End) ctx.con.endOfInput();
+    if (st == ReadStatus::Error) continue;
+    if (r < s.hubRadiusRatio || r > s.tipRadiusRatio) {
+      ctx.con.list({"Radii must be between ", s.hubRadiusRatio, " and  1.0"});
+      continue;
+    }
+    // A corrected row must also stay below the row after it, or the spline
+    // parameter would not increase.
+    if ((k > 1 && r <= tab.radius(k - 1)) || (k < tab.n && r >= tab.radius(k + 1))) {
+      ctx.con.list({"Radii must monotonically increase"});
+      continue;
+    }
+    tab.radius(k) = r;
+    tab.chord(k) = c;
+    tab.angle(k) = a;
+    return;
+  }
+}
+
+// Sets every blade station's nacelle velocity to zero after a failed NACE.
+void clearNacelle(Context &ctx) {
+  RotorState &s = ctx.s;
+  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
+  s.converged = false;
+  ctx.con.list({"Nacelle perturbation velocities set to zero"});
+}
+
+}  // namespace
+
+float TINVRT(Context &ctx, float x) {
+  const RotorState &s = ctx.s;
+  const float h = s.hubRadiusRatio;
+  const float tau = s.tipRadiusRatio;
+  // Start from the arcsine of x / tau.
+  float t = std::atan2(x, std::sqrt(tau * tau - x * x));
+  for (int iter = 1; iter <= 40; ++iter) {
+    const float sn = std::sin(t);
+    const float cs = std::cos(t);
+    const float hc = h * cs;
+    const float ts = tau * sn;
+    const float res = hc * hc + ts * ts - x * x;
+    const float dres = 2.0f * sn * cs * (tau * tau - h * h);
+    // At t = 0 (a hub of zero radius) the slope vanishes: the root is exact
+    // or cannot be reached by this iteration.
+    if (dres == 0.0f) {
+      if (std::fabs(res) <= 1.0e-5f) return t;
+      break;
+    }
+    t = t - res / dres;
+    if (std::fabs(res) <= 1.0e-5f) return t;
+  }
+  ctx.con.list({"TINVRT: Convergence failed"});
+  return t;
+}
+
+void ARBI(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  s.converged = false;
+
+  // A rotor without blades gives no solution (every solve would end in a
+  // non-finite iterate): the count is asked again, as LOAD refuses it.
+  for (;;) {
+    READINT(ctx, "number of blades   ^", s.bladeCount);
+    if (s.bladeCount >= 1) break;
+    ctx.con.list({"Number of blades must be at least 1"});
+  }
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  READREAL(ctx, "flight speed (m/s) ^", s.flightSpeed);
+
+  // The hub must lie inside a tip of positive radius.
+  do {
+    READREAL(ctx, "tip radius (m)     ^", s.tipRadius);
+    READREAL(ctx, "hub radius (m)     ^", ctx.kept.arbiHubRadius);
+  } while (!(s.tipRadius > 0.0f && ctx.kept.arbiHubRadius >= 0.0f &&
+             ctx.kept.arbiHubRadius < s.tipRadius));
+
+  s.hubRadiusRatio = ctx.kept.arbiHubRadius / s.tipRadius;
+  s.wakeBodyRadius = s.hubRadiusRatio;  // displacement body starts as the hub
+  SETGRID(ctx);
+  FARWAKE(ctx);
+
+  ArbiTable tab;
+  int n = 0;
+  for (;;) {
+    READINT(ctx, "number of radial stations^", n);
+    if (n < 3) {
+      ctx.con.list({"number of stations must be .GE. 3"});
+    } else if (n > kMaxRows) {
+      ctx.con.list({"number of stations must be .LE. 40"});
+    } else {
+      break;
+    }
+  }
+
+  ctx.con.write("(/' For each station input:   r/R   chord/R   angle(deg)')");
+  for (int i = 1; i <= n; ++i) {
+    // Rows not yet typed place no upper limit on the row before them.
+    tab.n = i;
+    readArbiRow(ctx, tab, i);
+  }
+  tab.n = n;
+
+  bool fix = false;
+  READYN(ctx, "Any corrections?^", fix);
+  if (fix) {
+    for (;;) {
+      int k = 0;
+      READINT(ctx, "station number (0=quit)?^", k);
+      if (k <= 0) break;
+      if (k > n) continue;
+      readArbiRow(ctx, tab, k);
+    }
+  }
+
+  // Splines of chord and angle in the spacing parameter of the grid.
+  RowArray tRow, chordSlope, angleSlope;
+  for (int i = 1; i <= n; ++i) {
+    tab.angle(i) = tab.angle(i) * s.pi / 180.0f;
+    tRow(i) = TINVRT(ctx, tab.radius(i));
+  }
+  SPLINE(ctx, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n);
+  SPLINE(ctx, tab.angle.at(1), angleSlope.at(1), tRow.at(1), n);
+
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float t = s.stationAngle(i);
+    s.chord(i) = std::fabs(SPLVAL(t, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
+    s.bladeAngle(i) = SPLVAL(t, tab.angle.at(1), angleSlope.at(1), tRow.at(1), n);
+    s.bladeAngleRef(i) = s.bladeAngle(i);
+    s.nacelleAxialVel(i) = 0.0f;
+  }
+
+  // Starting advance ratio from the mid-blade section at zero lift.
+  const int m = s.stationCount / 2 + 1;
+  const float a = s.bladeAngle(m) - s.alphaZeroLift;
+  s.advanceRatio = std::fmax(0.1f, s.stationRadius(m) * std::sin(a) / std::cos(a));
+  s.wakeAdvanceRatio = s.advanceRatio * s.ductVelRatio;
+
+  ctx.con.write("(/' New rotor geometry created.'/)");
+}
+
+void INTE(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  // Without a rotor the stations carry no spline parameter to fit over.
+  if (!rotorDefined(ctx)) return;
+
+  const int ns = s.stationCount;
+  StationArray chordSlope, angleSlope;
+  SPLINE(ctx, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns);
+  SPLINE(ctx, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns);
+
+  RowArray rr, chordM, angleDeg;
+  int n = 0;
+  ctx.con.list({"Enter radius (r/R) for each station (enter 0 to terminate)..."});
+  float x = 0.0f;
+  while (n < kMaxRows) {
+    const int i = n + 1;
+    ctx.con.write("(' ...station',I3,' :  ',$)", {i});
+    const ReadStatus st = readList(ctx.con, {x});
+    if (st == ReadStatus::End) ctx.con.endOfInput();
+    if (st == ReadStatus::Error) continue;
+    if (x == 0.0f) break;
+    if (x < s.hubRadiusRatio || x > s.tipRadiusRatio) {
+      ctx.con.list({"Radii must be between ", s.hubRadiusRatio, " and", s.tipRadiusRatio});
+      continue;
+    }
+    if (i > 1 && x <= rr(i - 1)) {
+      ctx.con.list({"Radii must monotonically increase"});
+      continue;
+    }
+    const float t = TINVRT(ctx, x);
+    rr(i) = x;
+    chordM(i) = SPLVAL(t, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns) * s.tipRadius;
+    angleDeg(i) = SPLVAL(t, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns) *
+                  180.0f / s.pi;
+    n = i;
+  }
+
+  READYN(ctx, "Save to disk file ?^", s.saveToDisk);
+  OutFile file;
+  if (s.saveToDisk) OPENOUT(ctx, s.fileUnit, file);
+
+  // Each record goes to the console and, when saving, to the file.
+  auto both = [&](std::string_view format, std::initializer_list<FmtValue> values) {
+    ctx.con.write(format, values);
+    if (s.saveToDisk) file.write(format, values);
+  };
+  const char *rule = "(/' =========================================================')";
+  both(rule, {});
+  both(
+      "('   r/R  radius   chord  beta0   Moutplane  Minplane  T/blade wt'"
+      "/'          (m)     (m)   (deg)     (N-m)      (N-m)')",
+      {});
+  // The structural columns stay zero until structural loads are available.
+  for (int i = 1; i <= n; ++i)
+    both("(1X,F6.3,F7.3,F8.4,F7.2,F11.3,F11.3,F10.2)",
+         {rr(i), rr(i) * s.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});
+  both(rule, {});
+  if (s.saveToDisk) CLOSEOUT(ctx, file);
+}
+
+void NACE(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  if (!rotorDefined(ctx)) return;
+
+  READSTR(ctx, "Enter nacelle cross-sectional area data file^", s.inputFileName);
+  InFile f;
+  if (!f.open(fileNameForOpen(ctx, s.inputFileName, s.fileUnit))) {
+    ctx.con.list({"Nacelle data file OPEN error"});
+    clearNacelle(ctx);
+    return;
+  }
+
+  // Line 1: rotor-disk position and far-downstream reference area; then the
+  // body's (x, area) pairs up to the end of the file or the 50th pair.
+  float xDisk = 0.0f;
+  float aRef = 0.0f;
+  FArray<float, 1, kMaxPairs> xb, ab;
+  int n = 0;
+  bool readError = readList(f, {xDisk, aRef}) != ReadStatus::Ok;
+  while (!readError && n < kMaxPairs) {
+    float xv = 0.0f;
+    float av = 0.0f;
+    const ReadStatus st = readList(f, {xv, av});
+    if (st == ReadStatus::End) break;
+    if (st == ReadStatus::Error) {
+      readError = true;
+      break;
+    }
+    ++n;
+    xb(n) = xv;
+    ab(n) = av;
+  }
+  f.close();
+  if (readError) {
+    ctx.con.list({"Nacelle data file READ error"});
+    clearNacelle(ctx);
+    return;
+  }
+  // A negative area has no body radius.
+  if (aRef < 0.0f) {
+    ctx.con.list({"Nacelle reference area must not be negative"});
+    clearNacelle(ctx);
+    return;
+  }
+
+  // Axial positions from the disk and areas, in tip radii.
+  const float rt = s.tipRadius;
+  xDisk = xDisk / rt;
+  aRef = aRef / (rt * rt);
+  for (int k = 1; k <= n; ++k) {
+    xb(k) = xb(k) / rt - xDisk;
+    ab(k) = ab(k) / (rt * rt);
+  }
+
+  // Each interval of the body is a point source of strength dA on the axis
+  // at its mid-point; sum their axial velocities at each blade station.
+  StationArray u;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float r = s.stationRadius(i);
+    float sum = 0.0f;
+    for (int k = 1; k <= n - 1; ++k) {
+      const float dA = ab(k + 1) - ab(k);
+      const float xm = (xb(k + 1) + xb(k)) / 2.0f;
+      const float d2 = r * r + xm * xm;
+      sum = sum + dA * xm / std::sqrt(d2 * d2 * d2);
+    }
+    u(i) = -sum / (4.0f * s.pi);
+  }
+  // Sources far out on the axis (or of huge strength) overflow the single
+  // precision sum; such a body gives no usable velocity.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    if (!std::isfinite(u(i))) {
+      ctx.con.list({"Nacelle velocity not finite at station", i});
+      clearNacelle(ctx);
+      return;
+    }
+  }
+  // The far wake needs flow through every annulus.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    if (s.ductVelRatio + u(i) <= 0.0f) {
+      ctx.con.list({"Nacelle velocities reverse the flow at station", i});
+      clearNacelle(ctx);
+      return;
+    }
+  }
+  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = u(i);
+
+  s.wakeBodyRadius = std::sqrt(aRef / s.pi);
+  FARWAKE(ctx);
+
+  FmtList out{s.wakeBodyRadius};
+  const int stride = s.consoleStationStride > 0 ? s.consoleStationStride : 1;
+  for (int i = 1; i <= s.stationCount; i += stride) {
+    out.emplace_back(i);
+    out.emplace_back(s.nacelleAxialVel(i));
+    out.emplace_back(s.stationRadius(i));
+  }
+  ctx.con.write(
+      "(/' Far wake displacement body radius r/R:', F10.3 "
+      "//' Radial distribution of disturbance velocity:'"
+      "//'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
+      out);
+  s.converged = false;
+}
+
+bool rotorDefined(Context &ctx) {
+  if (ctx.s.tipRadius > 0.0f && ctx.s.stationCount >= 1) return true;
+  ctx.con.list({"Must define rotor geometry first"});
+  return false;
+}
+
+}  // namespace dravik

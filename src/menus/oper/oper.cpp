@@ -1,0 +1,409 @@
+// Operating points: the OPER menu and the case accumulator.
+#include "menus/oper/oper.h"
+
+#include <cmath>
+#include <string>
+
+#include "menus/geometry/arbi.h"
+#include "io/io.h"
+#include "model/oper/driver.h"
+#include "menus/oper/report.h"
+#include "plot/plot.h"
+#include "menus/oper/oper_plots.h"
+#include "menus/toplevel.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+constexpr int kMaxWords = 12345;
+
+// Advance ratio of a given rpm.
+float advanceOf(const RotorState &s, float rpm) {
+  return s.flightSpeed / (s.tipRadius * s.pi * rpm / 30.0f);
+}
+
+// A rotor, a flight speed, a fluid density and a speed of sound: the
+// coefficients of an operating point are formed with V and rho.
+bool readyToSolve(Context &ctx) {
+  if (!rotorDefined(ctx)) return false;
+  if (!(ctx.s.flightSpeed > 0.0f)) {
+    ctx.con.list({"Flight speed must be positive.  Set it with VELO"});
+    return false;
+  }
+  if (!(ctx.s.density > 0.0f)) {
+    ctx.con.list({"Fluid density must be positive"});
+    return false;
+  }
+  // The section Mach number is W V / a.
+  if (!(ctx.s.speedOfSound > 0.0f)) {
+    ctx.con.list({"Speed of sound must be positive"});
+    return false;
+  }
+  return true;
+}
+
+// The current solution can be shown (DISP, WRIT, plots of the solution).
+bool solutionPresent(Context &ctx) {
+  if (!rotorDefined(ctx)) return false;
+  if (solutionShowable(ctx.s)) return true;
+  ctx.con.list({"No operating point calculated yet"});
+  return false;
+}
+
+// Adds `delta` (rad) to every blade angle and its static reference.
+void shiftBladeAngles(RotorState &s, float delta) {
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = s.bladeAngle(i) + delta;
+    s.bladeAngleRef(i) = s.bladeAngleRef(i) + delta;
+  }
+}
+
+void showCommands(Context &ctx) {
+  ctx.con.write(
+      "(/'   <cr>  Return to TOP LEVEL'/"
+      "                                   '   FORM  Toggle between Graded Mom. and Potential "
+      "Form.'/"
+      "        '   WAKE  Toggle between rigid and self-deforming wake'/"
+      "          '   TERS  Toggle between terse and verbose output'/"
+      "               '   HARD  Hardcopy plot file enable/disable toggle'/"
+      "              '   SIZE  Reset plot size'/"
+      "                                       '   DISP  Display current operating state'/"
+      "                       '   XPAX  Set or change pitch axis x/c'/"
+      "                          '   NAME  Set or change case name'/"
+      "                               '   WRIT  Write current operating point to disk file'/"
+      "            '   PLOT  Plot various rotor parameters')");
+  ctx.con.write(
+      "( '   VELO  Set or change flight speed'/"
+      "                            '   ANGL  Change blade angle'/"
+      "                                    '   ADVA  Prescribe advance ratio'/"
+      "                               '   RPM   Prescribe rpm'/"
+      "                                         '   THRU  Prescribe thrust'/"
+      "                                      '   TORQ  Prescribe torque'/"
+      "                                      '   POWE  Prescribe power'/"
+      "                                       '   CLRC  Clear case accumulator'/"
+      "                                '   ADDC  Add point to case accumulator'/"
+      "                         '   CASE  Select previously defined case'//)");
+}
+
+// Solves at the current advance ratio with the blade angles held and shows
+// the result.
+void solveAtAdvanceRatio(Context &ctx) {
+  ctx.s.converged = false;
+  OPDRIVE(ctx, 4, 2);
+  if (ctx.s.converged) SOLSHOW(ctx);
+}
+
+void setSpeed(Context &ctx) {
+  float v = ctx.s.flightSpeed;
+  READREAL(ctx, "flight speed (m/s)^", v);
+  if (!(v > 0.0f)) {
+    ctx.con.list({"Flight speed must be positive"});
+    return;
+  }
+  ctx.s.flightSpeed = v;
+  ctx.s.converged = false;
+}
+
+void changeAngle(Context &ctx) {
+  float d = 0.0f;
+  READREAL(ctx, "angle change (deg)^", d);
+  shiftBladeAngles(ctx.s, d * ctx.s.pi / 180.0f);
+  ctx.s.converged = false;
+}
+
+void prescribeAdvance(Context &ctx) {
+  if (!readyToSolve(ctx)) return;
+  float lam = ctx.s.advanceRatio;
+  READREAL(ctx, "advance ratio     ^", lam);
+  if (!(lam > 0.0f)) {
+    ctx.con.list({"Advance ratio must be positive"});
+    return;
+  }
+  ctx.s.advanceRatio = lam;
+  ctx.kept.rpm = rotorRpm(ctx.s);
+  solveAtAdvanceRatio(ctx);
+}
+
+void prescribeRpm(Context &ctx) {
+  if (!readyToSolve(ctx)) return;
+  float rpm = ctx.kept.rpm;
+  READREAL(ctx, "rpm               ^", rpm);
+  if (!(rpm > 0.0f)) {
+    ctx.con.list({"rpm must be positive"});
+    return;
+  }
+  ctx.kept.rpm = rpm;
+  ctx.s.advanceRatio = advanceOf(ctx.s, rpm);
+  solveAtAdvanceRatio(ctx);
+}
+
+// THRU (kind 1), TORQ (2) and POWE (3): a thrust, torque or power is met at
+// fixed pitch (P), at the current rpm (R) or at a typed rpm (D).
+void prescribeLoad(Context &ctx, int kind) {
+  RotorState &s = ctx.s;
+  if (!readyToSolve(ctx)) return;
+  const int n = s.stationCount;
+  const float v = s.flightSpeed;
+  const float rho = s.density;
+  const float r = s.tipRadius;
+
+  const char *prompt = nullptr;
+  float scale = 0.0f;  // dimensional value of a unit coefficient
+  float coef = 0.0f;   // coefficient of the current operating point
+  switch (kind) {
+    case 1:
+      prompt = "thrust (N)        ^";
+      scale = (v * v) * rho * (r * r);
+      coef = s.thrustCoef;
+      break;
+    case 2:
+      prompt = "torque (N-m)      ^";
+      scale = (v * v) * rho * (r * r * r);
+      coef = s.torqueCoef;
+      break;
+    default:
+      prompt = "Power (W)         ^";
+      scale = (v * v * v) * rho * (r * r);
+      coef = s.powerCoef;
+      break;
+  }
+  // A slash keeps the value the current operating point has.
+  float value = std::isfinite(coef) ? coef * scale : 0.0f;
+  READREAL(ctx, prompt, value);
+  s.prescribedValue = value / scale;
+
+  ctx.kept.rpm = rotorRpm(s);
+  ctx.con.write("(/' Current rpm:', F9.2)", {ctx.kept.rpm});
+
+  std::string answer;
+  do {
+    READCMD(ctx, "fix pitch / fix rpm / fix different rpm ( P/R/D )?^", answer);
+  } while (answer != "R   " && answer != "P   " && answer != "D   ");
+
+  s.converged = false;
+  const float tipAngle0 = s.bladeAngle(n);
+  const float lam0 = s.advanceRatio;
+  if (answer == "P   ") {
+    OPDRIVE(ctx, kind, 2);
+  } else {
+    if (answer == "D   ") {
+      float rpm = ctx.kept.rpm;
+      for (;;) {
+        READREAL(ctx, "rpm:^", rpm);
+        if (rpm > 0.0f) break;
+        ctx.con.list({"rpm must be positive"});
+      }
+      ctx.kept.rpm = rpm;
+      s.advanceRatio = advanceOf(s, rpm);
+    }
+    OPDRIVE(ctx, kind, 1);
+  }
+
+  if (s.converged) SOLSHOW(ctx);
+  const float change = kind == 1 ? s.bladeAngle(n) - tipAngle0 : s.bladeAngleChange;
+  if (answer != "P   " && s.converged)
+    ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / s.pi});
+  if (!s.converged && change != 0.0f) {
+    // A failed solve does not leave the blades twisted by its last iterate.
+    shiftBladeAngles(s, -change);
+    ctx.con.list({"Blade angles restored"});
+  }
+  if (!s.converged && answer == "P   " && s.advanceRatio != lam0) {
+    // Nor at the advance ratio its last iterate wandered to, which the next
+    // command would take as the current rpm and the case list would store.
+    s.advanceRatio = lam0;
+    ctx.con.list({"Advance ratio restored"});
+  }
+}
+
+void addCase(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!rotorDefined(ctx)) return;
+  if (s.caseCount - ICASX >= 0) {
+    ctx.con.list({"Case arrays too small.  Increase ICASX."});
+    return;
+  }
+  if (s.altitudeKm == 999.0f) READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
+  storeCase(s);
+}
+
+void recallCase(Context &ctx) {
+  RotorState &s = ctx.s;
+  int32_t k = 0;
+  for (;;) {
+    if (s.caseCount <= 0) {
+      ctx.con.list({" "});
+      ctx.con.list({"No cases saved"});
+      return;
+    }
+    if (!readyToSolve(ctx)) return;
+    CASELIST(ctx);
+    k = 0;
+    READINT(ctx, "Select case number (0 to cancel)^", k);
+    if (k <= 0) return;
+    if (k <= s.caseCount) break;
+  }
+  selectCase(ctx, k);
+  solveAtAdvanceRatio(ctx);
+}
+
+void showSolution(Context &ctx) {
+  if (solutionPresent(ctx)) SOLSHOW(ctx);
+}
+
+void writeSolution(Context &ctx) {
+  if (!solutionPresent(ctx)) return;
+  OutFile f;
+  OPENOUT(ctx, ctx.s.fileUnit, f);
+  SOLREPT(ctx, ctx.s.fileUnit, f);
+  CLOSEOUT(ctx, f);
+}
+
+void setPlotSize(Context &ctx) {
+  ctx.con.list({" "});
+  ctx.con.list({"Current plot size =", ctx.s.plotSize});
+  READREAL(ctx, "Enter new plot size^", ctx.s.plotSize);
+}
+
+void plotMenu(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!rotorDefined(ctx)) return;
+  ctx.con.write(
+      "(/'  0   CANCEL'/"
+      "                                                   '  1   Geometry'/"
+      "                                                 '  2   CL, Circulation, and Local "
+      "Efficiency  vs  Radius'/"
+      "        '  3   Thrust, Power, and Efficiency  vs  Advance Ratio'/"
+      "         '  4   External slipstream velocity profiles'/)");
+  int32_t choice = -1;
+  do {
+    choice = -1;
+    READINT(ctx, "select plot number^", choice);
+  } while (choice < 0 || choice > 4);
+  if (choice == 0) return;
+
+  PLOTSET(ctx);
+
+  switch (choice) {
+    case 1:
+      PLOTGEOM(ctx);
+      break;
+    case 2: {
+      bool all = false;
+      if (s.caseCount >= 1) {
+        CASELIST(ctx);
+        READYN(ctx, "Plot all accumulated cases ?^", s.answerYes);
+        all = s.answerYes;
+      }
+      if (all) {
+        if (readyToSolve(ctx)) PLOTCASE(ctx);
+      } else if (solutionPresent(ctx)) {
+        PLOTDIST(ctx);
+      }
+      break;
+    }
+    case 3:
+      if (readyToSolve(ctx)) PLOTSWEP(ctx);
+      break;
+    default:
+      if (s.slipProfileCount < 2)
+        ctx.con.list({"No slipstream profiles present"});
+      else if (readyToSolve(ctx))
+        PLOTSLIP(ctx);
+      break;
+  }
+}
+
+}  // namespace
+
+void CASELIST(Context &ctx) {
+  const RotorState &s = ctx.s;
+  ctx.con.write(
+      "(/1X,'  n    V/wR     Btip      V       h ',"
+      "                       /1X,' --   ------   -----   ------   ----')");
+  for (int n = 1; n <= s.caseCount; ++n)
+    ctx.con.write("(1X,   I3,  F9.4,    F8.2,   F9.2,    F7.1)",
+                  {int32_t{n}, s.caseAdvRatio(n), s.caseTipAngle(n) * 180.0f / s.pi, s.caseSpeed(n),
+                   s.caseAltitude(n)});
+}
+
+void OPERMENU(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  std::string word;
+  for (int count = 1; count <= kMaxWords; ++count) {
+    READCMD(ctx, ".OPER^", word);
+    if (word == "    ") return;
+    if (word == "?   ") {
+      showCommands(ctx);
+    } else if (word == "FORM") {
+      s.gradedMomentum = !s.gradedMomentum;
+      ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
+                                     : "Potential Formulation selected"});
+    } else if (word == "WAKE") {
+      s.freeWake = !s.freeWake;
+      ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
+    } else if (word == "TERS") {
+      s.terseOutput = !s.terseOutput;
+      ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
+    } else if (word == "HARD") {
+      toggleHardcopy(ctx);
+    } else if (word == "SIZE") {
+      setPlotSize(ctx);
+    } else if (word == "DISP") {
+      showSolution(ctx);
+    } else if (word == "NAME") {
+      READSTR(ctx, "Enter case name (32 characters max)^", s.caseName);
+    } else if (word == "WRIT") {
+      writeSolution(ctx);
+    } else if (word == "XPAX") {
+      READREAL(ctx, "Enter pitch axis x/c location^", s.pitchAxis);
+    } else if (word == "PLOT") {
+      plotMenu(ctx);
+    } else if (word == "VELO") {
+      setSpeed(ctx);
+    } else if (word == "ANGL") {
+      changeAngle(ctx);
+    } else if (word == "ADVA") {
+      prescribeAdvance(ctx);
+    } else if (word == "RPM ") {
+      prescribeRpm(ctx);
+    } else if (word == "THRU") {
+      prescribeLoad(ctx, 1);
+    } else if (word == "TORQ") {
+      prescribeLoad(ctx, 2);
+    } else if (word == "POWE") {
+      prescribeLoad(ctx, 3);
+    } else if (word == "CLRC") {
+      s.caseCount = 0;
+    } else if (word == "ADDC") {
+      addCase(ctx);
+    } else if (word == "CASE") {
+      recallCase(ctx);
+    } else {
+      ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
+    }
+  }
+}
+
+void storeCase(RotorState &s) {
+  s.caseCount += 1;
+  const int k = s.caseCount;
+  s.caseAdvRatio(k) = s.advanceRatio;
+  s.caseTipAngle(k) = s.bladeAngle(s.stationCount);
+  s.caseSpeed(k) = s.flightSpeed;
+  s.caseAltitude(k) = s.altitudeKm;
+}
+
+void selectCase(Context &ctx, int k) {
+  RotorState &s = ctx.s;
+  s.advanceRatio = s.caseAdvRatio(k);
+  s.flightSpeed = s.caseSpeed(k);
+  s.altitudeKm = s.caseAltitude(k);
+  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
+}
+
+}  // namespace dravik

@@ -1,0 +1,365 @@
+// The OPER plots.
+#include "menus/oper/oper_plots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/oper/driver.h"
+#include "menus/oper/oper.h"
+#include "model/oper/wake.h"
+#include "plot/libplot.h"
+#include "plot/plot.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+constexpr int kSweepMax = 40;    // points of an advance-ratio sweep
+constexpr int kMaxSpokes = 360;  // blade lines of the axial hub view
+
+using Column = FArray<float, 1, IX>;
+using SweepColumn = FArray<float, 1, kSweepMax>;
+
+// Spanwise distributions of the current solution: section lift coefficient,
+// circulation scaled by the optimum-rotor value B Gamma / (4 pi lambda (K-1))
+// and the local efficiency (far-wake Froude efficiency times profile
+// efficiency). Updates the wake pitch factor K from the circulation sums.
+void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
+  RotorState &s = ctx.s;
+  s.wakePitchFactor = s.pitchSumNum / s.pitchSumDen;
+  const float lam = s.advanceRatio;
+  const float kMinus1 = s.wakePitchFactor - 1.0f;
+  // An unloaded rotor (K = 1) has no optimum circulation to compare with.
+  const float circScale = kMinus1 != 0.0f ? s.bladeCountReal / (4.0f * s.pi * lam * kMinus1) : 0.0f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    cl(i) = s.sectionCl(i);
+    circ(i) = s.gam(i) * circScale;
+    eff(i) = wakeInducedEfficiency(ctx, i) * s.profileEfficiency(i);
+  }
+}
+
+// Start of a page: origin at (x0, y0), page scale `scale`, the frame pen.
+void beginPage(Context &ctx, float x0, float y0, float scale) {
+  PLBEGIN(ctx, 0, ctx.s.hardcopyState, ctx.s.plotDevice);
+  PLMOVE(ctx, x0, y0, -3);
+  PLSCALE(ctx, scale);
+  PLPEN(ctx, 2);
+}
+
+// End of every page.
+void endPage(Context &ctx) {
+  PLDONE(ctx);
+  PLMOVE(ctx, 0.0f, 0.0f, -999);
+}
+
+// r/R axis from 0 to 1 with a tick every 0.2, labelled "R/R" and "TIP".
+void radiusAxis(Context &ctx, float y0, float ch) {
+  PLXAXIS(ctx, 0.0f, y0, 1.0f, 0.2f, 0.0f, 0.2f, ch, 1);
+  PLTEXT(ctx, 0.45f, y0 - 4.5f * ch, 1.2f * ch, "R/R", 0.0f, 3);
+  PLTEXT(ctx, 1.0f - 1.5f * ch, y0 - 4.5f * ch, ch, "TIP", 0.0f, 3);
+}
+
+// Label at the tip end of a curve.
+void curveLabel(Context &ctx, const Column &y, int n, float yoff, float yscale, float ch,
+                std::string_view text) {
+  if (n < 1) return;
+  PLTEXT(ctx, 1.0f + ch, (y(n) - yoff) * yscale, ch, text, 0.0f, static_cast<int>(text.size()));
+}
+
+// Text followed by a number on one line of a legend.
+void legendItem(Context &ctx, float x, float y, float ch, std::string_view text, float value,
+                int decimals) {
+  const int count = static_cast<int>(text.size());
+  PLTEXT(ctx, x, y, ch, text, 0.0f, count);
+  PLNUMBER(ctx, x + static_cast<float>(count) * ch, y, ch, value, 0.0f, decimals);
+}
+
+// Rounded top of the lift-coefficient axis: a multiple of 0.5 covering clMax.
+float clAxisTop(const RotorState &s) { return 0.5f * std::max(1.0f, std::ceil(s.clMax / 0.5f)); }
+
+}  // namespace
+
+void PLOTGEOM(Context &ctx) {
+  RotorState &s = ctx.s;
+  std::string view;
+  do {
+    READCMD(ctx, "Axial, Lateral, or Untwisted view ?^", view);
+  } while (view != "A   " && view != "L   " && view != "U   ");
+
+  // Leading- and trailing-edge ordinates seen in the chosen view.
+  const int n = s.stationCount;
+  Column le, te;
+  for (int i = 1; i <= n; ++i) {
+    float f = 1.0f;
+    if (view == "A   ") f = std::cos(s.bladeAngle(i));
+    if (view == "L   ") f = std::sin(s.bladeAngle(i));
+    le(i) = s.pitchAxis * s.chord(i) * f;
+    te(i) = (s.pitchAxis - 1.0f) * s.chord(i) * f;
+  }
+
+  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
+  PLSCALE(ctx, s.plotSize);
+  PLMOVE(ctx, 0.05f, 0.3f, -3);
+  PLBREAK(ctx);
+  PLMOVE(ctx, 0.0f, 0.0f, 3);
+  PLMOVE(ctx, 1.0f, 0.0f, 2);
+  PLMOVE(ctx, 0.0f, -0.2f, 3);
+  PLMOVE(ctx, 0.0f, 0.1f, 2);
+  if (view == "A   " && s.bladeCount >= 2) {
+    // Beyond a few hundred blades the spokes fill the hub disc; drawing
+    // every one of a huge blade count would keep the plot busy for minutes.
+    const int spokes = std::min(s.bladeCount, kMaxSpokes);
+    for (int k = 2; k <= spokes; ++k) {
+      const float angle = 2.0f * s.pi * static_cast<float>(k - 1) / static_cast<float>(spokes);
+      PLMOVE(ctx, 0.0f, 0.0f, 3);
+      PLMOVE(ctx, 0.1f * std::cos(angle), 0.1f * std::sin(angle), 2);
+    }
+  }
+  for (int k = 0; k <= 5; ++k) {
+    const float r = 0.2f * static_cast<float>(k);
+    PLMOVE(ctx, r, -0.005f, 3);
+    PLMOVE(ctx, r, 0.005f, 2);
+  }
+  PLCURVE(ctx, n, s.stationRadius.at(1), le.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
+  PLCURVE(ctx, n, s.stationRadius.at(1), te.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
+  endPage(ctx);
+}
+
+void PLOTDIST(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  Column cl, circ, eff;
+  distributions(ctx, cl, circ, eff);
+
+  const float ch = s.plotCharSize;
+  const float h = s.plotHeightRatio;
+  // CL on the left axis, circulation and efficiency (both about 0..1) on
+  // the right.
+  const float clTop = clAxisTop(s);
+  const float clScale = h / clTop;
+
+  beginPage(ctx, 1.0f, 0.5f, s.plotSize);
+  radiusAxis(ctx, 0.0f, ch);
+  PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f * clTop, ch, 2);
+  PLTEXT(ctx, -5.0f * ch, h - 0.5f * ch, 1.2f * ch, "CL", 0.0f, 2);
+  PLYAXIS(ctx, 1.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f, ch, 1);
+  PLPEN(ctx, 4);
+  PLTEXT(ctx, 0.0f, h + 8.0f * ch, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
+  PLPEN(ctx, 3);
+  const float y1 = h + 5.0f * ch;
+  const float y2 = h + 3.0f * ch;
+  const float y3 = h + 1.0f * ch;
+  legendItem(ctx, 0.0f, y1, ch, "V/hR = ", s.advanceRatio, 4);
+  legendItem(ctx, 0.3f, y1, ch, "      BTIP = ", s.bladeAngle(n) * 180.0f / s.pi, 3);
+  legendItem(ctx, 0.0f, y2, ch, "TC   = ", 2.0f * s.thrustCoef / s.pi, 4);
+  legendItem(ctx, 0.3f, y2, ch, "      PC   = ", 2.0f * s.powerCoef / s.pi, 4);
+  legendItem(ctx, 0.0f, y3, ch, "m    = ", s.thrustCoef / s.powerCoef, 4);
+  legendItem(ctx, 0.3f, y3, ch, "   IDEAL m = ", s.thrustInv / s.powerInv, 4);
+  PLBREAK(ctx);
+
+  PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, 0.0f, clScale);
+  curveLabel(ctx, cl, n, 0.0f, clScale, ch, "CL");
+  PLCURVE(ctx, n, s.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, 0.0f, h);
+  curveLabel(ctx, circ, n, 0.0f, h, ch, "G");
+  PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, 0.0f, h);
+  curveLabel(ctx, eff, n, 0.0f, h, ch, "m");
+  endPage(ctx);
+}
+
+void PLOTCASE(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float ch = s.plotCharSize / 0.6f;
+  // Three frames one above the other: local efficiency at the bottom,
+  // circulation in the middle, CL at the top.
+  const float fh = 0.5f * s.plotHeightRatio;  // frame height
+  const float gap = 0.1f;
+  const float yEff = 0.0f;
+  const float yCirc = fh + gap;
+  const float yCl = 2.0f * (fh + gap);
+  const float clLo = std::min(0.0f, std::floor(s.clMin / 0.5f) * 0.5f);
+  const float clHi = clAxisTop(s);
+  const float clScale = fh / (clHi - clLo);
+
+  beginPage(ctx, 1.0f, 0.7f, 0.6f * s.plotSize);
+  radiusAxis(ctx, yEff, ch);
+  PLYAXIS(ctx, 0.0f, yEff, fh, 0.2f * fh, 0.0f, 0.2f, ch, 1);
+  PLTEXT(ctx, -5.0f * ch, yEff + fh - 0.5f * ch, 1.2f * ch, "m", 0.0f, 1);
+  radiusAxis(ctx, yCirc, ch);
+  PLYAXIS(ctx, 0.0f, yCirc, fh, 0.2f * fh, 0.0f, 0.2f, ch, 1);
+  PLTEXT(ctx, -5.0f * ch, yCirc + fh - 0.5f * ch, 1.2f * ch, "G", 0.0f, 1);
+  radiusAxis(ctx, yCl, ch);
+  PLYAXIS(ctx, 0.0f, yCl, fh, 0.5f * clScale, clLo, 0.5f, ch, 1);
+  PLTEXT(ctx, -5.0f * ch, yCl + fh - 0.5f * ch, 1.2f * ch, "CL", 0.0f, 2);
+  PLPEN(ctx, 4);
+  const float yHead = yCl + fh + 6.0f * ch;
+  PLTEXT(ctx, 0.0f, yHead + 3.0f * ch, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
+  PLPEN(ctx, 3);
+  PLTEXT(ctx, 0.0f, yHead, ch, "      V/hR    BTIP    V      ALT     TC      m", 0.0f, 46);
+  PLBREAK(ctx);
+
+  Column cl, circ, eff;
+  for (int k = 1; k <= s.caseCount; ++k) {
+    // Replay the case: its flight condition and fluid, its tip angle.
+    selectCase(ctx, k);
+    s.converged = false;
+    OPDRIVE(ctx, 4, 2);
+
+    distributions(ctx, cl, circ, eff);
+    PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, clLo - yCl / clScale, clScale);
+    PLCURVE(ctx, n, s.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, -yCirc / fh, fh);
+    PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, -yEff / fh, fh);
+
+    const float y = yHead - 1.5f * ch * static_cast<float>(k);
+    PLNUMBER(ctx, 0.0f, y, ch, static_cast<float>(k), 0.0f, -1);
+    PLNUMBER(ctx, 4.0f * ch, y, ch, s.advanceRatio, 0.0f, 4);
+    PLNUMBER(ctx, 12.0f * ch, y, ch, s.bladeAngle(n) * 180.0f / s.pi, 0.0f, 2);
+    PLNUMBER(ctx, 19.0f * ch, y, ch, s.flightSpeed, 0.0f, 2);
+    PLNUMBER(ctx, 26.0f * ch, y, ch, s.altitudeKm, 0.0f, 2);
+    PLNUMBER(ctx, 33.0f * ch, y, ch, 2.0f * s.thrustCoef / s.pi, 0.0f, 4);
+    PLNUMBER(ctx, 41.0f * ch, y, ch, s.thrustCoef / s.powerCoef, 0.0f, 3);
+  }
+  endPage(ctx);
+}
+
+void PLOTSWEP(Context &ctx) {
+  RotorState &s = ctx.s;
+  int32_t count = 0;
+  for (;;) {
+    READINT(ctx, "Enter number of operating points^", count);
+    if (count <= kSweepMax) break;
+    ctx.con.list({"Maximum is ", int32_t{kSweepMax}});
+  }
+  float a = 0.0f;
+  float b = 0.0f;
+  READREAL(ctx, "smallest advance ratio OR rpm^", a);
+  READREAL(ctx, " largest advance ratio OR rpm^", b);
+
+  // The sweep needs two distinct positive ends and two points at least: its
+  // step and abscissa scale divide by N - 1 and by b - a.
+  if (count < 2) {
+    ctx.con.list({"At least 2 operating points are needed"});
+    return;
+  }
+  if (!(a > 0.0f) || !(b > 0.0f)) {
+    ctx.con.list({"Advance ratios and rpm must be positive"});
+    return;
+  }
+  // A value above 5 is an rpm.
+  const auto toAdvance = [&s](float v) {
+    return v > 5.0f ? s.flightSpeed / (v * s.pi / 30.0f * s.tipRadius) : v;
+  };
+  a = toAdvance(a);
+  b = toAdvance(b);
+  if (a > b) std::swap(a, b);
+  if (a == b) {
+    ctx.con.list({"Smallest and largest values must differ"});
+    return;
+  }
+
+  if (s.caseCount > 0) {
+    READYN(ctx, "Overwrite case accumulator with operating points ?^", s.answerYes);
+    if (s.answerYes) s.caseCount = 0;
+  }
+  if (s.altitudeKm == 999.0f)
+    READREAL(ctx, "Enter altitude (km) for case accumulator^", s.altitudeKm);
+
+  const float lam0 = s.advanceRatio;
+  ctx.con.list({"Calculating operating points..."});
+  const float step = (b - a) / static_cast<float>(count - 1);
+  SweepColumn lam, x, ct, cp, eta;
+  for (int k = 1; k <= count; ++k) {
+    s.advanceRatio = a + static_cast<float>(k - 1) * step;
+    OPDRIVE(ctx, 4, 2);
+    lam(k) = s.advanceRatio;
+    x(k) = (s.advanceRatio - a) * 0.8f / (b - a) + 0.1f;
+    if (!s.aeroReflected) {
+      ct(k) = 2.0f * s.thrustCoef / s.pi;
+      cp(k) = 2.0f * s.powerCoef / s.pi;
+      eta(k) = s.thrustCoef / s.powerCoef;
+    } else {  // windmill: power taken out of the flow, thrust as drag
+      ct(k) = -2.0f * s.thrustCoef / s.pi;
+      cp(k) = -2.0f * s.powerCoef / s.pi;
+      eta(k) = s.powerCoef / s.thrustCoef;
+    }
+    ctx.con.list({"    ... ", int32_t{k}});
+    if (s.caseCount >= ICASX) {
+      ctx.con.list({"Case arrays too small.  Increase ICASX."});
+    } else {
+      storeCase(s);
+    }
+  }
+
+  // Page: advance ratio across (a at 0.1, b at 0.9 of the width), the
+  // thrust and power coefficients on the power coefficient's round scale,
+  // the efficiency from 0 to 1.
+  const float ch = s.plotCharSize;
+  const float h = s.plotHeightRatio;
+  float lamScale, lamDigit, cpScale, cpDigit;
+  PLRANGE(count, lam.at(1), 0.0f, lamScale, lamDigit);
+  const int lamDecimals = std::clamp(static_cast<int>(std::lround(std::log10(lamScale))) + 2, 1, 4);
+  beginPage(ctx, 0.8f, 0.8f, s.plotSize);
+  PLXAXIS(ctx, 0.1f, 0.0f, 0.8f, 0.2f, a, 0.25f * (b - a), ch, lamDecimals);
+  PLTEXT(ctx, 0.45f, -4.5f * ch, 1.2f * ch, "V/hR", 0.0f, 4);
+  PLRANGE(count, cp.at(1), 0.0f, cpScale, cpDigit);
+  const float yScale = h * cpScale;  // plot units per unit coefficient
+  PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f / cpScale, ch, 3);
+  PLTEXT(ctx, -6.0f * ch, h - 0.5f * ch, 1.2f * ch, "P", 0.0f, 1);
+  PLTEXT(ctx, -7.0f * ch, h - 0.5f * ch, 1.2f * ch, "C", 0.0f, 1);
+  PLTEXT(ctx, -6.0f * ch, h - 2.5f * ch, 1.2f * ch, "T", 0.0f, 1);
+  PLTEXT(ctx, -7.0f * ch, h - 2.5f * ch, 1.2f * ch, "C", 0.0f, 1);
+  PLYAXIS(ctx, 1.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f, ch, 1);
+  PLTEXT(ctx, 1.0f + 2.0f * ch, h - 0.5f * ch, 1.2f * ch, "m", 0.0f, 1);
+  PLPEN(ctx, 4);
+  PLTEXT(ctx, 0.0f, h + 4.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
+  PLPEN(ctx, 3);
+  legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.bladeAngle(s.stationCount) * 180.0f / s.pi,
+             3);
+  PLBREAK(ctx);
+  PLCURVE(ctx, count, x.at(1), ct.at(1), 0.0f, 1.0f, 0.0f, yScale);
+  PLCURVE(ctx, count, x.at(1), cp.at(1), 0.0f, 1.0f, 0.0f, yScale);
+  PLCURVE(ctx, count, x.at(1), eta.at(1), 0.0f, 1.0f, 0.0f, h);
+  endPage(ctx);
+
+  // The operating point from before the sweep.
+  s.advanceRatio = lam0;
+  OPDRIVE(ctx, 4, 2);
+}
+
+void PLOTSLIP(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.slipProfileCount;
+  if (n < 2) return;
+  FArray<float, 1, SLIPX> r, ua, ut;
+  for (int k = 1; k <= n; ++k) {
+    r(k) = s.slipRadius(k) / s.tipRadius;
+    ua(k) = s.slipAxialVel(k) / s.flightSpeed;
+    ut(k) = s.slipTanVel(k) / s.flightSpeed;
+  }
+  // One round scale for both velocity profiles.
+  float scaleA, digitA, scaleT, digitT;
+  PLRANGE(n, ua.at(1), 0.0f, scaleA, digitA);
+  PLRANGE(n, ut.at(1), 0.0f, scaleT, digitT);
+  const float vScale = std::min(scaleA, scaleT);
+  const float ch = s.plotCharSize;
+  const float h = s.plotHeightRatio;
+
+  beginPage(ctx, 1.0f, 0.5f, s.plotSize);
+  radiusAxis(ctx, 0.0f, ch);
+  PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f / vScale, ch, 3);
+  PLPEN(ctx, 4);
+  PLTEXT(ctx, 0.0f, h + 3.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
+  PLBREAK(ctx);
+  PLPEN(ctx, 3);
+  PLCURVE(ctx, n, r.at(1), ua.at(1), 0.0f, 1.0f, 0.0f, h * vScale);
+  PLTEXT(ctx, r(n) + ch, ua(n) * h * vScale, ch, "V  /V", 0.0f, 5);
+  PLTEXT(ctx, r(n) + 2.0f * ch, ua(n) * h * vScale - 0.5f * ch, 0.7f * ch, "AXI", 0.0f, 3);
+  PLCURVE(ctx, n, r.at(1), ut.at(1), 0.0f, 1.0f, 0.0f, h * vScale);
+  PLTEXT(ctx, r(n) + ch, ut(n) * h * vScale, ch, "V  /V", 0.0f, 5);
+  PLTEXT(ctx, r(n) + 2.0f * ch, ut(n) * h * vScale - 0.5f * ch, 0.7f * ch, "TAN", 0.0f, 3);
+  endPage(ctx);
+}
+
+}  // namespace dravik

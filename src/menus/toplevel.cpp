@@ -1,0 +1,399 @@
+// Main program, start-up defaults and the standard atmosphere.
+#include "menus/toplevel.h"
+
+#include <cmath>
+#include <string>
+
+#include "menus/aero/aero.h"
+#include "model/aero/section.h"
+#include "menus/bend/bend.h"
+#include "menus/design/desi.h"
+#include "menus/geometry/arbi.h"
+#include "model/geometry/stations.h"
+#include "io/restart.h"
+#include "menus/noise/noise.h"
+#include "numeric/spline.h"
+#include "menus/map/jmap.h"
+#include "menus/oper/oper.h"
+#include "plot/libplot.h"
+#include "plot/plot.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+// One row of the standard atmosphere: altitude (km), speed of sound (m/s),
+// density (kg/m^3), viscosity (1e-5 kg/m-s).
+struct AtmoRow {
+  float h, a, rho, mu;
+};
+
+constexpr AtmoRow kAtmosphere[44] = {
+    {0.0f, 340.0f, 1.226f, 1.780f},    {1.0f, 336.0f, 1.112f, 1.749f},
+    {2.0f, 332.0f, 1.007f, 1.717f},    {3.0f, 329.0f, 0.909f, 1.684f},
+    {4.0f, 325.0f, 0.820f, 1.652f},    {5.0f, 320.0f, 0.737f, 1.619f},
+    {6.0f, 316.0f, 0.660f, 1.586f},    {7.0f, 312.0f, 0.589f, 1.552f},
+    {8.0f, 308.0f, 0.526f, 1.517f},    {9.0f, 304.0f, 0.467f, 1.482f},
+    {10.0f, 299.0f, 0.413f, 1.447f},   {11.0f, 295.0f, 0.364f, 1.418f},
+    {12.0f, 295.0f, 0.311f, 1.418f},   {13.0f, 295.0f, 0.265f, 1.418f},
+    {14.0f, 295.0f, 0.227f, 1.418f},   {15.0f, 295.0f, 0.194f, 1.418f},
+    {16.0f, 295.0f, 0.163f, 1.418f},   {17.0f, 295.0f, 0.141f, 1.418f},
+    {18.0f, 295.0f, 0.121f, 1.418f},   {19.0f, 295.0f, 0.103f, 1.418f},
+    {20.0f, 295.0f, 0.088f, 1.418f},   {21.0f, 295.8f, 0.0749f, 1.427f},
+    {22.0f, 296.4f, 0.0637f, 1.433f},  {23.0f, 297.1f, 0.0543f, 1.438f},
+    {24.0f, 297.8f, 0.0463f, 1.444f},  {25.0f, 298.5f, 0.0395f, 1.449f},
+    {26.0f, 299.1f, 0.0338f, 1.454f},  {27.0f, 299.8f, 0.0288f, 1.460f},
+    {28.0f, 300.5f, 0.0246f, 1.465f},  {29.0f, 301.1f, 0.0210f, 1.471f},
+    {30.0f, 301.8f, 0.0180f, 1.476f},  {31.0f, 302.5f, 0.0154f, 1.481f},
+    {32.0f, 303.1f, 0.0132f, 1.487f},  {33.0f, 305.0f, 0.0113f, 1.502f},
+    {34.0f, 306.8f, 0.0096f, 1.512f},  {35.0f, 308.7f, 0.0082f, 1.532f},
+    {36.0f, 310.5f, 0.0070f, 1.546f},  {37.0f, 312.3f, 0.0060f, 1.561f},
+    {38.0f, 314.0f, 0.0052f, 1.580f},  {39.0f, 316.0f, 0.0044f, 1.600f},
+    {40.0f, 318.0f, 0.0040f, 1.700f},  {45.0f, 355.0f, 0.0020f, 1.912f},
+    {60.0f, 372.0f, 0.00039f, 2.047f}, {75.0f, 325.0f, 0.00008f, 1.667f},
+};
+
+void showCommands(Context &ctx) {
+  ctx.con.write(
+      "(/'   QUIT  Exit program'"
+      "/'   AERO  Display or change airfoil characteristics'"
+      "/'   ATMO  Set fluid properties from standard atmosphere'"
+      "/'   VSOU  Set/change fluid speed of sound'"
+      "/'   DENS  Set/change fluid density'"
+      "/'   VISC  Set/change fluid viscosity'"
+      "/'   WAKR  Set/change far wake displacement body radius'"
+      "/'   NACE  Specify nacelle geometry file'"
+      "/'   DUCT  Duct/free-tip option toggle'"
+      "/'   VRAT  Change duct velocity ratio'"
+      "/'   ARBI  Input arbitrary rotor geometry'"
+      "/'   DESI  Design minimum loss rotor'"
+      "/'   OPER  Calculate off-design operating points')");
+  ctx.con.write(
+      "('   BEND  Calculate structural loads and deflections'"
+      "/'   INTE  Interpolate geometry to specified radii'"
+      "/'   SAVE  Write rotor to restart file'"
+      "/'   LOAD  Read rotor from restart file'"
+      "/'   VSAV  Save  slipstream velocity profiles'"
+      "/'   VLOA  Read  slipstream velocity profiles'"
+      "/'   VCLR  Clear slipstream velocity profiles'"
+      "/'   JMAP  Calculate operating map field'"
+      "/'   NOIS  Calculate and plot acoustic signature'"
+      "/'   RESE  Reset everything by re-reading default file'"
+      "/'   HARD  Hardcopy plot file enable/disable toggle'/)");
+}
+
+// Reads the start-up file value by value; a value that cannot be read stops
+// the program with a message naming the file and the value.
+void readDefaultsFile(Context &ctx, InFile &f) {
+  RotorState &s = ctx.s;
+  struct Item {
+    const char *name;
+    ListVar var;
+  };
+  const Item items[19] = {
+      {"fluid density", s.density},
+      {"fluid viscosity", s.viscosity},
+      {"speed of sound", s.speedOfSound},
+      {"lift-curve slope", s.liftSlope},
+      {"zero-lift angle", s.alphaZeroLift},
+      {"minimum drag coefficient", s.cdMin},
+      {"lift coefficient at minimum drag", s.clAtCdMin},
+      {"drag-polar curvature", s.dCdDCl2},
+      {"reference Reynolds number", s.reynoldsRef},
+      {"Reynolds-number exponent", s.reynoldsExp},
+      {"maximum lift coefficient", s.clMax},
+      {"minimum lift coefficient", s.clMin},
+      {"pitching-moment coefficient", s.cmConst},
+      {"pitch-axis location", s.pitchAxis},
+      {"number of stations", s.stationCount},
+      {"console station stride", s.consoleStationStride},
+      {"Graded Momentum flag", s.gradedMomentum},
+      {"free-wake flag", s.freeWake},
+      {"duct flag", s.ductOn},
+  };
+  for (int k = 0; k < 19; ++k) {
+    const ReadStatus st = readList(f, {items[k].var});
+    if (st != ReadStatus::Ok) {
+      f.close();
+      const std::string what = st == ReadStatus::End ? "ends before" : "has an unreadable";
+      fatalStop(ctx, "Start-up file dravik.def " + what + " value " + std::to_string(k + 1) +
+                         " of 19 (" + items[k].name + ")");
+    }
+  }
+  f.close();
+  if (s.stationCount < 4) {
+    ctx.con.list({"dravik.def: number of stations", s.stationCount, "below 4 refused, 30 used"});
+    s.stationCount = 30;
+  }
+  if (s.consoleStationStride < 1) s.consoleStationStride = 1;
+  // Any stride above the station limit shows station 1 only; a bigger one
+  // would overflow the station index of the table loops.
+  if (s.consoleStationStride > IX) s.consoleStationStride = IX;
+  // The stall angles divide by the lift slope and the drag scales with a
+  // real power of Re / reference Re: both must be positive.
+  if (!(s.liftSlope > 0.0f)) {
+    ctx.con.list({"dravik.def: lift-curve slope", s.liftSlope, "not positive, 6.28 used"});
+    s.liftSlope = 6.28f;
+  }
+  if (!(s.reynoldsRef > 0.0f)) {
+    ctx.con.list(
+        {"dravik.def: reference Reynolds number", s.reynoldsRef, "not positive, 200000 used"});
+    s.reynoldsRef = 200000.0f;
+  }
+}
+
+// Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are
+// scaled by its inverse, so only a positive ratio is taken.
+void readDuctRatio(Context &ctx) {
+  readRealUntil(
+      ctx, "Enter Vdisk/Vslipstream^", ctx.s.ductVelRatio, [](float r) { return r > 0.0f; },
+      "Vdisk/Vslipstream must be positive");
+}
+
+// Far-wake displacement body radius in metres. The innermost stream tube
+// starts at this radius, so a negative one would make it straddle the axis.
+void readBodyRadius(Context &ctx) {
+  readRealUntil(
+      ctx, "far wake displacement body radius (m)^", ctx.kept.wakeBodyRadiusM,
+      [](float r) { return r >= 0.0f; }, "Displacement body radius must not be negative");
+}
+
+// RESE takes the station count of the start-up file. A rotor in memory
+// that was defined or loaded on another count keeps its chords and blade
+// angles: they are interpolated in the spacing parameter onto the stations
+// of the new grid, as ARBI does, instead of being read on the old grid's
+// indices (which would cut off or pad the blade).
+void regridRotor(Context &ctx, int oldCount) {
+  RotorState &s = ctx.s;
+  StationArray t, chord, chordSlope, angle, angleSlope, angleRef, angleRefSlope;
+  for (int i = 1; i <= oldCount; ++i) {
+    t(i) = s.stationAngle(i);
+    chord(i) = s.chord(i);
+    angle(i) = s.bladeAngle(i);
+    angleRef(i) = s.bladeAngleRef(i);
+  }
+  SPLINE(ctx, chord.at(1), chordSlope.at(1), t.at(1), oldCount);
+  SPLINE(ctx, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+  SPLINE(ctx, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  SETGRID(ctx);
+  FARWAKE(ctx);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float ti = s.stationAngle(i);
+    s.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
+    s.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+    s.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  }
+}
+
+}  // namespace
+
+void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity) {
+  if (altitude == -1.0f) {
+    speedOfSound = 1500.0f;
+    density = 1000.0f;
+    viscosity = 0.00115f;
+    ctx.con.list({std::string(30, ' ') + "o" + std::string(8, ' ')});
+    ctx.con.list({"ATMO: You are underwater at 15  Celsius"});
+    return;
+  }
+  for (int k = 1; k < 44; ++k) {
+    const AtmoRow &lo = kAtmosphere[k - 1];
+    const AtmoRow &hi = kAtmosphere[k];
+    if (hi.h >= altitude) {
+      const float f = (altitude - lo.h) / (hi.h - lo.h);
+      speedOfSound = lo.a + f * (hi.a - lo.a);
+      density = lo.rho + f * (hi.rho - lo.rho);
+      viscosity = (lo.mu + f * (hi.mu - lo.mu)) * 1.0e-5f;
+      return;
+    }
+  }
+  ctx.con.list({" "});
+  ctx.con.list({"ATMO: You're in low earth orbit.  Good luck."});
+  speedOfSound = kAtmosphere[43].a;
+  density = kAtmosphere[43].rho;
+  viscosity = kAtmosphere[43].mu * 1.0e-5f;
+}
+
+void setBuiltInValues(RotorState &s) {
+  s.liftSlope = 6.28f;
+  s.alphaZeroLift = 0.0f;
+  s.cdMin = 0.013f;
+  s.clAtCdMin = 0.5f;
+  s.dCdDCl2 = 0.004f;
+  s.reynoldsRef = 200000.0f;
+  s.reynoldsExp = -0.4f;
+  s.clMax = 1.5f;
+  s.clMin = -0.5f;
+  s.cmConst = -0.1f;
+  s.pitchAxis = 0.3f;
+  s.stationCount = 30;
+  s.consoleStationStride = 3;
+  s.gradedMomentum = false;
+  s.freeWake = true;
+  s.ductOn = false;
+  s.clStallDelta = 0.1f;
+}
+
+void SETDEFS(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.commandUnmatched = false;
+  s.pi = 4.0f * std::atan(1.0f);
+  s.altitudeKm = 0.0f;
+  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+
+  setBuiltInValues(s);
+  s.ductVelRatio = 1.0f;
+
+  InFile f;
+  if (f.open("dravik.def")) {
+    readDefaultsFile(ctx, f);
+  } else {
+    ctx.con.list({" "});
+    ctx.con.list({"DRAVIK.DEF start-up file OPEN error"});
+    ctx.con.list({"Hard-wired defaults used"});
+  }
+
+  s.outerRadiusRatio = 3.0f;
+  s.nxLimitCount = 32;
+  // Checked before the far-wake count is formed: the sum for a count far
+  // above IX would overflow.
+  if (s.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
+  s.wakeStationCount = s.stationCount + s.stationCount / 2;
+  s.terseOutput = false;
+  s.converged = false;
+  s.plotOpen = false;
+  s.hardcopyState = -999;
+  s.aeroReflected = false;
+  s.structLoaded = false;
+  s.caseName.fill(' ');
+
+  if (s.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
+  if (s.nxLimitCount > NX) fatalStop(ctx, "Array overflow.  NX too small");
+
+  s.tipRadiusRatio = 1.0f;
+  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
+  s.slipProfileCount = 0;
+  SETSTALL(ctx);
+  copyCmToStations(s);
+  s.caseCount = 0;
+}
+
+int DRAVIK(Context &ctx) {
+  RotorState &s = ctx.s;
+  try {
+    s.fileUnit = 3;
+    s.versionNumber = 6.4f;
+    SETDEFS(ctx);
+    ctx.con.write(
+        "(/' ========================='/'    DRAVIK Version', F4.1/' =========================')",
+        {s.versionNumber});
+    showCommands(ctx);
+
+    std::string word;
+    for (int count = 1; count <= kMaxMenuWords; ++count) {
+      s.commandUnmatched = true;
+      READCMD(ctx, " DRAVIK^", word);
+      if (word == "    ") continue;
+      if (word == "?   ") {
+        showCommands(ctx);
+        continue;
+      }
+      if (word == "QUIT") {
+        if (s.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
+        ctx.con.plainLine("Stop - Program terminated.");
+        ctx.con.finish();
+        return 0;
+      } else if (word == "AERO") {
+        AEROMENU(ctx);
+      } else if (word == "ATMO") {
+        READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
+        ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+        ctx.con.write(
+            "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
+            "/' Air viscosity (kg/m-s):',E11.4 )",
+            {s.speedOfSound, s.density, s.viscosity});
+        s.commandUnmatched = false;
+      } else if (word == "VSOU") {
+        READREAL(ctx, "fluid speed of sound (m/s)^", s.speedOfSound);
+        s.altitudeKm = 999.0f;
+        s.commandUnmatched = false;
+      } else if (word == "DENS") {
+        READREAL(ctx, "fluid density (kg/m**3)^", s.density);
+        s.altitudeKm = 999.0f;
+        s.commandUnmatched = false;
+      } else if (word == "VISC") {
+        READREAL(ctx, "fluid dynamic viscosity (kg/m-s)^", s.viscosity);
+        s.altitudeKm = 999.0f;
+        s.commandUnmatched = false;
+      } else if (word == "WAKR") {
+        s.commandUnmatched = false;
+        if (rotorDefined(ctx)) {
+          readBodyRadius(ctx);
+          s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
+          FARWAKE(ctx);
+        }
+      } else if (word == "DUCT") {
+        s.commandUnmatched = false;
+        s.ductOn = !s.ductOn;
+        if (s.ductOn) {
+          ctx.con.list({"Duct option selected"});
+          readDuctRatio(ctx);
+        } else {
+          ctx.con.list({"Free-tip option selected"});
+          s.ductVelRatio = 1.0f;
+        }
+      } else if (word == "VRAT") {
+        s.commandUnmatched = false;
+        if (s.ductOn)
+          readDuctRatio(ctx);
+        else
+          ctx.con.list({"*** Select duct option first"});
+      } else if (word == "NACE") {
+        NACE(ctx);
+      } else if (word == "ARBI") {
+        ARBI(ctx);
+      } else if (word == "DESI") {
+        DESMENU(ctx);
+      } else if (word == "OPER") {
+        OPERMENU(ctx);
+      } else if (word == "BEND") {
+        BENDMENU(ctx);
+      } else if (word == "INTE") {
+        INTE(ctx);
+      } else if (word == "SAVE") {
+        SAVEROT(ctx);
+      } else if (word == "LOAD") {
+        LOADROT(ctx);
+      } else if (word == "VSAV") {
+        VELSAVE(ctx);
+      } else if (word == "VLOA") {
+        VELLOAD(ctx);
+      } else if (word == "VCLR") {
+        s.commandUnmatched = false;
+        s.slipProfileCount = 0;
+      } else if (word == "RESE") {
+        s.commandUnmatched = false;
+        const int oldCount = s.stationCount;
+        SETDEFS(ctx);
+        if (s.tipRadius > 0.0f && s.stationCount != oldCount && oldCount >= 1)
+          regridRotor(ctx, oldCount);
+      } else if (word == "JMAP") {
+        JMAPRUN(ctx);
+      } else if (word == "NOIS") {
+        NOISSIG(ctx);
+      } else if (word == "HARD") {
+        s.commandUnmatched = false;
+        toggleHardcopy(ctx);
+      }
+      if (s.commandUnmatched)
+        ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
+    }
+    ctx.con.finish();
+    return 0;
+  } catch (const ProgramStop &stop) {
+    return stop.status;
+  }
+}
+
+}  // namespace dravik

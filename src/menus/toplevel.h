@@ -1,0 +1,26 @@
+// Main program: start-up defaults, the standard atmosphere and the top-level
+// command loop.
+#pragma once
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// Runs the whole program on the context's console; returns the exit status
+// (0 for QUIT, end of input or an exhausted command loop, non-zero after a
+// fatal stop).
+int DRAVIK(Context &ctx);
+
+// Puts the state into its starting condition: built-in values, sea-level
+// air, then the start-up file dravik.def when it can be opened.
+void SETDEFS(Context &ctx);
+
+// The built-in airfoil-section, station and option values that the start-up
+// file may override (the fluid comes from the atmosphere at sea level).
+void setBuiltInValues(RotorState &s);
+
+// Speed of sound (m/s), density (kg/m^3) and viscosity (kg/m-s) at an
+// altitude in km, linear between the rows of a 44-row table; -1 km is water.
+void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity);
+
+}  // namespace dravik

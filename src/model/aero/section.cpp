@@ -1,0 +1,221 @@
+// Airfoil section model: lift, drag and angle of attack with their derivatives,
+// including the compressibility corrections and the stall roundings.
+#include "model/aero/section.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dravik {
+
+namespace {
+
+// Local-Mach effects shared by the lift and drag curves: the Prandtl-Glauert
+// factor and the stall and zero-lift angles pulled towards the centre of the
+// linear range, each with its derivative with respect to the local velocity W.
+struct Compressibility {
+  float p = 1.0f;  // Prandtl-Glauert factor 1/sqrt(1 - M^2)
+  float p_w = 0.0f;
+  float a0 = 0.0f, a0_w = 0.0f;  // zero-lift angle
+  float a1 = 0.0f, a1_w = 0.0f;  // lower stall, fully stalled side
+  float a2 = 0.0f, a2_w = 0.0f;  // lower stall, linear side
+  float a3 = 0.0f, a3_w = 0.0f;  // upper stall, linear side
+  float a4 = 0.0f, a4_w = 0.0f;  // upper stall, fully stalled side
+  float d = 0.0f, d_w = 0.0f;    // width of the stall rounding band
+};
+
+Compressibility compressibility(const RotorState &s, float w) {
+  Compressibility c;
+  const float vRatio2 = (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
+  float m2 = w * w * vRatio2;
+  float m2_w = 2.0f * w * vRatio2;
+  if (m2 >= 0.81f) {  // local Mach number capped at 0.9
+    m2 = 0.81f;
+    m2_w = 0.0f;
+  }
+  c.p = 1.0f / std::sqrt(1.0f - m2);
+  c.p_w = 0.5f * c.p * c.p * c.p * m2_w;
+
+  // Angles move towards the centre of the linear lift range by 1/P.
+  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  const auto pull = [&](float a, float &ae, float &ae_w) {
+    ae = (a - centre) / c.p + centre;
+    ae_w = -(a - centre) / (c.p * c.p) * c.p_w;
+  };
+  pull(s.alphaZeroLift, c.a0, c.a0_w);
+  pull(s.alphaClMinLo, c.a1, c.a1_w);
+  pull(s.alphaClMinHi, c.a2, c.a2_w);
+  pull(s.alphaClMaxLo, c.a3, c.a3_w);
+  pull(s.alphaClMaxHi, c.a4, c.a4_w);
+
+  c.d = s.alphaStallWidth / c.p;
+  c.d_w = -s.alphaStallWidth / (c.p * c.p) * c.p_w;
+  return c;
+}
+
+// Lift curve for given compressibility terms.
+void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float &cl,
+               float &clAlpha, float &clW, bool &stalled) {
+  const float sd = s.clStallDelta;
+  if (alpha < c.a1) {
+    cl = s.clMin;
+    clAlpha = 0.0f;
+    clW = 0.0f;
+    stalled = true;
+  } else if (alpha < c.a2) {
+    // parabola rising from clMin with zero slope at A1
+    const float da = alpha - c.a1;
+    const float x = da / c.d;
+    cl = s.clMin + sd * x * x;
+    clAlpha = 2.0f * sd * da / (c.d * c.d);
+    clW = 2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a1_w) / c.d;
+    stalled = false;
+  } else if (alpha < c.a3) {
+    cl = (alpha - c.a0) * s.liftSlope * c.p;
+    clAlpha = c.p * s.liftSlope;
+    clW = ((alpha - c.a0) * c.p_w - c.p * c.a0_w) * s.liftSlope;
+    stalled = false;
+  } else if (alpha < c.a4) {
+    // parabola reaching clMax with zero slope at A4
+    const float da = alpha - c.a4;
+    const float x = da / c.d;
+    cl = s.clMax - sd * x * x;
+    clAlpha = -2.0f * sd * da / (c.d * c.d);
+    clW = -(2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a4_w) / c.d);
+    stalled = false;
+  } else {
+    cl = s.clMax;
+    clAlpha = 0.0f;
+    clW = 0.0f;
+    stalled = true;
+  }
+}
+
+}  // namespace
+
+void SETSTALL(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.alphaStallWidth = 2.0f * s.clStallDelta / s.liftSlope;
+  s.alphaClMinLo = s.clMin / s.liftSlope + s.alphaZeroLift - s.alphaStallWidth / 2.0f;
+  s.alphaClMinHi = s.clMin / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
+  s.alphaClMaxLo = s.clMax / s.liftSlope + s.alphaZeroLift - s.alphaStallWidth / 2.0f;
+  s.alphaClMaxHi = s.clMax / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
+}
+
+void SECTCL(Context &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
+            bool &stalled) {
+  const Compressibility c = compressibility(ctx.s, w);
+  liftCurve(ctx.s, c, alpha, cl, clAlpha, clW, stalled);
+}
+
+void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
+            bool &stalled) {
+  const RotorState &s = ctx.s;
+  stalled = false;
+  alphaCl = 0.0f;
+  alphaW = 0.0f;
+  if (cl >= s.clMax) {
+    alpha = s.alphaClMaxHi;
+    alphaCl = 999.0f;
+    alphaW = 0.0f;
+    stalled = true;
+    ctx.con.list({"ALFUNC: CLmax exceeded"});
+    return;
+  }
+  if (cl <= s.clMin) {
+    alpha = s.alphaClMinLo;
+    alphaCl = 999.0f;
+    alphaW = 0.0f;
+    stalled = true;
+    ctx.con.list({"ALFUNC: CLmin exceeded"});
+    return;
+  }
+
+  // Newton iteration on the lift curve from the zero-lift angle.
+  alpha = s.alphaZeroLift;
+  for (int iter = 1; iter <= 10; ++iter) {
+    float c = 0.0f, c_a = 0.0f, c_w = 0.0f;
+    SECTCL(ctx, alpha, w, c, c_a, c_w, stalled);
+    // A zero slope (exactly at the foot of the lower rounding) gives no
+    // Newton step: treat it like a stalled section.
+    if (c_a == 0.0f) stalled = true;
+    if (stalled) {
+      ctx.con.list({"ALFUNC: alpha(CL) function failed"});
+      return;
+    }
+    const float step = -(c - cl) / c_a;
+    alpha = alpha + step;
+    alpha = std::max(s.alphaClMinLo + 1.0e-5f, alpha);
+    alpha = std::min(s.alphaClMaxHi - 1.0e-5f, alpha);
+    alphaCl = 1.0f / c_a;
+    alphaW = -c_w / c_a;
+    if (std::fabs(step) < 1.0e-5f) return;
+  }
+  ctx.con.list({"ALFUNC: alpha(CL) function failed"});
+}
+
+void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
+            float &cdRe) {
+  const RotorState &s = ctx.s;
+  const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
+  const Compressibility c = compressibility(s, w);
+
+  // Drag polar at lift coefficient cl, scaled with Reynolds number.
+  const auto polar = [&](float cl) {
+    const float dc = cl - s.clAtCdMin;
+    return (s.cdMin + s.dCdDCl2 * dc * dc) * f;
+  };
+
+  // Quadratic blend beyond a stall rounding: from the drag polar at the end
+  // `a` of the rounded lift curve to the flat-plate drag clPlate * alphaPlate
+  // * P at the far end `b`; both ends move with W under compressibility.
+  const auto stallBlend = [&](float a, float a_w, float b, float b_w, float clPlate,
+                              float alphaPlate) {
+    float ca = 0.0f, ca_a = 0.0f, ca_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, a, ca, ca_a, ca_w, st);
+    const float ea = polar(ca);
+    const float ea_w = 2.0f * s.dCdDCl2 * (ca - s.clAtCdMin) * f * ca_w;
+    const float ea_re = ea * s.reynoldsExp / re;
+    const float eb = clPlate * alphaPlate * c.p;
+    const float eb_w = clPlate * alphaPlate * c.p_w;
+    const float span = b - a;
+    const float k = (eb - ea) / (span * span);
+    const float k_w = (eb_w - ea_w) / (span * span) - 2.0f * k * (b_w - a_w) / span;
+    const float k_re = -ea_re / (span * span);
+    const float da = alpha - a;
+    cd = k * da * da + ea;
+    cdAlpha = 2.0f * k * da;
+    cdW = k_w * da * da - 2.0f * k * da * a_w + ea_w;
+    cdRe = k_re * da * da + ea_re;
+  };
+
+  if (alpha < c.a1) {
+    cd = s.clMin * alpha * c.p;
+    cdAlpha = c.p * s.clMin;
+    cdW = s.clMin * alpha * c.p_w;
+    cdRe = 0.0f;
+  } else if (alpha < c.a2) {
+    stallBlend(c.a2, c.a2_w, c.a1, c.a1_w, s.clMin, s.alphaClMinLo);
+  } else if (alpha < c.a3) {
+    float cl = 0.0f, cl_a = 0.0f, cl_w = 0.0f;
+    bool st = false;
+    liftCurve(s, c, alpha, cl, cl_a, cl_w, st);
+    cd = polar(cl);
+    cdAlpha = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_a * f;
+    cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_w * f;
+    cdRe = cd * s.reynoldsExp / re;
+  } else if (alpha < s.alphaClMaxHi) {
+    stallBlend(c.a3, c.a3_w, c.a4, c.a4_w, s.clMax, s.alphaClMaxHi);
+  } else {
+    cd = s.clMax * alpha * c.p;
+    cdAlpha = c.p * s.clMax;
+    cdW = s.clMax * alpha * c.p_w;
+    cdRe = 0.0f;
+  }
+}
+
+void copyCmToStations(RotorState &s) {
+  for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
+}
+
+}  // namespace dravik

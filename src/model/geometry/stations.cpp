@@ -1,0 +1,139 @@
+// Radial station grid of the blade and far-wake radii.
+#include "model/geometry/stations.h"
+
+#include <cmath>
+
+namespace dravik {
+
+namespace {
+
+[[noreturn]] void cannotFill(Context &ctx) {
+  fatalStop(ctx, "SETEXP: Cannot fill array.  N too small.");
+}
+
+// r^k for a non-negative integer k, by repeated multiplication.
+float powInt(float r, int k) {
+  float p = 1.0f;
+  for (int j = 0; j < k; ++j) p *= r;
+  return p;
+}
+
+}  // namespace
+
+void SETGRID(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  if (n > IX) fatalStop(ctx, "Array overflow.  IX too small");
+  if (s.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
+  // The outer grid needs at least two intervals; test before dividing by n.
+  if (n < 1 || s.wakeStationCount - n < 2) cannotFill(ctx);
+
+  s.stationAngleStep = 0.5f * s.pi / static_cast<float>(n);
+  const float h = s.hubRadiusRatio;
+  const float tau = s.tipRadiusRatio;
+  // Edge radius of the annuli as a function of the spacing parameter.
+  auto edge = [h, tau](float t) {
+    const float sn = std::sin(t);
+    const float hc = h * std::cos(t);
+    return std::sqrt(tau * sn * sn + hc * hc);
+  };
+
+  float ePrev = h;
+  for (int i = 1; i <= n; ++i) {
+    s.stationAngle(i) = (static_cast<float>(i) - 0.5f) * s.stationAngleStep;
+    const float eNext = edge(static_cast<float>(i) * s.stationAngleStep);
+    s.stationRadius(i) = (eNext + ePrev) / 2.0f;
+    s.stationWidth(i) = eNext - ePrev;
+    ePrev = eNext;
+  }
+
+  // Mirror nodes inside the hub and outside the tip.
+  s.stationRadius(0) = 2.0f * h - s.stationRadius(1);
+  s.stationRadius(n + 1) = 2.0f * tau - s.stationRadius(n);
+
+  SETEXP(ctx, s.stationRadius.at(n), s.outerRadiusRatio, s.wakeStationCount - n + 1);
+}
+
+void SETEXP(Context &ctx, float *sArr, float smax, int nn) {
+  auto S = [sArr](int k) -> float & { return sArr[k - 1]; };
+  const int nex = nn - 1;  // number of intervals
+  if (nex <= 1) cannotFill(ctx);
+
+  const float ds1 = S(2) - S(1);
+  const float sigma = (smax - S(1)) / ds1;  // wanted total in units of the first interval
+  const float rn = static_cast<float>(nex);
+  const float rni = 1.0f / rn;
+
+  // Sum of the geometric series expanded to second order in (ratio - 1).
+  const float aaa = rn * (rn - 1.0f) * (rn - 2.0f) / 6.0f;
+  const float bbb = rn * (rn - 1.0f) / 2.0f;
+  const float ccc = rn - sigma;
+  const float disc = std::fmax(0.0f, bbb * bbb - 4.0f * aaa * ccc);
+
+  float ratio;
+  if (nex == 2)
+    ratio = 1.0f - ccc / bbb;
+  else
+    ratio = 1.0f + (-bbb + std::sqrt(disc)) / (2.0f * aaa);
+
+  if (ratio != 1.0f) {
+    // Newton on the nex-th roots of the series sum and its target.
+    const float sigmaRoot = std::pow(sigma, rni);
+    bool done = false;
+    for (int iter = 1; iter <= 100; ++iter) {
+      const float rNex = powInt(ratio, nex);
+      const float sigman = (rNex - 1.0f) / (ratio - 1.0f);
+      const float sigmanRoot = std::pow(sigman, rni);
+      const float res = sigmanRoot - sigmaRoot;
+      const float dresdr =
+          rni * sigmanRoot * (rn * powInt(ratio, nex - 1) - sigman) / (rNex - 1.0f);
+      const float dratio = -res / dresdr;
+      ratio = ratio + dratio;
+      if (std::fabs(dratio) < 1.0e-5f) {
+        done = true;
+        break;
+      }
+    }
+    if (!done) ctx.con.list({"SETEXP: Convergence failed.  Continuing anyway ..."});
+  }
+
+  float ds = ds1;
+  for (int k = 2; k <= nn; ++k) {
+    S(k) = S(k - 1) + ds;
+    ds = ds * ratio;
+  }
+}
+
+void FARWAKE(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  // Swirl factor: a duct carries part of the angular momentum.
+  const float f = s.ductOn ? 0.5f / s.ductVelRatio : 1.0f;
+
+  float x = s.wakeBodyRadius;  // inner edge of the current stream tube
+  for (int i = 1; i <= n; ++i) {
+    const float u = s.ductVelRatio + s.nacelleAxialVel(i);  // axial velocity ratio
+    // The stream tube keeps its mass flow. A flow reversed so strongly that
+    // no tube area remains is given a tube of zero width.
+    const float area = x * x + 2.0f * s.stationRadius(i) * s.stationWidth(i) * u;
+    const float xOut = area >= 0.0f ? std::sqrt(area) : x;
+    s.wakeWidth(i) = xOut - x;
+    s.wakeRadius(i) = (xOut + x) / 2.0f;
+
+    for (int j = 1; j <= n; ++j) s.wakeRadiusGam(i, j) = 0.0f;
+    s.wakeRadiusAdv(i) = 0.0f;
+    s.wakeRadiusAdw(i) = 0.0f;
+
+    // Angular momentum kept along the stream tube.
+    const float scale = s.wakeRadius(i) > 0.0f ? s.stationRadius(i) / s.wakeRadius(i) * f : 0.0f;
+    s.wakeInducedTan(i) = s.inducedTan(i) * scale;
+    s.wakeInducedTanAdv(i) = 0.0f;
+    s.wakeInducedTanAdw(i) = s.inducedTanAdw(i) * scale;
+    for (int j = 1; j <= n; ++j) s.wakeInducedTanGam(i, j) = s.inducedTanGam(i, j) * scale;
+
+    x = xOut;
+  }
+  s.wakeTipRadius = x;
+}
+
+}  // namespace dravik

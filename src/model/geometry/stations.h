@@ -1,0 +1,28 @@
+// Radial station grid of the blade and far-wake radii.
+//
+// The blade is cut into stationCount annuli whose edges are equally spaced in
+// a parameter t with edge radius e(t) = sqrt(tau sin^2 t + (h cos t)^2), which
+// crowds the stations towards hub and tip. Beyond the tip the radial grid
+// continues with geometrically growing intervals to outerRadiusRatio.
+#pragma once
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// Places the blade stations between hub and tip (stationAngle, stationRadius,
+// stationWidth) and the outer grid beyond. Fewer than 4 stations leave the
+// outer grid too short and stop the program.
+void SETGRID(Context &ctx);
+
+// Fills s(3..nn) (s points at element 1; s(1), s(2) given) so that the
+// intervals grow by one constant ratio and s(nn) reaches smax. Fewer than two
+// intervals stop the program; a Newton failure is reported and the last ratio
+// used.
+void SETEXP(Context &ctx, float *s, float smax, int nn);
+
+// Far-wake radius and width of each station's stream tube (mass flow kept),
+// and the far-wake swirl (angular momentum kept) with its derivatives.
+void FARWAKE(Context &ctx);
+
+}  // namespace dravik

@@ -1,0 +1,94 @@
+// Operating-point driver.
+#include "model/oper/driver.h"
+
+#include <cmath>
+
+#include "model/oper/forces.h"
+#include "model/oper/potential.h"
+#include "model/oper/solver.h"
+#include "model/oper/wake.h"
+
+namespace dravik {
+namespace {
+
+// Circulation from a linearised lifting line: the section lift slope
+// (compressibility by Prandtl-Glauert at the undisturbed local Mach number,
+// capped at 0.9) against the Graded Momentum self-induction of the station.
+void startingCirculation(RotorState &s) {
+  const float lam = s.advanceRatio;
+  const float alphaMid = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float x = s.stationRadius(i);
+    const float t = x / lam;
+    const float u = s.ductVelRatio + s.nacelleAxialVel(i);
+    float mach2 =
+        (t * t + u * u) * (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
+    if (mach2 >= 0.81f) mach2 = 0.81f;
+    const float pg = 1.0f / std::sqrt(1.0f - mach2);
+    const float alpha0 = (s.alphaZeroLift - alphaMid) / pg + alphaMid;
+    const float liftFactor = std::sqrt(1.0f + t * t) * s.chord(i) * s.liftSlope * 0.5f * pg;
+    const float self = s.inducedTanGam(i, i);
+    s.gam(i) = (s.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
+    s.inducedTan(i) = self * s.gam(i);
+  }
+}
+
+// The far-wake arrays are read by the force integration before the first
+// far-wake solution of this operating point. They normally hold the
+// stream tubes of the rotor's definition or of the previous solution; if
+// they hold no usable geometry (a zero radius, or values that are not
+// finite after a failed solution), compute them for the starting
+// circulation.
+void ensureFarWake(Context &ctx) {
+  const RotorState &s = ctx.s;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float xw = s.wakeRadius(i);
+    if (!(xw > 0.0f) || !std::isfinite(xw) || !std::isfinite(s.wakeInducedTan(i))) {
+      SETXW(ctx);
+      return;
+    }
+  }
+}
+
+// How a pass ended: false when it failed outright; a pass that ran out of
+// iterations is reported and its last iterate stands as the solution.
+bool passStands(Context &ctx, SolveEnd end, const char *limitMessage) {
+  if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
+  if (end == SolveEnd::IterationLimit) {
+    ctx.con.list({" "});
+    ctx.con.list({limitMessage});
+  }
+  ctx.s.converged = true;
+  return true;
+}
+
+}  // namespace
+
+void OPDRIVE(Context &ctx, int kind, int hold) {
+  RotorState &s = ctx.s;
+  const float ud = s.ductVelRatio;
+
+  s.bladeAngleChange = 0.0f;
+  s.wakeAdvanceRatio = s.advanceRatio * ud;
+  GMINFL(ctx);
+  startingCirculation(s);
+
+  if (s.freeWake) {
+    // Start the wake at the circulation-weighted mean pitch of the blade
+    // flow. A circulation that weighs to nothing (all zero) has no mean
+    // pitch: the undisturbed pitch stays.
+    ensureFarWake(ctx);
+    FORCES(ctx, 1);
+    const float lw = s.advanceRatio * s.pitchSumNum / s.pitchSumDen * ud;
+    if (std::isfinite(lw) && lw != 0.0f) s.wakeAdvanceRatio = lw;
+  }
+
+  const SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
+  if (!passStands(ctx, end, "Graded Mom. iteration limit exceeded") || s.gradedMomentum) return;
+
+  // Potential pass from the Graded Momentum solution, wake pitch frozen.
+  POTINFL(ctx);
+  passStands(ctx, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded");
+}
+
+}  // namespace dravik

@@ -1,0 +1,17 @@
+// Operating-point driver: starting circulation, Graded Momentum pass and
+// Potential pass.
+#pragma once
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// Solves the operating point. `kind` says what is prescribed (1 thrust,
+// 2 torque, 3 power, 4 advance ratio); `hold` what stays fixed (1 rpm,
+// 2 blade angle). Sets `converged`: a pass that runs out of iterations is
+// reported on the console and its last iterate stands. Only a pass that
+// fails outright (a singular Newton matrix, or an iterate that is not a
+// finite number) leaves `converged` false and ends the driver there.
+void OPDRIVE(Context &ctx, int kind, int hold);
+
+}  // namespace dravik

@@ -1,0 +1,203 @@
+// Potential-formulation influence matrix.
+//
+// Each harmonic L of the blade passage gives the radial equation of the
+// wake potential, discretised on the extended station grid as
+//   am phi(i-1) - (am + b + ap) phi(i) + ap phi(i+1) = b g(i),
+// with b = (1/x + x/lw^2) (B L)^2 dx. It is solved by one forward elimination
+// and one back substitution for the unit circulation of every station at
+// once, plus the wake-advance-ratio derivative as one more right-hand side.
+//
+// Layout for speed: the right-hand sides of one node are stored side by side
+// (work row i, column 0 the lw-derivative, columns 1..II the stations), so
+// each sweep step is a contiguous vector operation across right-hand sides;
+// the pivots, which depend only on the node and the harmonic, are formed
+// for a block of harmonics at a time so that their divisions run side by
+// side instead of as one long dependent chain. Every value is computed with
+// exactly the operations, in exactly the order, of the scalar recurrences.
+#include "model/oper/potential.h"
+
+#include <algorithm>
+
+#include "numeric/simd.h"
+
+namespace dravik {
+namespace {
+
+constexpr int LDW = 48;    // work-row length: the lw column plus up to IX stations, padded
+constexpr int HBLOCK = 8;  // harmonics whose pivots are formed together
+constexpr float TIP_SHEET = -0.33333f;  // strength of the sheet node past the tip
+
+// Forward elimination of node i for columns j = 0..n-1:
+//   row(j) = (rhs(j) - am * prev(j)) * p,
+// where rhs is zero except rhs(0) = rhs0 and rhs(diag) = diagVal, and only
+// the first `prevValid` columns of the previous row are stored (the others
+// are zero). The right-hand side is blended in rather than stored first, so
+// that the row is written by whole vectors only: a narrow store followed by
+// a wide load of the same bytes stalls the processor.
+inline void forwardRow(float *__restrict row, const float *__restrict prev, float rhs0, int diag,
+                       float diagVal, int prevValid, float am, float p, int n) {
+  for (int j = 0; j < n; ++j) {
+    const float rhs = j == 0 ? rhs0 : (j == diag ? diagVal : 0.0f);
+    const float pv = j < prevValid ? prev[j] : 0.0f;
+    row[j] = (rhs - am * pv) * p;
+  }
+}
+
+// Back substitution of node i for columns j = 0..n-1:
+//   row(j) = row(j) - c * next(j), with row(j) = 0 for j >= valid.
+inline void backRow(float *__restrict row, const float *__restrict next, int valid, float c,
+                    int n) {
+  for (int j = 0; j < n; ++j) {
+    const float v = j < valid ? row[j] : 0.0f;
+    row[j] = v - c * next[j];
+  }
+}
+
+// acc(j) = acc(j) + row(j) for j = 0..n-1, then acc(diag) = acc(diag) + 1.
+// Off the diagonal 0 is added instead of 1, which leaves the sum's bits
+// unchanged (a sum that starts at +0 is never -0), and the loop needs no
+// branch.
+inline void addRow(float *__restrict acc, const float *__restrict row, int diag, int n) {
+  for (int j = 0; j < n; ++j) acc[j] = (acc[j] + row[j]) + (j == diag ? 1.0f : 0.0f);
+}
+
+}  // namespace
+
+VECTOR_CLONES void POTINFL(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int ii = s.stationCount;
+  const int np0 = s.wakeStationCount;
+  const int nharm = s.nxLimitCount;
+  const float blades = s.bladeCountReal;
+  const float lw = s.wakeAdvanceRatio;
+  const GridArray &x = s.stationRadius;
+
+  const float kw = 1.0f / (lw * lw);
+  // Outer node: the edge of the grid for a free tip, the duct wall one node
+  // past the tip for a ducted rotor.
+  const int np = s.ductOn ? ii + 1 : np0;
+  const int ncol = ii + 1;  // lw column and the stations
+
+  // Node coefficients that do not depend on the harmonic.
+  alignas(64) float am[JX + 1], ap[JX + 1], b0[JX + 1], d2[JX + 1], bq[JX + 1];
+  const float bqFactor = -(2.0f / lw);
+  for (int i = 1; i <= np - 1; ++i) {
+    const float dm = x(i) - x(i - 1);
+    const float dp = x(i + 1) - x(i);
+    d2[i] = x(i + 1) - x(i - 1);
+    am[i] = (x(i) + x(i - 1)) / dm;
+    ap[i] = (x(i) + x(i + 1)) / dp;
+    b0[i] = 1.0f / x(i) + kw * x(i);
+    bq[i] = bqFactor * x(i);
+  }
+
+  alignas(64) float gam[LDW];  // gam(j) at index j
+  for (int j = 1; j <= ii; ++j) gam[j] = s.gam(j);
+
+  // Sums over the harmonics, rows i = station, columns as in the work rows.
+  alignas(64) float acc[IX + 1][LDW];
+  for (int i = 1; i <= ii; ++i) std::fill(acc[i], acc[i] + ncol, 0.0f);
+
+  alignas(64) float w[JX + 1][LDW];               // solutions of the current harmonic
+  for (int j = 0; j < ncol; ++j) w[0][j] = 0.0f;  // the hub mirror row stays zero
+
+  alignas(64) float pivot[JX + 1][HBLOCK], sweep[JX + 1][HBLOCK];
+  for (int first = 1; first <= nharm; first += HBLOCK) {
+    // (B L)^2 for the harmonics of this block, then their forward-sweep
+    // pivots and coefficients, node by node.
+    float sq[HBLOCK];
+    for (int l = 0; l < HBLOCK; ++l) {
+      const float h = 0.5f * blades * static_cast<float>(2 * (first + l));
+      sq[l] = h * h;
+    }
+    for (int l = 0; l < HBLOCK; ++l) sweep[0][l] = -1.0f;  // mirror node: phi(0) = phi(1)
+    for (int i = 1; i <= np - 1; ++i)
+      for (int l = 0; l < HBLOCK; ++l) {
+        const float b = b0[i] * sq[l] * d2[i];
+        pivot[i][l] = -1.0f / (am[i] * sweep[i - 1][l] + am[i] + b + ap[i]);
+        sweep[i][l] = ap[i] * pivot[i][l];
+      }
+
+    const int last = std::min(nharm, first + HBLOCK - 1);
+    for (int harm = first; harm <= last; ++harm) {
+      const int l = harm - first;
+      const float sqh = sq[l];
+
+      // Forward elimination. Row i's right-hand side: b at the station's own
+      // column (the node past a free tip carries -1/3 of the tip station's
+      // sheet) and the lw-derivative of b times the source. Of row i only
+      // the columns 0..min(II, i) are stored; the rest are zero until the
+      // back substitution fills them.
+      auto stored = [ii](int i) { return i == 0 ? ii + 1 : std::min(ii, i) + 1; };
+      for (int i = 1; i <= np - 1; ++i) {
+        const float b = b0[i] * sqh * d2[i];
+        const float bAdw = bq[i] * sqh * kw * d2[i];
+        float g = 0.0f;
+        int diag = -1;
+        float diagVal = 0.0f;
+        if (i <= ii) {
+          g = gam[i];
+          diag = i;
+          diagVal = b;
+        } else if (i == ii + 1 && !s.ductOn) {
+          g = TIP_SHEET * gam[ii];
+          diag = ii;
+          diagVal = TIP_SHEET * b;
+        }
+        const float rhs0 = (g + s.harmonicPotential(i, harm)) * bAdw;
+        forwardRow(w[i], w[i - 1], rhs0, diag, diagVal, stored(i - 1), am[i], pivot[i][l],
+                   stored(i));
+      }
+
+      // Outer boundary: zero gradient at a duct wall, zero potential at the
+      // edge of a free wake. (Row np - 1 is complete: np - 1 >= II.)
+      if (s.ductOn) {
+        const float p = 1.0f / (1.0f + sweep[np - 1][l]);
+        for (int j = 0; j < ncol; ++j) w[np][j] = p * w[np - 1][j];
+      } else {
+        for (int j = 0; j < ncol; ++j) w[np][j] = 0.0f;
+      }
+
+      // Back substitution. The hub mirror node 0 is not needed afterwards.
+      for (int i = np - 1; i >= 1; --i) backRow(w[i], w[i + 1], stored(i), sweep[i][l], ncol);
+
+      // Accumulate the induced potential at the stations and keep this
+      // harmonic's potential of the present circulation. The dot products
+      // run four stations side by side, each summed over j in order.
+      for (int i = 1; i <= ii; ++i) {
+        addRow(acc[i], w[i], i, ncol);
+      }
+      int i = 1;
+      for (; i + 3 <= ii; i += 4) {
+        float h0 = 0.0f, h1 = 0.0f, h2 = 0.0f, h3 = 0.0f;
+        for (int j = 1; j <= ii; ++j) {
+          h0 = h0 + w[i][j] * gam[j];
+          h1 = h1 + w[i + 1][j] * gam[j];
+          h2 = h2 + w[i + 2][j] * gam[j];
+          h3 = h3 + w[i + 3][j] * gam[j];
+        }
+        s.harmonicPotential(i, harm) = h0;
+        s.harmonicPotential(i + 1, harm) = h1;
+        s.harmonicPotential(i + 2, harm) = h2;
+        s.harmonicPotential(i + 3, harm) = h3;
+      }
+      for (; i <= ii; ++i) {
+        float h = 0.0f;
+        for (int j = 1; j <= ii; ++j) h = h + w[i][j] * gam[j];
+        s.harmonicPotential(i, harm) = h;
+      }
+    }
+  }
+
+  // Induced tangential velocity from the potential: the 1/2 is the bound
+  // sheet's own share at its station.
+  for (int i = 1; i <= ii; ++i) {
+    const float f = 0.5f * blades / s.pi / x(i);
+    acc[i][i] = acc[i][i] + 0.5f;
+    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * acc[i][j];
+    s.inducedTanAdw(i) = f * acc[i][0];
+  }
+  s.influenceKind = 2;
+}
+
+}  // namespace dravik

@@ -1,0 +1,275 @@
+// Newton solver of an operating point.
+//
+// Unknowns, in the order of the Newton system: gam(1..II), the advance ratio
+// (II+1), the wake advance ratio (II+2) and a uniform blade-angle change
+// (II+3). Rows 1..II are the section equations c CL W - 2 Gamma = 0, row II+1
+// the prescribed thrust, torque, power or advance ratio, row II+2 the wake
+// pitch, row II+3 the held advance ratio or blade angle.
+#include "model/oper/solver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/aero/section.h"
+#include "numeric/pivsolve.h"
+#include "model/oper/forces.h"
+#include "model/oper/wake.h"
+
+namespace dravik {
+namespace {
+
+constexpr int MAX_ITERATIONS = 20;
+constexpr int MAX_HALVINGS = 8;
+constexpr float STEP_TOLERANCE = 5.0e-7f;  // rms of the unrelaxed Newton step
+constexpr float MAX_BETA_STEP = 0.05f;     // blade-angle change per iteration, rad
+
+// Influence matrix (when the wake pitch is free), induced velocities, far
+// wake, section data and integrals at the present iterate.
+void evaluate(Context &ctx, bool freeWakePitch) {
+  if (freeWakePitch) GMINFL(ctx);
+  INDVEL(ctx);
+  SETXW(ctx);
+  FORCES(ctx, 1);
+}
+
+// Adds the stored step to the unknowns (or takes it back off: adding the
+// negated step is the same subtraction).
+void moveByStep(RotorState &s, bool back) {
+  const float sign = back ? -1.0f : 1.0f;
+  const float db = sign * s.bladeAngleStep;
+  s.advanceRatio += sign * s.advStep;
+  s.wakeAdvanceRatio += sign * s.adwStep;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.gam(i) += sign * s.gamStep(i);
+    s.bladeAngle(i) += db;
+    s.bladeAngleRef(i) += db;
+  }
+  s.bladeAngleChange += db;
+}
+
+// Wake-pitch row II+2: with a free wake the wake advance ratio makes
+// lw Sden / (Snum Ud) equal to the advance ratio; otherwise it is held. A
+// blade without circulation (Snum = 0) sheds no wake whose pitch could be
+// averaged: the wake advance ratio is then held for this iteration instead
+// of dividing by zero.
+void wakePitchRow(RotorState &s, bool freeWakePitch) {
+  const int ii = s.stationCount;
+  const int r = ii + 2;
+  auto &m = s.newtonMatrix;
+  for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
+  if (!freeWakePitch || s.pitchSumNum == 0.0f) {
+    s.residual(r) = 0.0f;
+    m(r, r) = 1.0f;
+    return;
+  }
+  const float ud = s.ductVelRatio;
+  const float lw = s.wakeAdvanceRatio;
+  const float den = s.pitchSumDen;
+  const float num = s.pitchSumNum;
+  const float f = lw * den / (num * ud) - s.advanceRatio;
+  s.residual(r) = -f;
+  const float a = lw / num / ud;                 // dF/dSden
+  const float b = -lw * den / (num * num) / ud;  // dF/dSnum
+  for (int j = 1; j <= ii; ++j) m(r, j) = a * s.pitchSumDenGam(j) + b * s.pitchSumNumGam(j);
+  m(r, ii + 1) = a * s.pitchSumDenAdv + b * s.pitchSumNumAdv - 1.0f;
+  m(r, ii + 2) = a * s.pitchSumDenAdw + b * s.pitchSumNumAdw + den / num / ud;
+}
+
+// Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
+// velocity triangle and the lift recomputed as the force integration does.
+void sectionRows(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int ii = s.stationCount;
+  const float lam = s.advanceRatio;
+  auto &m = s.newtonMatrix;
+  float fVt[IX];  // dF_i / d inducedTan(i)
+
+  for (int i = 1; i <= ii; ++i) {
+    const float x = s.stationRadius(i);
+    const float tAdv = -(x / lam) / lam;  // d(x/lambda)/d lambda
+    float wt, wtA, wtVt, wa, waA, waVt;
+    bladeTriangle(ctx, i, wt, wtA, wtVt, wa, waA, waVt);
+    const float wtAdv = wtA * tAdv;
+    const float waAdv = waA * tAdv;
+    const float w = std::sqrt(wt * wt + wa * wa);
+    const float phi = std::atan2(wa, wt);
+    const float wAdv = (wt * wtAdv + wa * waAdv) / w;
+    const float wVt = (wt * wtVt + wa * waVt) / w;
+    const float phiAdv = (wt * waAdv - wa * wtAdv) / (w * w);
+    const float phiVt = (wt * waVt - wa * wtVt) / (w * w);
+
+    const float alpha = s.bladeAngle(i) - phi;
+    float cl, clAlpha, clW;
+    SECTCL(ctx, alpha, w, cl, clAlpha, clW, s.stalled(i));
+    s.sectionCl(i) = cl;
+
+    const float c = s.chord(i);
+    const float f = c * cl * w - 2.0f * s.gam(i);
+    s.residual(i) = -f;
+    fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;
+    m(i, ii + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;
+    m(i, ii + 2) = fVt[i - 1] * s.inducedTanAdw(i);
+    m(i, ii + 3) = w * c * clAlpha;
+  }
+
+  // Circulation columns, one contiguous column at a time.
+  for (int j = 1; j <= ii; ++j) {
+    float *col = m.column(j);
+    const float *g = s.inducedTanGam.column(j);
+    for (int i = 0; i < ii; ++i) col[i] = fVt[i] * g[i];
+    col[j - 1] = col[j - 1] + -2.0f;
+  }
+}
+
+// Row II+1: the prescribed quantity.
+void loadRow(RotorState &s, int kind) {
+  const int ii = s.stationCount;
+  const int r = ii + 1;
+  auto &m = s.newtonMatrix;
+  const float lam = s.advanceRatio;
+  // Prescribed thrust, torque or power: (inviscid + viscous) times a scale,
+  // which is the advance ratio for the torque (power times advance ratio)
+  // and 1 otherwise; the torque's advance-ratio column also carries the
+  // power itself.
+  const auto prescribe = [&](float inv, float vis, const StationArray &invGam,
+                             const StationArray &visGam, float invAdv, float visAdv, float invAdw,
+                             float visAdw, float visBeta, bool torque) {
+    const float scale = torque ? lam : 1.0f;
+    s.residual(r) = -((inv + vis) * scale - s.prescribedValue);
+    for (int j = 1; j <= ii; ++j) m(r, j) = (invGam(j) + visGam(j)) * scale;
+    m(r, ii + 1) = (invAdv + visAdv) * scale;
+    if (torque) m(r, ii + 1) = m(r, ii + 1) + inv + vis;
+    m(r, ii + 2) = (invAdw + visAdw) * scale;
+    m(r, ii + 3) = visBeta * scale;
+  };
+  switch (kind) {
+    case 1:
+      prescribe(s.thrustInv, s.thrustVis, s.thrustInvGam, s.thrustVisGam, s.thrustInvAdv,
+                s.thrustVisAdv, s.thrustInvAdw, s.thrustVisAdw, s.thrustVisBeta, false);
+      break;
+    case 2:
+    case 3:
+      prescribe(s.powerInv, s.powerVis, s.powerInvGam, s.powerVisGam, s.powerInvAdv, s.powerVisAdv,
+                s.powerInvAdw, s.powerVisAdw, s.powerVisBeta, kind == 2);
+      break;
+    default:  // advance ratio held
+      s.residual(r) = 0.0f;
+      for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
+      m(r, ii + 1) = 1.0f;
+      break;
+  }
+}
+
+// Row II+3: the advance ratio (hold 1) or the blade angle (hold 2) is held.
+void holdRow(RotorState &s, int hold) {
+  const int ii = s.stationCount;
+  const int r = ii + 3;
+  auto &m = s.newtonMatrix;
+  s.residual(r) = 0.0f;
+  for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
+  m(r, hold == 1 ? ii + 1 : ii + 3) = 1.0f;
+}
+
+bool allFinite(const float *v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  return true;
+}
+
+// True when the new point is worse than the last accepted one: some
+// equation's residual grew (beyond a floor of 0.05) or is not a number.
+bool residualGrew(const RotorState &s, int neq) {
+  for (int m = 1; m <= neq; ++m) {
+    const float r = s.residual(m);
+    if (!std::isfinite(r)) return true;
+    if (0.99f * std::fabs(r) > std::max(0.05f, std::fabs(s.oldResidual(m)))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
+  RotorState &s = ctx.s;
+  const int ii = s.stationCount;
+  const int neq = ii + 3;
+  s.converged = false;
+
+  int k = 1;
+  int halvings = 0;
+  for (;;) {
+    evaluate(ctx, freeWakePitch);
+    wakePitchRow(s, freeWakePitch);
+    sectionRows(ctx);
+    loadRow(s, kind);
+    holdRow(s, hold);
+
+    // Line search: a point whose residual grew is retried with half the
+    // step, at most MAX_HALVINGS times; after that it is accepted as it is.
+    if (k > 1 && halvings < MAX_HALVINGS && residualGrew(s, neq)) {
+      ++halvings;
+      moveByStep(s, true);
+      s.advStep *= 0.5f;
+      s.adwStep *= 0.5f;
+      s.bladeAngleStep *= 0.5f;
+      for (int i = 1; i <= ii; ++i) s.gamStep(i) *= 0.5f;
+      moveByStep(s, false);
+      continue;
+    }
+    if (!allFinite(s.residual.at(1), neq)) {
+      // Even the smallest step leads out of the domain of the model (or the
+      // starting point lies outside it): go back to the last finite iterate.
+      if (k > 1) {
+        moveByStep(s, true);
+        evaluate(ctx, freeWakePitch);
+      }
+      ctx.con.list({"OPSOLVE: Iterate is not a finite number"});
+      return SolveEnd::NotFinite;
+    }
+    for (int m = 1; m <= neq; ++m) s.oldResidual(m) = s.residual(m);
+
+    if (!PIVSOLVE(NEWTX, neq, s.newtonMatrix.v, s.residual.v, 1) ||
+        !allFinite(s.residual.at(1), neq)) {
+      ctx.con.list({"OPSOLVE: Singular Newton matrix"});
+      return SolveEnd::Singular;
+    }
+
+    // Scale the whole step so that the blade angles move at most 0.05 rad.
+    const float dBeta = s.residual(neq);
+    float relax = 1.0f;
+    if (dBeta > MAX_BETA_STEP)
+      relax = MAX_BETA_STEP / dBeta;
+    else if (dBeta < -MAX_BETA_STEP)
+      relax = -MAX_BETA_STEP / dBeta;
+    s.relaxFactor = relax;
+    for (int i = 1; i <= ii; ++i) s.gamStep(i) = relax * s.residual(i);
+    s.advStep = relax * s.residual(ii + 1);
+    s.adwStep = relax * s.residual(ii + 2);
+    s.bladeAngleStep = relax * s.residual(ii + 3);
+    moveByStep(s, false);
+
+    float sum = 0.0f;
+    for (int i = 1; i <= ii; ++i) sum += s.gamStep(i) * s.gamStep(i);
+    sum = sum + s.advStep * s.advStep + s.adwStep * s.adwStep + s.bladeAngleStep * s.bladeAngleStep;
+    s.rmsStep = std::sqrt(sum / static_cast<float>(neq)) / relax;
+
+    if (s.rmsStep <= STEP_TOLERANCE) {
+      // Section data and integrals for the final circulation; the far wake
+      // stays that of the last iterate before the update.
+      if (freeWakePitch) GMINFL(ctx);
+      INDVEL(ctx);
+      FORCES(ctx, 1);
+      if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
+        ctx.con.list({"OPSOLVE: Iterate is not a finite number"});
+        return SolveEnd::NotFinite;
+      }
+      s.converged = true;
+      return SolveEnd::Converged;
+    }
+
+    halvings = 0;
+    if (++k > MAX_ITERATIONS) return SolveEnd::IterationLimit;
+  }
+}
+
+}  // namespace dravik

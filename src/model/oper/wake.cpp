@@ -1,0 +1,217 @@
+// Blade kinematics, Graded Momentum induction and far-wake stream tubes.
+#include "model/oper/wake.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numeric/spline.h"
+
+namespace dravik {
+
+void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
+            float &waB) {
+  // The induced velocity is normal to the resultant: va (c + va) = b (a - b).
+  const float d = 4.0f * (a - b) * b + c * c;
+  if (d > 0.0f) {
+    wt = a - b;
+    wtA = 1.0f;
+    wtB = -1.0f;
+    const float s = std::sqrt(d);
+    wa = 0.5f * c + 0.5f * s;
+    waA = b / s;
+    waB = (a - 2.0f * b) / s;
+  } else {
+    // Extreme swirl: hold the axial velocity at half the undisturbed value
+    // and solve the normality condition for the tangential component.
+    const float s = std::sqrt(a * a + c * c);
+    wt = 0.5f * a + 0.5f * s;
+    wtA = 0.5f * a / s + 0.5f;
+    wtB = 0.0f;
+    wa = 0.5f * c;
+    waA = 0.0f;
+    waB = 0.0f;
+  }
+}
+
+void SLIPVEL(const Context &ctx, float x, float &ua, float &ut) {
+  const RotorState &s = ctx.s;
+  ua = 0.0f;
+  ut = 0.0f;
+  const int n = s.slipProfileCount;
+  if (n - 1 <= 0) return;
+  const float r = x * s.tipRadius;  // metres, the profile's own parameter
+  if (r < s.slipRadius(1) || r > s.slipRadius(n)) return;
+  ua = SPLVAL(r, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n) /
+       s.flightSpeed;
+  ut = SPLVAL(r, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n) / s.flightSpeed;
+}
+
+void INDVEL(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  float acc[IX];
+  for (int i = 0; i < n; ++i) acc[i] = 0.0f;
+  // Column by column, so that each row still sums over j in ascending order.
+  for (int j = 1; j <= n; ++j) {
+    const float g = s.gam(j);
+    const float *col = s.inducedTanGam.column(j);
+    for (int i = 0; i < n; ++i) acc[i] = acc[i] + col[i] * g;
+  }
+  for (int i = 1; i <= n; ++i) s.inducedTan(i) = acc[i - 1];
+}
+
+void GMINFL(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float bl = s.bladeCountReal;
+  const float pi = s.pi;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) s.inducedTanGam(i, j) = 0.0f;
+
+  if (s.ductOn) {
+    // A duct wall carries the tip load: no tip loss.
+    for (int i = 1; i <= n; ++i) {
+      s.inducedTanGam(i, i) = bl / (4.0f * pi * s.stationRadius(i));
+      s.inducedTanAdw(i) = 0.0f;
+    }
+  } else {
+    // Prandtl's tip-loss factor on the helix of the far wake.
+    const float lw = s.wakeAdvanceRatio;
+    const float sw = std::sqrt(1.0f + 1.0f / (lw * lw));
+    const float swAdw = (0.5f / sw) * (-2.0f / (lw * lw * lw));
+    for (int i = 1; i <= n; ++i) {
+      const float x = s.stationRadius(i);
+      const float outer = 1.0f - x / s.tipRadiusRatio;
+      // The exponent is capped at 20, where F is 1 to single precision; there
+      // it no longer depends on the wake advance ratio.
+      const float f0 = 0.5f * bl * outer * sw;
+      const float f = std::min(20.0f, f0);
+      const float e = std::exp(-f);
+      const float eAdw = f0 < 20.0f ? -outer * bl * e * 0.5f * swAdw : 0.0f;
+      const float q = std::sqrt(1.0f - e * e);
+      const float qAdw = (0.5f / q) * (-2.0f * e * eAdw);
+      const float tipLoss = (2.0f / pi) * std::atan2(q, e);
+      const float tipLossAdw = (2.0f / pi) * (e * qAdw - q * eAdw) / (e * e + q * q);
+      s.inducedTanGam(i, i) = bl / (4.0f * pi * x * tipLoss);
+      s.inducedTanAdw(i) = s.inducedTanGam(i, i) * s.gam(i) * (-tipLossAdw / tipLoss);
+    }
+  }
+  s.influenceKind = 1;
+}
+
+void SETXW(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float lam = s.advanceRatio;
+  const float ud = s.ductVelRatio;
+  // Swirl factor between blade and far wake: a duct's wall takes part of the
+  // angular momentum.
+  const float k = s.ductOn ? 0.5f / ud : 1.0f;
+
+  // Inner radius of the current stream tube and its sensitivities.
+  float xin = s.wakeBodyRadius;
+  float xinAdv = 0.0f;
+  float xinAdw = 0.0f;
+  float xinGam[IX];
+  for (int j = 0; j < n; ++j) xinGam[j] = 0.0f;
+
+  for (int i = 1; i <= n; ++i) {
+    const float x = s.stationRadius(i);
+    const float a = x * s.stationWidth(i);
+    const float t = x / lam;
+    const float tAdv = -t / lam;
+    const float vt = s.inducedTan(i);
+    const float u = ud + s.nacelleAxialVel(i);
+    float ua, ut;
+    SLIPVEL(ctx, x, ua, ut);
+
+    // Blade velocity triangle.
+    float wt, wtA, wtB, wa, waA, waB;
+    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
+    const float waAdv = waA * tAdv;
+
+    // Mean radius of the tube: start from the uniform-flow estimate, then
+    // Newton on the mass-flow balance between blade and far-wake annulus.
+    const float d = std::sqrt(xin * xin + 2.0f * u * a) - xin;
+    float xw = xin + 0.5f * d;
+    float wwt, wwtA, wwtB, wwa, wwaA, wwaB;
+    for (int it = 1;; ++it) {
+      const float v = vt * x / xw * k;  // far-wake swirl
+      const float vXw = -v / xw;
+      VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
+      const float wwaXw = wwaA / lam + wwaB * vXw;
+      const float r = 2.0f * (xw - xin) * wwa * xw - wa * a;
+      const float rXw = 2.0f * (2.0f * xw - xin) * wwa + 2.0f * (xw - xin) * xw * wwaXw;
+      const float delta = -r / rXw;
+      xw = xw + delta;
+      if (std::fabs(delta) < 1.0e-6f) break;
+      if (it >= 20) {
+        ctx.con.list({"SETXW: Xw convergence failed"});
+        break;
+      }
+    }
+
+    // Far-wake triangle at the final radius.
+    const float v = vt * x * k / xw;
+    const float vXw = -v / xw;
+    const float vVt = x * k / xw;
+    VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
+    const float wwaAdv = wwaA * (-(xw / lam) / lam);
+    const float wwaVt = wwaB * vVt;
+    const float wwaXw = wwaA / lam + wwaB * vXw;
+
+    // Partial derivatives of the mass-flow residual.
+    const float rXw = 2.0f * (2.0f * xw - xin) * wwa + 2.0f * (xw - xin) * xw * wwaXw;
+    const float rXin = -2.0f * xw * wwa;
+    const float rWwa = 2.0f * (xw - xin) * xw;
+    const float rWa = -a;
+    const float rVt = rWwa * wwaVt + rWa * waB;
+    const float rAdv = rWwa * wwaAdv + rWa * waAdv + rXin * xinAdv;
+    const float rAdw = rXin * xinAdw + rVt * s.inducedTanAdw(i);
+
+    // Implicit-function sensitivities of the mean radius and the swirl.
+    s.wakeRadiusAdv(i) = -rAdv / rXw;
+    s.wakeRadiusAdw(i) = -rAdw / rXw;
+    s.wakeInducedTan(i) = v;
+    s.wakeInducedTanAdv(i) = vXw * s.wakeRadiusAdv(i);
+    s.wakeInducedTanAdw(i) = vXw * s.wakeRadiusAdw(i) + vVt * s.inducedTanAdw(i);
+    for (int j = 1; j <= n; ++j) {
+      const float vtGam = s.inducedTanGam(i, j);
+      const float xwGam = -(rXin * xinGam[j - 1] + rVt * vtGam) / rXw;
+      s.wakeRadiusGam(i, j) = xwGam;
+      s.wakeInducedTanGam(i, j) = vXw * xwGam + vVt * vtGam;
+      // The next tube starts at this tube's outer radius 2 xw - xin.
+      xinGam[j - 1] = 2.0f * xwGam - xinGam[j - 1];
+    }
+
+    s.wakeRadius(i) = xw;
+    s.wakeWidth(i) = 2.0f * (xw - xin);
+    xin = 2.0f * xw - xin;
+    xinAdv = 2.0f * s.wakeRadiusAdv(i) - xinAdv;
+    xinAdw = 2.0f * s.wakeRadiusAdw(i) - xinAdw;
+  }
+  s.wakeTipRadius = xin;
+}
+
+void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt) {
+  const RotorState &s = ctx.s;
+  const float x = s.stationRadius(i);
+  float ua, ut;
+  SLIPVEL(ctx, x, ua, ut);
+  VELTRI(x / s.advanceRatio - ut, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt,
+         wtT, wtVt, wa, waT, waVt);
+}
+
+float wakeInducedEfficiency(const Context &ctx, int i) {
+  const RotorState &s = ctx.s;
+  const float lam = s.advanceRatio;
+  const float xw = s.wakeRadius(i);
+  float ua, ut;
+  SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+  float wt, wtA, wtB, wa, waA, waB;
+  VELTRI(xw / lam - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
+  return wt / (wa * xw / lam);
+}
+
+}  // namespace dravik

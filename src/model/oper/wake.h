@@ -1,0 +1,50 @@
+// Blade kinematics and the wake: the velocity triangle of a section, the
+// external slipstream at a radius, the tangential velocity induced by the
+// bound circulation (Graded Momentum influence) and the far-wake stream-tube
+// geometry with its sensitivities for the Newton solvers.
+#pragma once
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// Velocity triangle of a section with the induced velocity normal to the
+// resultant: from the undisturbed tangential velocity `a`, the tangential
+// induced velocity `b` and the undisturbed axial velocity `c`, returns the
+// resultant's tangential (wt) and axial (wa) components and their partial
+// derivatives with respect to a and b (half-axial-velocity branch when the
+// discriminant 4(a-b)b + c^2 is not positive).
+void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
+            float &waB);
+
+// Axial (ua) and tangential (ut) external slipstream velocities, as fractions
+// of the flight speed, at radius x = r/R; zero without a profile of at least
+// two points or outside the profile's radius range.
+void SLIPVEL(const Context &ctx, float x, float &ua, float &ut);
+
+// Velocity triangle of blade station i in the current state: local speed
+// ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
+// and the axial velocity Ud + nacelle + slipstream. The derivatives are with
+// respect to the speed ratio (wtT, waT) and the induced swirl (wtVt, waVt).
+void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt);
+
+// Induced (Froude) efficiency of station i's stream tube, from its far-wake
+// velocity triangle: Wt / (Wa xw / lambda).
+float wakeInducedEfficiency(const Context &ctx, int i);
+
+// Fills inducedTan(i) = sum_j inducedTanGam(i,j) gam(j) for the blade stations.
+void INDVEL(Context &ctx);
+
+// Graded Momentum influence: fills the diagonal inducedTanGam (with Prandtl's
+// tip loss for a free tip, none for a duct) and inducedTanAdw, clears the rest
+// of the matrix and sets influenceKind = 1.
+void GMINFL(Context &ctx);
+
+// Far-wake stream tubes from mass and angular-momentum conservation, solved
+// per tube by Newton iteration: fills wakeRadius, wakeWidth, wakeTipRadius,
+// wakeInducedTan and their Gam/Adw/Adv sensitivities. Needs inducedTan,
+// inducedTanGam and inducedTanAdw current (call after INDVEL).
+void SETXW(Context &ctx);
+
+}  // namespace dravik

@@ -1,0 +1,276 @@
+// The rotor state: every quantity that outlives a single command, in one
+// plain record, plus the run context that bundles it with the console and the
+// values that prompts keep between commands. Fields follow the data
+// dictionary of the program: angles in radians, lengths along the blade as
+// fractions of the tip radius, velocities as fractions of the flight speed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numeric/farray.h"
+
+namespace dravik {
+
+// Array limits.
+inline constexpr int IX = 40;     // blade stations
+inline constexpr int JX = 62;     // last node of the extended radial grid
+inline constexpr int NX = 32;     // harmonics of the Potential formulation
+inline constexpr int ICASX = 50;  // stored operating cases
+inline constexpr int NEWTX = 45;  // rows and columns of the Newton systems
+inline constexpr int SLIPX = 40;  // points of an external slipstream profile
+inline constexpr int NODEX = IX + 1;  // structural nodes
+
+// Fixed-length, blank-padded text.
+template <int N>
+struct FText {
+  char c[N];
+  FText() { fill(' '); }
+  void fill(char ch) {
+    for (auto &x : c) x = ch;
+  }
+  // Copies s, cut to N characters or padded on the right with blanks.
+  void assign(std::string_view s) {
+    for (int i = 0; i < N; ++i)
+      c[i] = i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : ' ';
+  }
+  std::string_view view() const { return std::string_view(c, N); }
+  // The text without its trailing blanks.
+  std::string_view trimmed() const {
+    int n = N;
+    while (n > 0 && c[n - 1] == ' ') --n;
+    return std::string_view(c, static_cast<size_t>(n));
+  }
+  bool blank() const { return trimmed().empty(); }
+};
+
+using Real = float;
+using StationArray = FArray<float, 1, IX>;
+using NodeArray = FArray<float, 1, NODEX>;
+using GridArray = FArray<float, 0, JX>;
+using StationMatrix = FArray2<float, 1, IX, 1, IX>;
+
+struct RotorState {
+  // --- Program and console ---
+  int32_t fileUnit = 0;
+  float versionNumber = 0.0f;
+  bool commandUnmatched = false;
+  bool answerYes = false;
+  bool saveToDisk = false;
+  bool terseOutput = false;
+  int32_t consoleStationStride = 0;
+  FText<32> outputFileName;
+  FText<32> inputFileName;
+  FText<32> caseName;
+
+  // --- Fluid ---
+  float density = 0.0f;
+  float viscosity = 0.0f;
+  float speedOfSound = 0.0f;
+  float altitudeKm = 0.0f;
+  float pi = 0.0f;
+
+  // --- Rotor geometry ---
+  int32_t bladeCount = 0;
+  float bladeCountReal = 0.0f;
+  float tipRadius = 0.0f;
+  float hubRadiusRatio = 0.0f;
+  float tipRadiusRatio = 0.0f;
+  float outerRadiusRatio = 0.0f;
+  int32_t stationCount = 0;
+  int32_t wakeStationCount = 0;
+  int32_t nxLimitCount = 0;
+  float stationAngleStep = 0.0f;
+  StationArray stationAngle;
+  GridArray stationRadius;
+  StationArray stationWidth;
+  StationArray chord;
+  StationArray bladeAngle;
+  StationArray bladeAngleRef;
+  float pitchAxis = 0.0f;
+
+  // --- Section aerodynamics ---
+  float alphaZeroLift = 0.0f;
+  float liftSlope = 0.0f;
+  float clMax = 0.0f;
+  float clMin = 0.0f;
+  float clStallDelta = 0.0f;
+  float alphaStallWidth = 0.0f;
+  float alphaClMinLo = 0.0f;
+  float alphaClMinHi = 0.0f;
+  float alphaClMaxLo = 0.0f;
+  float alphaClMaxHi = 0.0f;
+  float cmConst = 0.0f;
+  StationArray sectionCm;
+  float cdMin = 0.0f;
+  float clAtCdMin = 0.0f;
+  float dCdDCl2 = 0.0f;
+  float reynoldsRef = 0.0f;
+  float reynoldsExp = 0.0f;
+  bool aeroReflected = false;
+
+  // --- Operating condition and options ---
+  float flightSpeed = 0.0f;
+  float advanceRatio = 0.0f;
+  float wakeAdvanceRatio = 0.0f;
+  float wakePitchFactor = 0.0f;
+  float bladeAngleChange = 0.0f;
+  float prescribedValue = 0.0f;
+  bool gradedMomentum = false;
+  bool freeWake = false;
+  bool ductOn = false;
+  float ductVelRatio = 0.0f;
+  int32_t influenceKind = 0;
+  bool converged = false;
+
+  // --- External flow ---
+  int32_t slipProfileCount = 0;
+  FArray<float, 1, SLIPX> slipRadius;
+  FArray<float, 1, SLIPX> slipAxialVel;
+  FArray<float, 1, SLIPX> slipTanVel;
+  FArray<float, 1, SLIPX> slipAxialSlope;
+  FArray<float, 1, SLIPX> slipTanSlope;
+  StationArray nacelleAxialVel;
+  float wakeBodyRadius = 0.0f;
+
+  // --- Solution along the blade and in the far wake ---
+  StationArray gam;
+  StationArray sectionCl;
+  StationArray sectionCd;
+  StationArray reynolds;
+  FArray<bool, 1, IX> stalled;
+  StationArray profileEfficiency;
+  StationArray inducedTan;
+  StationArray wakeRadius;
+  StationArray wakeWidth;
+  float wakeTipRadius = 0.0f;
+  StationArray wakeInducedTan;
+
+  // --- Global coefficients ---
+  float thrustCoef = 0.0f;
+  float powerCoef = 0.0f;
+  float torqueCoef = 0.0f;
+  float thrustInv = 0.0f;
+  float powerInv = 0.0f;
+  float thrustVis = 0.0f;
+  float powerVis = 0.0f;
+  float pitchSumDen = 0.0f;
+  float pitchSumNum = 0.0f;
+
+  // --- Newton systems and sensitivities ---
+  FArray2<float, 1, NEWTX, 1, NEWTX> newtonMatrix;
+  FArray<float, 1, NEWTX> residual;
+  FArray<float, 1, NEWTX> oldResidual;
+  StationArray gamStep;
+  float advStep = 0.0f;
+  float adwStep = 0.0f;
+  float bladeAngleStep = 0.0f;
+  float pitchFactorStep = 0.0f;
+  float rmsStep = 0.0f;
+  float relaxFactor = 0.0f;
+  StationMatrix inducedTanGam;
+  StationArray inducedTanAdw;
+  StationMatrix wakeInducedTanGam;
+  StationArray wakeInducedTanAdw;
+  StationArray wakeInducedTanAdv;
+  StationMatrix wakeRadiusGam;
+  StationArray wakeRadiusAdw;
+  StationArray wakeRadiusAdv;
+  float pitchSumDenAdv = 0.0f;
+  float pitchSumNumAdv = 0.0f;
+  float pitchSumDenAdw = 0.0f;
+  float pitchSumNumAdw = 0.0f;
+  float thrustInvAdv = 0.0f;
+  float powerInvAdv = 0.0f;
+  float thrustInvAdw = 0.0f;
+  float powerInvAdw = 0.0f;
+  float thrustVisAdv = 0.0f;
+  float powerVisAdv = 0.0f;
+  float thrustVisAdw = 0.0f;
+  float powerVisAdw = 0.0f;
+  float thrustVisBeta = 0.0f;
+  float powerVisBeta = 0.0f;
+  StationArray pitchSumDenGam;
+  StationArray pitchSumNumGam;
+  StationArray thrustInvGam;
+  StationArray powerInvGam;
+  StationArray thrustVisGam;
+  StationArray powerVisGam;
+  // Potential set-up work area (kept apart from newtonMatrix for clarity).
+  FArray2<float, 0, JX, 1, IX> unitResponse;
+  GridArray potRhsAdw;
+  GridArray potSweepCoef;
+  FArray2<float, 1, JX, 1, NX> harmonicPotential;
+
+  // --- Design inputs ---
+  float desTipRadius = 0.0f;
+  float desSpeed = 0.0f;
+  float desAdvOrRpm = 0.0f;
+  float desHubRadius = 0.0f;
+  float desWakeBodyRadius = 0.0f;
+  float desThrust = 0.0f;
+  float desPower = 0.0f;
+  float desThrustCoef = 0.0f;
+  float desPowerCoef = 0.0f;
+  float desTipCl = 0.0f;
+  float desHubCl = 0.0f;
+  bool thrustPrescribed = false;
+  bool powerPrescribed = false;
+  StationArray savedBladeAngle;
+  StationArray savedBladeAngleRef;
+
+  // --- Case accumulator ---
+  int32_t caseCount = 0;
+  FArray<float, 1, ICASX> caseAdvRatio;
+  FArray<float, 1, ICASX> caseTipAngle;
+  FArray<float, 1, ICASX> caseSpeed;
+  FArray<float, 1, ICASX> caseAltitude;
+
+  // --- Structural data and results ---
+  bool structLoaded = false;
+  StationArray eiEdgewise;
+  StationArray eiFlapwise;
+  StationArray eaAxial;
+  StationArray gjTorsion;
+  StationArray ekCoupling;
+  StationArray massPerLength;
+  StationArray twistInertia;
+  StationArray massCenterX;
+  StationArray elasticAxisX;
+  StationArray fibreDistance;
+  StationArray loadX, loadY, loadZ;
+  StationArray momentLoadX, momentLoadY, momentLoadZ;
+  StationArray loadXTy, loadXTz, loadZTx, loadZTy, loadZW;
+  StationArray momentLoadYTy, momentLoadZTy, momentLoadZTx, momentLoadZW;
+  NodeArray rotX, rotY, rotZ;
+  NodeArray deflX, deflY, deflZ;
+  NodeArray forceX, forceY, forceZ;
+  NodeArray momentX, momentY, momentZ;
+
+  // --- Plot settings ---
+  bool plotOpen = false;
+  int32_t plotDevice = 0;
+  int32_t hardcopyState = 0;
+  float plotSize = 0.0f;
+  float plotHeightRatio = 0.0f;
+  float plotCharSize = 0.0f;
+};
+
+// Values that prompts keep from one command to the next. Each group belongs
+// to the command module named in its comment; zero at program start.
+struct KeptValues {
+  // Top level: last far-wake body radius typed at WAKR, m.
+  float wakeBodyRadiusM = 0.0f;
+  // ARBI: last hub radius typed, m.
+  float arbiHubRadius = 0.0f;
+  // AERO LIFT: last zero-lift angle typed, degrees.
+  float zeroLiftDeg = 0.0f;
+  // OPER: current rpm, kept between ADVA, RPM and the prescribed-load commands.
+  float rpm = 0.0f;
+  // VLOA: weights of the axial and tangential velocities of a loaded profile.
+  float slipAxialWeight = 0.0f;
+  float slipTanWeight = 0.0f;
+};
+
+}  // namespace dravik

@@ -1,8 +1,0 @@
-// Acoustic signature of the rotor at an observer.
-#include "noise/noise.h"
-
-namespace dravik {
-
-void NOISSIG(Context &ctx) { ctx.s.commandUnmatched = false; }
-
-}  // namespace dravik

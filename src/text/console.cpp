@@ -1,0 +1,102 @@
+// Carriage control on the console; records and lines in text files.
+#include "text/console.h"
+
+#include <istream>
+#include <ostream>
+
+namespace dravik {
+
+void Console::emit(const Records &r) {
+  const size_t n = r.lines.size();
+  for (size_t k = 0; k < n; ++k) {
+    const std::string &rec = r.lines[k];
+    const bool last = k + 1 == n;
+    std::string_view body = rec.empty() ? std::string_view() : std::string_view(rec).substr(1);
+    if (!openLine_) {
+      const char cc = rec.empty() ? ' ' : rec[0];
+      if (cc == '0')
+        out_ << '\n';
+      else if (cc == '1')
+        out_ << '\f';
+    }
+    // After a record left open by `$` the next one continues on the line;
+    // its control character is not shown either.
+    out_ << body;
+    if (last && r.openEnded) {
+      openLine_ = true;
+    } else {
+      out_ << '\n';
+      openLine_ = false;
+    }
+  }
+}
+
+void Console::plainLine(std::string_view text) {
+  if (openLine_) out_ << '\n';
+  out_ << text << '\n';
+  openLine_ = false;
+}
+
+void Console::finish() {
+  if (openLine_) out_ << '\n';
+  openLine_ = false;
+  out_.flush();
+}
+
+bool Console::nextLine(std::string &line) {
+  out_.flush();
+  if (!std::getline(in_, line)) {
+    if (line.empty()) return false;  // no partial last line either
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (openLine_ && endLineAfterRead) out_ << '\n';
+  openLine_ = false;
+  return true;
+}
+
+void Console::endOfInput() {
+  finish();
+  throw ProgramStop{0};
+}
+
+std::string Console::readLine() {
+  std::string line;
+  if (!nextLine(line)) endOfInput();
+  return line;
+}
+
+bool OutFile::open(const std::string &name) {
+  f_.open(name, std::ios::out | std::ios::trunc);
+  return f_.is_open();
+}
+
+bool OutFile::close() {
+  if (!f_.is_open()) return true;
+  f_.flush();
+  const bool ok = f_.good();
+  f_.close();
+  return ok && !f_.fail();
+}
+
+void OutFile::emit(const Records &r) {
+  const size_t n = r.lines.size();
+  for (size_t k = 0; k < n; ++k) {
+    f_ << r.lines[k];
+    if (!(k + 1 == n && r.openEnded)) f_ << '\n';
+  }
+}
+
+bool InFile::open(const std::string &name) {
+  f_.open(name, std::ios::in);
+  return f_.is_open();
+}
+
+bool InFile::nextLine(std::string &line) {
+  if (!std::getline(f_, line)) {
+    if (line.empty()) return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+}  // namespace dravik

@@ -1,0 +1,110 @@
+// Console and text files: where formatted and list-directed records go and
+// where typed answers and file lines come from.
+//
+// Console records follow carriage control: the first character of a record
+// is not shown; a blank starts a new line, '0' leaves an empty line first,
+// '1' starts a new page. A record written after one that ended in `$`
+// continues on the same line. Files keep every character of a record.
+#pragma once
+
+#include <fstream>
+#include <initializer_list>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "text/format.h"
+
+namespace dravik {
+
+// The one exception used for control flow: a stop of the program. The
+// message (if any) has already been printed when it is thrown.
+struct ProgramStop {
+  int status;  // process exit status: 0 normal end, non-zero fatal stop
+};
+
+// Something formatted records can be written to.
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+
+  // Formatted write: values are taken by the data descriptors in order.
+  void write(std::string_view format, std::initializer_list<FmtValue> values = {}) {
+    emit(formatRecords(format, values.begin(), values.size()));
+  }
+  void write(std::string_view format, const FmtList &values) {
+    emit(formatRecords(format, values.data(), values.size()));
+  }
+  // List-directed write of one record.
+  void list(std::initializer_list<FmtValue> values) {
+    Records r;
+    r.lines.push_back(listRecord(values.begin(), values.size()));
+    emit(r);
+  }
+  void list(const FmtList &values) {
+    Records r;
+    r.lines.push_back(listRecord(values.data(), values.size()));
+    emit(r);
+  }
+
+ protected:
+  virtual void emit(const Records &r) = 0;
+};
+
+class Console : public RecordWriter, public LineSource {
+ public:
+  Console(std::istream &in, std::ostream &out) : in_(in), out_(out) {}
+
+  // Next typed line. Output is flushed first, so a prompt is visible. At the
+  // end of the input the program stops cleanly (ProgramStop with status 0).
+  std::string readLine();
+  bool nextLine(std::string &line) override;
+
+  // A line shown as it stands (stop messages).
+  void plainLine(std::string_view text);
+  // Ends an open line, if any (used before the program ends).
+  void finish();
+  // The input has run out: ends any open line and stops the program cleanly
+  // (ProgramStop with status 0).
+  [[noreturn]] void endOfInput();
+
+  // When the input is not a terminal, nobody's Enter key ends the prompt
+  // line, so the console ends it itself after each read.
+  bool endLineAfterRead = true;
+
+ protected:
+  void emit(const Records &r) override;
+
+ private:
+  std::istream &in_;
+  std::ostream &out_;
+  bool openLine_ = false;  // the cursor stands after text on the current line
+};
+
+// A text file written record by record.
+class OutFile : public RecordWriter {
+ public:
+  bool open(const std::string &name);  // creates or replaces the file
+  bool isOpen() const { return f_.is_open(); }
+  // Closes the file; false if anything failed to be written.
+  bool close();
+
+ protected:
+  void emit(const Records &r) override;
+
+ private:
+  std::ofstream f_;
+};
+
+// A text file read line by line.
+class InFile : public LineSource {
+ public:
+  bool open(const std::string &name);
+  bool nextLine(std::string &line) override;
+  void close() { f_.close(); }
+
+ private:
+  std::ifstream f_;
+};
+
+}  // namespace dravik

@@ -1,0 +1,478 @@
+// The OPER plots: what they ask, how they change the rotor state, and what
+// they hand to the plot primitives (recorded calls). The rotor is the example
+// propeller, solved through the OPER menu of a whole-program run, after which
+// each plot routine is called on the same run with fresh input.
+#include "menus/oper/oper_plots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot/plot.h"
+#include "plot/plot_calls.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Move;
+using testing::ProgramRun;
+using testing::ScratchDir;
+using testing::splitLines;
+using testing::tokens;
+
+std::string propeller() { return testing::exampleText("propeller.arbi"); }
+
+// A run of the program: the example propeller, `top` at the top level, then
+// OPER with `oper`; the input then ends, and plot routines are called on the
+// run's context with input of their own and the call record switched on.
+struct Rig {
+  ScratchDir dir;
+  ProgramRun run;
+  explicit Rig(const std::string &oper, const std::string &top = "")
+      : run(propeller() + top + "OPER\n" + oper) {}
+  Context &ctx() { return *run.h.ctx; }
+  RotorState &s() { return run.h.ctx->s; }
+  // Fresh input and output, plot set-up done, calls recorded from here on.
+  void feed(const std::string &input) {
+    run.h.in.clear();
+    run.h.in.str(input);
+    run.h.out.str("");
+    PLOTSET(ctx());
+    ctx().plot.record = true;
+    ctx().plot.calls.clear();
+  }
+  const std::vector<std::string> &calls() { return ctx().plot.calls; }
+  std::vector<std::string> lines() { return splitLines(run.h.out.str()); }
+  int count(const std::string &line) {
+    int n = 0;
+    for (const auto &l : lines()) n += l == line;
+    return n;
+  }
+  int countCalls(const std::string &prefix) {
+    int n = 0;
+    for (const auto &c : calls()) n += c.compare(0, prefix.size(), prefix) == 0;
+    return n;
+  }
+  // PLMOVE calls after the PLBREAK, grouped into polylines: a polyline
+  // starts with a code-3 move; other calls end it.
+  std::vector<std::vector<Move>> polylines() {
+    std::vector<std::vector<Move>> out;
+    bool data = false;
+    bool open = false;
+    for (const auto &c : calls()) {
+      const auto t = tokens(c);
+      if (t[0] == "PLBREAK") data = true;
+      if (!data) continue;
+      if (t[0] == "PLMOVE") {
+        const Move m{std::stof(t[1]), std::stof(t[2]), std::stoi(t[3])};
+        if (m.code == 3) {
+          out.push_back({m});
+          open = true;
+        } else if (m.code == 2 && open) {
+          out.back().push_back(m);
+        } else {
+          open = false;
+        }
+      } else {
+        open = false;
+      }
+    }
+    return out;
+  }
+  std::vector<float> numbers() { return testing::numbers(calls()); }
+};
+
+// Every page: begun with the hardcopy flag and device, one PLBREAK, ended
+// with PLDONE and the end-of-page move.
+void expectStandardPage(Rig &r) {
+  const auto &c = r.calls();
+  ASSERT_GE(c.size(), 4u);
+  EXPECT_EQ(c.front(), "PLBEGIN 0 -999 6");
+  EXPECT_EQ(c[c.size() - 2], "PLDONE");
+  EXPECT_EQ(c.back(), "PLMOVE 0 0 -999");
+  EXPECT_EQ(r.countCalls("PLBREAK"), 1);
+  EXPECT_EQ(r.countCalls("PLBEGIN"), 1);
+}
+
+// Far-wake Froude efficiency of a station from the velocity triangle with
+// the induced velocity normal to the resultant (no external slipstream).
+double froude(const RotorState &s, int i) {
+  const double lam = s.advanceRatio;
+  const double xw = s.wakeRadius(i);
+  const double a = xw / lam, b = s.wakeInducedTan(i);
+  const double wt = a - b;
+  const double wa = 0.5 + 0.5 * std::sqrt(4.0 * (a - b) * b + 1.0);
+  return wt / (wa * xw / lam);
+}
+
+// ---- Blade geometry ----
+
+TEST(PlotGeom, AsksUntilAViewLetterAndDrawsTheOutline) {
+  Rig r("ADVA\n0.2\n");
+  r.feed("a\nX\nAx\nU\n");
+  const RotorState before = r.s();
+  PLOTGEOM(r.ctx());
+  EXPECT_EQ(r.count("Axial, Lateral, or Untwisted view ?  c> "), 4);
+  expectStandardPage(r);
+  EXPECT_EQ(r.calls()[1], "PLSCALE 8");
+  EXPECT_EQ(r.calls()[2], "PLMOVE 0.05 0.3 -3");
+  // Untwisted view: leading edge at pitchAxis c, trailing edge at
+  // (pitchAxis - 1) c, against r/R.
+  const auto lines = r.polylines();
+  ASSERT_GE(lines.size(), 2u);
+  const auto &le = lines[lines.size() - 2];
+  const auto &te = lines[lines.size() - 1];
+  const int n = before.stationCount;
+  ASSERT_EQ(static_cast<int>(le.size()), n);
+  ASSERT_EQ(static_cast<int>(te.size()), n);
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_NEAR(le[i - 1].x, before.stationRadius(i), 1e-5);
+    EXPECT_NEAR(le[i - 1].y, 0.3 * before.chord(i), 1e-6);
+    EXPECT_NEAR(te[i - 1].y, -0.7 * before.chord(i), 1e-6);
+  }
+  // Nothing of the rotor changes.
+  EXPECT_EQ(r.s().advanceRatio, before.advanceRatio);
+  EXPECT_EQ(r.s().wakePitchFactor, before.wakePitchFactor);
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(r.s().bladeAngle(i), before.bladeAngle(i));
+}
+
+struct ViewCase {
+  const char *answer;
+  int factor;  // 0 cos, 1 sin
+};
+
+class PlotGeomView : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(PlotGeomView, ProjectsTheChordWithTheBladeAngle) {
+  Rig r("");
+  r.feed(std::string(GetParam().answer) + "\n");
+  PLOTGEOM(r.ctx());
+  const auto lines = r.polylines();
+  const auto &le = lines[lines.size() - 2];
+  const RotorState &s = r.s();
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double b = s.bladeAngle(i);
+    const double f = GetParam().factor == 0 ? std::cos(b) : std::sin(b);
+    EXPECT_NEAR(le[static_cast<size_t>(i - 1)].y, s.pitchAxis * s.chord(i) * f, 1e-6) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PlotGeomView,
+                         ::testing::Values(ViewCase{"A", 0}, ViewCase{"L", 1}));
+
+TEST(PlotGeom, AxialViewShowsTheOtherBlades) {
+  Rig r("");
+  r.s().bladeCount = 3;
+  r.s().bladeCountReal = 3.0f;
+  r.feed("A\n");
+  PLOTGEOM(r.ctx());
+  // Lines of length 0.1 from the origin at 120 and 240 degrees.
+  int found = 0;
+  for (const auto &line : r.polylines())
+    if (line.size() == 2 && line[0].x == 0.0f && line[0].y == 0.0f) {
+      const double len = std::hypot(line[1].x, line[1].y);
+      if (std::fabs(len - 0.1) < 1e-6 && std::fabs(line[1].x + 0.05) < 1e-6) ++found;
+    }
+  EXPECT_EQ(found, 2);
+}
+
+// A huge blade count (ARBI takes any integer) is drawn as a hub disc of 360
+// spokes instead of one line per blade: 2^31 - 1 lines would keep the plot
+// busy for minutes and run the blade counter past its range.
+struct SpokeCase {
+  int32_t blades;
+  int spokes;  // lines from the hub centre besides the reference blade
+};
+
+class PlotGeomSpokes : public ::testing::TestWithParam<SpokeCase> {};
+
+TEST_P(PlotGeomSpokes, AxialViewDrawsAtMost360Blades) {
+  Rig r("");
+  r.s().bladeCount = GetParam().blades;
+  r.s().bladeCountReal = static_cast<float>(GetParam().blades);
+  r.feed("A\n");
+  PLOTGEOM(r.ctx());
+  int found = 0;
+  for (const auto &line : r.polylines())
+    if (line.size() == 2 && line[0].x == 0.0f && line[0].y == 0.0f &&
+        std::fabs(std::hypot(line[1].x, line[1].y) - 0.1) < 1e-6)
+      ++found;
+  EXPECT_EQ(found, GetParam().spokes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlotGeomSpokes,
+                         ::testing::Values(SpokeCase{1, 0}, SpokeCase{360, 359},
+                                           SpokeCase{1000, 359}, SpokeCase{2147483647, 359}));
+
+// ---- Distributions of the current solution ----
+
+TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
+  Rig r("ADVA\n0.2\n");
+  r.s().wakePitchFactor = 0.0f;
+  r.feed("");
+  PLOTDIST(r.ctx());
+  const RotorState &s = r.s();
+  const float k = s.pitchSumNum / s.pitchSumDen;
+  EXPECT_EQ(s.wakePitchFactor, k);
+  EXPECT_GT(k, 1.0f);  // a loaded propeller: the wake pitch exceeds the disk's
+  expectStandardPage(r);
+  EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.5 -3");
+  EXPECT_EQ(r.calls()[2], "PLSCALE 8");
+
+  const int n = s.stationCount;
+  const auto lines = r.polylines();
+  ASSERT_EQ(lines.size(), 3u);
+  const double h = s.plotHeightRatio;
+  const double pi = testing::kPi;
+  for (int i = 1; i <= n; ++i) {
+    const auto at = static_cast<size_t>(i - 1);
+    // Circulation against the optimum rotor's: B Gamma / (4 pi lambda (K - 1)).
+    const double g = s.gam(i) * s.bladeCountReal / (4.0 * pi * s.advanceRatio * (k - 1.0));
+    EXPECT_NEAR(lines[1][at].y, g * h, 2e-5) << i;
+    // Local efficiency: Froude efficiency of the far-wake tube times effp.
+    EXPECT_NEAR(lines[2][at].y, froude(s, i) * s.profileEfficiency(i) * h, 2e-5) << i;
+    EXPECT_NEAR(lines[0][at].x, s.stationRadius(i), 1e-5);
+  }
+  // The CL curve is proportional to CL.
+  EXPECT_NEAR(lines[0][5].y / lines[0][10].y, s.sectionCl(6) / s.sectionCl(11), 1e-4);
+  // Legend numbers: lambda, tip angle, TC, PC, efficiency, ideal efficiency.
+  const auto v = r.numbers();
+  const std::vector<double> want = {0.2,
+                                    s.bladeAngle(n) * 180.0 / pi,
+                                    2.0 * s.thrustCoef / pi,
+                                    2.0 * s.powerCoef / pi,
+                                    s.thrustCoef / s.powerCoef,
+                                    s.thrustInv / s.powerInv};
+  std::vector<float> tail(v.end() - 6, v.end());
+  for (size_t j = 0; j < 6; ++j) EXPECT_NEAR(tail[j], want[j], 1e-5 * (1.0 + std::fabs(want[j])));
+}
+
+// ---- Distributions of every stored case ----
+
+TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
+  const std::string cases =
+      "ADVA\n0.2\nADDC\nANGL\n2\nVELO\n40\nADVA\n0.15\nADDC\n\nATMO\n3\nOPER\nVELO\n55\nADVA\n"
+      "0.3\n";
+  Rig recalled(cases + "CASE\n2\n");
+  Rig r(cases);
+  r.feed("");
+  PLOTCASE(r.ctx());
+  const RotorState &a = recalled.s();
+  const RotorState &b = r.s();
+  EXPECT_FLOAT_EQ(b.advanceRatio, 0.15f);
+  EXPECT_FLOAT_EQ(b.flightSpeed, 40.0f);
+  EXPECT_FLOAT_EQ(b.altitudeKm, 0.0f);
+  EXPECT_FLOAT_EQ(b.density, 1.226f);
+  EXPECT_TRUE(b.converged);
+  EXPECT_EQ(b.bladeAngle(b.stationCount), a.bladeAngle(a.stationCount));
+  // Two shifts (to case 1, then case 2) against one: equal up to rounding.
+  EXPECT_FLOAT_EQ(b.bladeAngleRef(1), a.bladeAngleRef(1));
+  EXPECT_NEAR(b.thrustCoef, a.thrustCoef, 1e-5 * a.thrustCoef);
+  EXPECT_NEAR(b.powerCoef, a.powerCoef, 1e-5 * a.powerCoef);
+  EXPECT_EQ(b.wakePitchFactor, b.pitchSumNum / b.pitchSumDen);
+
+  expectStandardPage(r);
+  EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.7 -3");
+  EXPECT_EQ(r.calls()[2], "PLSCALE 4.8");
+  EXPECT_GE(r.countCalls("PLTEXT"), 1);
+  bool heading = false;
+  for (const auto &c : r.calls())
+    heading |= c.find("\"      V/hR    BTIP    V      ALT     TC      m\"") != std::string::npos;
+  EXPECT_TRUE(heading);
+  // Three curves per case, one row of seven numbers per case.
+  EXPECT_EQ(r.polylines().size(), 6u);
+  const auto v = r.numbers();
+  ASSERT_GE(v.size(), 14u);
+  const std::vector<float> row2(v.end() - 7, v.end());
+  EXPECT_EQ(row2[0], 2.0f);
+  EXPECT_NEAR(row2[1], 0.15f, 1e-6);
+  EXPECT_NEAR(row2[3], 40.0f, 1e-4);
+  EXPECT_NEAR(row2[6], b.thrustCoef / b.powerCoef, 1e-5);
+  const std::vector<float> row1(v.end() - 14, v.end() - 7);
+  EXPECT_EQ(row1[0], 1.0f);
+  EXPECT_NEAR(row1[1], 0.2f, 1e-6);
+  EXPECT_NEAR(row1[3], 50.0f, 1e-4);
+}
+
+// ---- Advance-ratio sweep ----
+
+TEST(PlotSwep, AccumulatesThePointsAndSolvesAgainWhereItWas) {
+  Rig direct("ADVA\n0.22\n");
+  Rig last("ADVA\n0.25\n");
+  Rig r("ADVA\n0.22\n");
+  r.feed("3\n0.15\n0.25\n");
+  PLOTSWEP(r.ctx());
+  const RotorState &s = r.s();
+  ASSERT_EQ(s.caseCount, 3);
+  EXPECT_FLOAT_EQ(s.caseAdvRatio(1), 0.15f);
+  EXPECT_FLOAT_EQ(s.caseAdvRatio(2), 0.2f);
+  EXPECT_FLOAT_EQ(s.caseAdvRatio(3), 0.25f);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_FLOAT_EQ(s.caseSpeed(k), 50.0f);
+    EXPECT_FLOAT_EQ(s.caseAltitude(k), 0.0f);
+    EXPECT_EQ(s.caseTipAngle(k), s.bladeAngle(s.stationCount));
+  }
+  // The operating point from before the sweep, solved again from scratch.
+  EXPECT_FLOAT_EQ(s.advanceRatio, 0.22f);
+  EXPECT_EQ(s.thrustCoef, direct.s().thrustCoef);
+  EXPECT_EQ(s.powerCoef, direct.s().powerCoef);
+
+  const auto out = r.lines();
+  EXPECT_EQ(r.count("Calculating operating points..."), 1);
+  EXPECT_EQ(r.count("    ...  1"), 1);
+  EXPECT_EQ(r.count("    ...  3"), 1);
+
+  expectStandardPage(r);
+  EXPECT_EQ(r.calls()[1], "PLMOVE 0.8 0.8 -3");
+  const auto lines = r.polylines();
+  ASSERT_EQ(lines.size(), 3u);  // CT, CP, efficiency
+  for (const auto &line : lines) {
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_NEAR(line[0].x, 0.1f, 1e-6);
+    EXPECT_NEAR(line[1].x, 0.5f, 1e-6);
+    EXPECT_NEAR(line[2].x, 0.9f, 1e-6);
+  }
+  // Efficiency of the last point, on the 0..1 scale of the frame height,
+  // and CT against CP in the ratio of the coefficients.
+  const RotorState &e = last.s();
+  EXPECT_NEAR(lines[2][2].y, e.thrustCoef / e.powerCoef * s.plotHeightRatio, 1e-5);
+  EXPECT_NEAR(lines[0][2].y / lines[1][2].y, e.thrustCoef / e.powerCoef, 1e-4);
+}
+
+TEST(PlotSwep, MoreThanFortyPointsAreRefused) {
+  Rig r("ADVA\n0.2\n");
+  r.feed("41\n100\n40\n0.1\n0.3\n");
+  PLOTSWEP(r.ctx());
+  EXPECT_EQ(r.count("Maximum is  40"), 2);
+  EXPECT_EQ(r.count("Enter number of operating points  i> "), 3);
+  EXPECT_EQ(r.s().caseCount, 40);
+  EXPECT_NEAR(r.s().caseAdvRatio(40), 0.3f, 1e-6);
+}
+
+TEST(PlotSwep, RpmLimitsAreConvertedAndOrdered) {
+  Rig r("ADVA\n0.2\n");
+  r.feed("2\n2000\n1000\n");
+  PLOTSWEP(r.ctx());
+  const double v = 50.0, radius = 0.9, pi = testing::kPi;
+  ASSERT_EQ(r.s().caseCount, 2);
+  EXPECT_NEAR(r.s().caseAdvRatio(1), v / (2000.0 * pi / 30.0 * radius), 1e-6);
+  EXPECT_NEAR(r.s().caseAdvRatio(2), v / (1000.0 * pi / 30.0 * radius), 1e-6);
+}
+
+TEST(PlotSwep, OverwriteQuestionDecidesWhetherCasesAreKept) {
+  Rig keep("ADVA\n0.2\nADDC\nADDC\n");
+  keep.feed("2\n0.15\n0.25\nn\n");
+  PLOTSWEP(keep.ctx());
+  EXPECT_EQ(keep.count("Overwrite case accumulator with operating points ?y/n> "), 1);
+  EXPECT_EQ(keep.s().caseCount, 4);
+  EXPECT_FLOAT_EQ(keep.s().caseAdvRatio(3), 0.15f);
+
+  Rig replace("ADVA\n0.2\nADDC\nADDC\n");
+  replace.feed("2\n0.15\n0.25\ny\n");
+  PLOTSWEP(replace.ctx());
+  EXPECT_EQ(replace.s().caseCount, 2);
+  EXPECT_FLOAT_EQ(replace.s().caseAdvRatio(1), 0.15f);
+}
+
+TEST(PlotSwep, FullAccumulatorSaysSoForEachPointLeft) {
+  std::string cmds = "ADVA\n0.2\n";
+  for (int k = 0; k < 49; ++k) cmds += "ADDC\n";
+  Rig r(cmds);
+  r.feed("3\n0.15\n0.25\nn\n");
+  PLOTSWEP(r.ctx());
+  EXPECT_EQ(r.s().caseCount, 50);
+  EXPECT_FLOAT_EQ(r.s().caseAdvRatio(50), 0.15f);
+  EXPECT_EQ(r.count("Case arrays too small.  Increase ICASX."), 2);
+}
+
+TEST(PlotSwep, AsksForAnAltitudeWhenTheFluidWasSetByHand) {
+  Rig r("ADVA\n0.2\n", "DENS\n1.2\n");
+  r.feed("2\n0.15\n0.25\n4\n");
+  PLOTSWEP(r.ctx());
+  EXPECT_EQ(r.count("Enter altitude (km) for case accumulator  r> "), 1);
+  EXPECT_FLOAT_EQ(r.s().caseAltitude(1), 4.0f);
+  EXPECT_FLOAT_EQ(r.s().altitudeKm, 4.0f);
+}
+
+TEST(PlotSwep, WindmillSweepShowsPowerOverThrust) {
+  Rig r("ADVA\n0.25\n");
+  r.s().aeroReflected = true;
+  r.feed("2\n0.2\n0.25\n");
+  PLOTSWEP(r.ctx());
+  const RotorState &s = r.s();  // re-solved at 0.25, the last point
+  const auto lines = r.polylines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(lines[2][1].y, s.powerCoef / s.thrustCoef * s.plotHeightRatio, 1e-5);
+  EXPECT_LT(lines[0][1].y * s.thrustCoef, 0.0f);  // thrust drawn with its sign reversed
+}
+
+struct BadSweep {
+  const char *input;
+  const char *message;
+};
+
+class PlotSwepRefuses : public ::testing::TestWithParam<BadSweep> {};
+
+TEST_P(PlotSwepRefuses, WithAMessageAndNoChange) {
+  Rig r("ADVA\n0.2\nADDC\n");
+  const float thrust = r.s().thrustCoef;
+  r.feed(GetParam().input);
+  PLOTSWEP(r.ctx());
+  EXPECT_EQ(r.count(GetParam().message), 1);
+  EXPECT_EQ(r.s().caseCount, 1);
+  EXPECT_FLOAT_EQ(r.s().advanceRatio, 0.2f);
+  EXPECT_EQ(r.s().thrustCoef, thrust);
+  EXPECT_TRUE(r.calls().empty());
+  EXPECT_EQ(r.count("Calculating operating points..."), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PlotSwepRefuses,
+    ::testing::Values(BadSweep{"1\n0.1\n0.3\n", "At least 2 operating points are needed"},
+                      BadSweep{"0\n0.1\n0.3\n", "At least 2 operating points are needed"},
+                      BadSweep{"5\n0.2\n0.2\n", "Smallest and largest values must differ"},
+                      BadSweep{"5\n1500\n1500\n", "Smallest and largest values must differ"},
+                      BadSweep{"5\n0\n0.3\n", "Advance ratios and rpm must be positive"},
+                      BadSweep{"5\n0.1\n-2\n", "Advance ratios and rpm must be positive"}));
+
+// ---- External slipstream profiles ----
+
+TEST(PlotSlip, DrawsBothProfilesAgainstRadius) {
+  Rig r("");
+  RotorState &s = r.s();
+  s.slipProfileCount = 3;
+  const float rad[3] = {0.0f, 0.45f, 0.9f};
+  const float ax[3] = {10.0f, 8.0f, 5.0f};
+  const float tn[3] = {1.0f, 2.0f, 0.5f};
+  for (int k = 1; k <= 3; ++k) {
+    s.slipRadius(k) = rad[k - 1];
+    s.slipAxialVel(k) = ax[k - 1];
+    s.slipTanVel(k) = tn[k - 1];
+  }
+  const float lam = s.advanceRatio;
+  r.feed("");
+  PLOTSLIP(r.ctx());
+  expectStandardPage(r);
+  const auto lines = r.polylines();
+  ASSERT_GE(lines.size(), 2u);
+  const auto &a = lines[lines.size() - 2];
+  const auto &t = lines[lines.size() - 1];
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(t.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(a[k].x, rad[k] / 0.9f, 1e-6);
+    // Same scale for both: their ratio is that of the velocities.
+    EXPECT_NEAR(t[k].y / a[k].y, tn[k] / ax[k], 1e-5);
+  }
+  EXPECT_EQ(s.advanceRatio, lam);
+  int labels = 0;
+  for (const auto &c : r.calls())
+    labels += c.find("\"AXI\"") != std::string::npos || c.find("\"TAN\"") != std::string::npos;
+  EXPECT_EQ(labels, 2);
+}
+
+}  // namespace
+}  // namespace dravik

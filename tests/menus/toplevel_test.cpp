@@ -1,0 +1,251 @@
+// Start-up defaults, the start-up file and the standard atmosphere.
+#include "menus/toplevel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Harness;
+using testing::ScratchDir;
+
+struct AtmoCase {
+  float h, a, rho, mu;
+};
+
+class Atmosphere : public ::testing::TestWithParam<AtmoCase> {};
+
+TEST_P(Atmosphere, InterpolatesTheTable) {
+  const AtmoCase &c = GetParam();
+  Harness h;
+  float a = 0, rho = 0, mu = 0;
+  ATMO(*h.ctx, c.h, a, rho, mu);
+  EXPECT_NEAR(a, c.a, 1e-3f) << c.h;
+  EXPECT_NEAR(rho, c.rho, 1e-6f) << c.h;
+  EXPECT_NEAR(mu, c.mu, 1e-10f) << c.h;
+  EXPECT_EQ(h.output(), "") << c.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Atmosphere,
+                         ::testing::Values(AtmoCase{0.0f, 340.0f, 1.226f, 1.78e-5f},
+                                           AtmoCase{1.0f, 336.0f, 1.112f, 1.749e-5f},
+                                           AtmoCase{10.5f, 297.0f, 0.3885f, 1.4325e-5f},
+                                           AtmoCase{-0.5f, 342.0f, 1.283f, 1.7955e-5f},
+                                           AtmoCase{42.5f, 336.5f, 0.003f, 1.806e-5f},
+                                           AtmoCase{75.0f, 325.0f, 0.00008f, 1.667e-5f}));
+
+TEST(Atmosphere, WaterCodeWithRaisedDegreeSign) {
+  Harness h;
+  float a = 0, rho = 0, mu = 0;
+  ATMO(*h.ctx, -1.0f, a, rho, mu);
+  EXPECT_EQ(a, 1500.0f);
+  EXPECT_EQ(rho, 1000.0f);
+  EXPECT_EQ(mu, 0.00115f);
+  const auto l = testing::splitLines(h.output());
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[1], "ATMO: You are underwater at 15  Celsius");
+  EXPECT_EQ(l[0].find('o'), l[1].find("  Celsius"));
+}
+
+TEST(Atmosphere, OrbitNoteAbove75Km) {
+  Harness h;
+  float a = 0, rho = 0, mu = 0;
+  ATMO(*h.ctx, 80.0f, a, rho, mu);
+  EXPECT_EQ(a, 325.0f);
+  EXPECT_EQ(rho, 0.00008f);
+  EXPECT_EQ(h.output(), "\nATMO: You're in low earth orbit.  Good luck.\n");
+}
+
+TEST(StartUp, BuiltInValuesWithoutFile) {
+  ScratchDir dir;
+  Harness h;
+  SETDEFS(*h.ctx);
+  const RotorState &s = h.ctx->s;
+  EXPECT_EQ(h.output(), "\nDRAVIK.DEF start-up file OPEN error\nHard-wired defaults used\n");
+  EXPECT_EQ(s.density, 1.226f);
+  EXPECT_EQ(s.speedOfSound, 340.0f);
+  EXPECT_EQ(s.stationCount, 30);
+  EXPECT_EQ(s.wakeStationCount, 45);
+  EXPECT_EQ(s.consoleStationStride, 3);
+  EXPECT_FALSE(s.gradedMomentum);
+  EXPECT_TRUE(s.freeWake);
+  EXPECT_EQ(s.hardcopyState, -999);
+  EXPECT_EQ(s.ductVelRatio, 1.0f);
+  EXPECT_FLOAT_EQ(s.pi, 3.14159265f);
+  // Stall angles derived from the section values: CLmax 1.5, slope 6.28, band 0.1.
+  EXPECT_FLOAT_EQ(s.alphaClMaxLo, 1.5f / 6.28f - 0.1f / 6.28f);
+  EXPECT_EQ(s.sectionCm(30), -0.1f);
+}
+
+std::string defFile(const std::string &stations, const std::string &stride,
+                    const std::string &duct = "F") {
+  return "1.0   density with a comment\n1.5E-05 viscosity\n\n330. sound\n6.0\n-0.05\n0.01\n0.4\n"
+         "0.005\n300000\n-0.5\n1.4\n-0.6\n-0.08\n0.25\n" +
+         stations + "\n" + stride + "\nT\n.FALSE.\n" + duct + "\n";
+}
+
+TEST(StartUp, FileOverridesValues) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile("40", "2", "T"));
+  Harness h;
+  h.ctx->s.tipRadius = 0.8f;  // geometry is left alone
+  SETDEFS(*h.ctx);
+  const RotorState &s = h.ctx->s;
+  EXPECT_EQ(h.output(), "");
+  EXPECT_EQ(s.density, 1.0f);
+  EXPECT_EQ(s.viscosity, 1.5e-5f);
+  EXPECT_EQ(s.speedOfSound, 330.0f);
+  EXPECT_EQ(s.altitudeKm, 0.0f);
+  EXPECT_EQ(s.alphaZeroLift, -0.05f);
+  EXPECT_EQ(s.clMin, -0.6f);
+  EXPECT_EQ(s.stationCount, 40);
+  EXPECT_EQ(s.wakeStationCount, 60);
+  EXPECT_EQ(s.consoleStationStride, 2);
+  EXPECT_TRUE(s.gradedMomentum);
+  EXPECT_FALSE(s.freeWake);
+  EXPECT_TRUE(s.ductOn);
+  EXPECT_EQ(s.ductVelRatio, 1.0f);
+  EXPECT_EQ(s.tipRadius, 0.8f);
+}
+
+TEST(StartUp, OddStationCount) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile("31", "1"));
+  Harness h;
+  SETDEFS(*h.ctx);
+  EXPECT_EQ(h.ctx->s.wakeStationCount, 46);
+}
+
+TEST(StartUp, TooFewStationsRefusedAndStrideMendedToOne) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile("3", "0"));
+  Harness h;
+  SETDEFS(*h.ctx);
+  EXPECT_EQ(h.ctx->s.stationCount, 30);
+  EXPECT_EQ(h.ctx->s.consoleStationStride, 1);
+  EXPECT_EQ(h.output(), "dravik.def: number of stations 3 below 4 refused, 30 used\n");
+}
+
+TEST(StartUp, LiftSlopeAndReferenceReynoldsNumberMustBePositive) {
+  ScratchDir dir;
+  std::string text = defFile("30", "3");
+  text.replace(text.find("6.0\n"), 3, "0.0");
+  text.replace(text.find("300000"), 6, "-1.E5");
+  dir.writeFile("dravik.def", text);
+  Harness h;
+  SETDEFS(*h.ctx);
+  const RotorState &s = h.ctx->s;
+  EXPECT_EQ(s.liftSlope, 6.28f);
+  EXPECT_EQ(s.reynoldsRef, 200000.0f);
+  EXPECT_TRUE(std::isfinite(s.alphaStallWidth));
+  EXPECT_FLOAT_EQ(s.alphaClMaxHi, 1.4f / 6.28f - 0.05f + 0.1f / 6.28f);
+  EXPECT_EQ(h.output(),
+            "dravik.def: lift-curve slope 0.000000 not positive, 6.28 used\n"
+            "dravik.def: reference Reynolds number -100000.0 not positive, 200000 used\n");
+}
+
+class StartUpTooManyStations : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(StartUpTooManyStations, Stops) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile(GetParam(), "3"));
+  const auto r = testing::runProgram("QUIT\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.lines().back(), "Array overflow.  IX too small");
+}
+
+// The largest count also checks that the wake station count is not formed
+// from it (the sum would overflow).
+INSTANTIATE_TEST_SUITE_P(Counts, StartUpTooManyStations, ::testing::Values("41", "2147483647"));
+
+TEST(StartUp, HugeStrideShowsTheFirstStationOnly) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", defFile("30", "2147483647"));
+  dir.writeFile("rotor.rst", testing::exampleText("propeller.rst"));
+  const auto r = testing::runProgram("LOAD\nrotor.rst\nQUIT\n");
+  EXPECT_EQ(r.status, 0);
+  const auto ls = r.lines();
+  const int head =
+      r.find(" i  r/R   c/R  beta(deg)  CL      Cd      Re    Mach  effi  effp  na.u/U");
+  ASSERT_GE(head, 0) << r.output;
+  // The station rows follow the heading up to the closing rule.
+  ASSERT_LT(static_cast<size_t>(head) + 2, ls.size());
+  EXPECT_EQ(ls[static_cast<size_t>(head) + 1].substr(0, 3), " 1 ");
+  EXPECT_EQ(ls[static_cast<size_t>(head) + 2], std::string(72, '='));
+}
+
+TEST(StartUp, UnreadableValueStopsNamingFileAndPosition) {
+  ScratchDir dir;
+  std::string text = defFile("30", "3");
+  text.replace(text.find("330."), 4, "fast");
+  dir.writeFile("dravik.def", text);
+  const auto r = testing::runProgram("QUIT\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.lines().back(),
+            "Start-up file dravik.def has an unreadable value 3 of 19 (speed of sound)");
+}
+
+TEST(StartUp, ShortFileStops) {
+  ScratchDir dir;
+  dir.writeFile("dravik.def", "1.2\n1.7e-5\n");
+  const auto r = testing::runProgram("QUIT\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.lines().back(),
+            "Start-up file dravik.def ends before value 3 of 19 (speed of sound)");
+}
+
+TEST(StartUp, ExampleFileHoldsTheBuiltInValues) {
+  ScratchDir dir;
+  Harness builtIn;
+  SETDEFS(*builtIn.ctx);
+  std::filesystem::copy_file(testing::examplePath("dravik.def"), dir.path() / "dravik.def");
+  Harness fromFile;
+  SETDEFS(*fromFile.ctx);
+  EXPECT_EQ(fromFile.output(), "");
+  const RotorState &a = builtIn.ctx->s;
+  const RotorState &b = fromFile.ctx->s;
+  EXPECT_EQ(a.density, b.density);
+  EXPECT_EQ(a.viscosity, b.viscosity);
+  EXPECT_EQ(a.speedOfSound, b.speedOfSound);
+  EXPECT_EQ(a.liftSlope, b.liftSlope);
+  EXPECT_EQ(a.alphaZeroLift, b.alphaZeroLift);
+  EXPECT_EQ(a.cdMin, b.cdMin);
+  EXPECT_EQ(a.clAtCdMin, b.clAtCdMin);
+  EXPECT_EQ(a.dCdDCl2, b.dCdDCl2);
+  EXPECT_EQ(a.reynoldsRef, b.reynoldsRef);
+  EXPECT_EQ(a.reynoldsExp, b.reynoldsExp);
+  EXPECT_EQ(a.clMax, b.clMax);
+  EXPECT_EQ(a.clMin, b.clMin);
+  EXPECT_EQ(a.cmConst, b.cmConst);
+  EXPECT_EQ(a.pitchAxis, b.pitchAxis);
+  EXPECT_EQ(a.stationCount, b.stationCount);
+  EXPECT_EQ(a.consoleStationStride, b.consoleStationStride);
+  EXPECT_EQ(a.gradedMomentum, b.gradedMomentum);
+  EXPECT_EQ(a.freeWake, b.freeWake);
+  EXPECT_EQ(a.ductOn, b.ductOn);
+}
+
+TEST(StartUp, ResetEmptiesCasesAndExternalFlow) {
+  ScratchDir dir;
+  Harness h;
+  SETDEFS(*h.ctx);
+  RotorState &s = h.ctx->s;
+  s.caseCount = 3;
+  s.slipProfileCount = 5;
+  s.converged = true;
+  s.nacelleAxialVel(4) = 0.1f;
+  s.chord(4) = 0.1f;
+  SETDEFS(*h.ctx);
+  EXPECT_EQ(s.caseCount, 0);
+  EXPECT_EQ(s.slipProfileCount, 0);
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.nacelleAxialVel(4), 0.0f);
+  EXPECT_EQ(s.chord(4), 0.1f);
+}
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,391 @@
+// Section lift, inverse lift and drag: values at known points and every
+// analytic derivative against central finite differences.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/aero/section.h"
+#include "menus/toplevel.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Harness;
+
+// Start-up section parameters; the flight speed is set so that W = 1 gives
+// the requested local Mach number (0 means a vanishing one).
+class Section : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RotorState &s = h.ctx->s;
+    setBuiltInValues(s);
+    setMach(0.0f);
+    SETSTALL(*h.ctx);
+  }
+  void setMach(float mach) {
+    h.ctx->s.speedOfSound = 340.0f;
+    h.ctx->s.flightSpeed = mach > 0.0f ? mach * 340.0f : 1.0e-6f;
+  }
+  float cl(float alpha, float w = 1.0f) {
+    float c, ca, cw;
+    bool st;
+    SECTCL(*h.ctx, alpha, w, c, ca, cw, st);
+    return c;
+  }
+  float cd(float alpha, float w = 1.0f, float re = 200000.0f) {
+    float d, da, dw, dre;
+    SECTCD(*h.ctx, alpha, w, re, d, da, dw, dre);
+    return d;
+  }
+  Harness h;
+};
+
+TEST_F(Section, StallAnglesFollowFromLiftParameters) {
+  const RotorState &s = h.ctx->s;
+  EXPECT_NEAR(s.alphaStallWidth, 0.031847f, 1e-6f);
+  EXPECT_NEAR(s.alphaClMinLo, -0.095541f, 1e-6f);
+  EXPECT_NEAR(s.alphaClMinHi, -0.063694f, 1e-6f);
+  EXPECT_NEAR(s.alphaClMaxLo, 0.22293f, 1e-5f);
+  EXPECT_NEAR(s.alphaClMaxHi, 0.25478f, 1e-5f);
+}
+
+TEST_F(Section, StallAnglesMoveWithZeroLiftAngle) {
+  RotorState &s = h.ctx->s;
+  s.alphaZeroLift = -0.05f;
+  SETSTALL(*h.ctx);
+  EXPECT_NEAR(s.alphaClMinLo, -0.145541f, 1e-6f);
+  EXPECT_NEAR(s.alphaClMaxHi, 0.20478f, 1e-5f);
+  // The linear lift curve passes through zero at the zero-lift angle.
+  EXPECT_NEAR(cl(-0.05f), 0.0f, 1e-6f);
+}
+
+struct PointCase {
+  const char *name;
+  float alpha;
+  float cl;
+  bool stalled;
+  float cd;
+  float tolCl;
+  float tolCd;
+};
+
+class SectionPoint : public Section, public ::testing::WithParamInterface<PointCase> {};
+
+TEST_P(SectionPoint, MatchesWorkedValues) {
+  const PointCase &c = GetParam();
+  float l, la, lw, d, da, dw, dre;
+  bool st;
+  SECTCL(*h.ctx, c.alpha, 1.0f, l, la, lw, st);
+  SECTCD(*h.ctx, c.alpha, 1.0f, 200000.0f, d, da, dw, dre);
+  EXPECT_NEAR(l, c.cl, c.tolCl);
+  EXPECT_EQ(st, c.stalled);
+  EXPECT_NEAR(d, c.cd, c.tolCd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Incompressible, SectionPoint,
+    ::testing::Values(PointCase{"linear", 0.1f, 0.628f, false, 0.013066f, 1e-6f, 1e-6f},
+                      PointCase{"upperRounding", 0.24f, 1.4785f, false, 0.1214f, 1e-4f, 1e-4f},
+                      PointCase{"aboveStall", 0.3f, 1.5f, true, 0.45f, 0.0f, 1e-6f},
+                      PointCase{"belowStall", -0.2f, -0.5f, true, 0.1f, 0.0f, 1e-6f},
+                      // Lower rounding midway: a quarter of the band, cl = clMin + s/4.
+                      PointCase{"lowerRounding", -0.0796175f, -0.475f, false, 0.0f, 1e-5f, 1.0f}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Section, LinearLiftHasTheLiftSlope) {
+  float l, la, lw;
+  bool st;
+  SECTCL(*h.ctx, 0.1f, 1.0f, l, la, lw, st);
+  EXPECT_NEAR(la, 6.28f, 1e-5f);
+  EXPECT_FALSE(st);
+}
+
+TEST_F(Section, RoundingMeetsLineWithEqualValueAndSlope) {
+  const RotorState &s = h.ctx->s;
+  float l, la, lw;
+  bool st;
+  SECTCL(*h.ctx, s.alphaClMaxLo - 1e-4f, 1.0f, l, la, lw, st);
+  float l2, la2, lw2;
+  SECTCL(*h.ctx, s.alphaClMaxLo + 1e-4f, 1.0f, l2, la2, lw2, st);
+  EXPECT_NEAR(l, 1.4f, 1e-3f);
+  EXPECT_NEAR(l2, 1.4f, 1e-3f);
+  EXPECT_NEAR(la2, la, 0.05f);
+  // Zero slope where the rounding reaches clMax.
+  SECTCL(*h.ctx, s.alphaClMaxHi - 1e-6f, 1.0f, l, la, lw, st);
+  EXPECT_NEAR(l, 1.5f, 1e-5f);
+  EXPECT_NEAR(la, 0.0f, 0.01f);
+}
+
+TEST_F(Section, DragScalesWithReynoldsNumber) {
+  EXPECT_NEAR(cd(0.1f, 1.0f, 1000000.0f), 0.006863f, 2e-6f);
+  EXPECT_NEAR(cd(0.1f, 1.0f, 1000000.0f) / cd(0.1f), std::pow(5.0f, -0.4f), 1e-5f);
+}
+
+TEST_F(Section, PrandtlGlauertRaisesSlopeAndPullsZeroLiftAngle) {
+  setMach(0.5f);
+  float l, la, lw;
+  bool st;
+  SECTCL(*h.ctx, 0.1f, 1.0f, l, la, lw, st);
+  EXPECT_NEAR(l, 0.6478f, 1e-4f);
+  EXPECT_NEAR(la, 6.28f / std::sqrt(0.75f), 1e-4f);
+  // The stalled plateaus are not scaled.
+  EXPECT_EQ(cl(0.3f), 1.5f);
+  EXPECT_EQ(cl(-0.2f), -0.5f);
+}
+
+TEST_F(Section, MachAboveCapBehavesAsMachNinetenths) {
+  for (float alpha : {-0.2f, -0.06f, 0.1f, 0.17f, 0.2f, 0.24f, 0.3f}) {
+    SCOPED_TRACE(alpha);
+    setMach(0.9f);
+    float l9, la9, lw9, d9, da9, dw9, dr9;
+    bool st9;
+    SECTCL(*h.ctx, alpha, 1.0f, l9, la9, lw9, st9);
+    SECTCD(*h.ctx, alpha, 1.0f, 200000.0f, d9, da9, dw9, dr9);
+    setMach(0.95f);
+    float l, la, lw, d, da, dw, dr;
+    bool st;
+    SECTCL(*h.ctx, alpha, 1.0f, l, la, lw, st);
+    SECTCD(*h.ctx, alpha, 1.0f, 200000.0f, d, da, dw, dr);
+    EXPECT_FLOAT_EQ(l, l9);
+    EXPECT_FLOAT_EQ(la, la9);
+    EXPECT_EQ(st, st9);
+    EXPECT_FLOAT_EQ(d, d9);
+    EXPECT_FLOAT_EQ(da, da9);
+    EXPECT_FLOAT_EQ(dr, dr9);
+    // Beyond the cap nothing depends on the local velocity.
+    EXPECT_EQ(lw, 0.0f);
+    EXPECT_EQ(dw, 0.0f);
+  }
+}
+
+// ---- Derivatives against central differences ----
+
+enum class Zone { Below, LowerBlend, Linear, UpperBlend, Above };
+
+struct DerivCase {
+  const char *name;
+  float mach;
+  float alpha;
+  Zone zone;
+  bool liftStalled;
+};
+
+// |analytic - numeric| within a relative tolerance of the larger of the
+// numeric value and a scale typical of the quantity.
+::testing::AssertionResult nearDeriv(float analytic, double numeric, double scale,
+                                     double rel = 2e-3) {
+  const double err = std::fabs(analytic - numeric);
+  const double lim = rel * std::max(std::fabs(numeric), scale);
+  if (err <= lim) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "analytic " << analytic << " numeric " << numeric << " (limit " << lim << ")";
+}
+
+constexpr float kHa = 1.0e-3f;  // angle step, rad
+constexpr float kHw = 1.0e-3f;  // velocity-ratio step
+
+class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivCase> {
+ protected:
+  void SetUp() override {
+    Section::SetUp();
+    setMach(GetParam().mach);
+  }
+  void checkDrag(const DerivCase &c, float re) {
+    float d, da, dw, dre;
+    SECTCD(*h.ctx, c.alpha, 1.0f, re, d, da, dw, dre);
+    const double fa =
+        (double(cd(c.alpha + kHa, 1.0f, re)) - cd(c.alpha - kHa, 1.0f, re)) / (2.0 * kHa);
+    const double fw =
+        (double(cd(c.alpha, 1.0f + kHw, re)) - cd(c.alpha, 1.0f - kHw, re)) / (2.0 * kHw);
+    // Reynolds step in ln(Re): the drag is a power law in Re.
+    const float hl = 0.02f;
+    const double fr =
+        (double(cd(c.alpha, 1.0f, re * std::exp(hl))) - cd(c.alpha, 1.0f, re * std::exp(-hl))) /
+        (2.0 * hl) / re;
+    EXPECT_TRUE(nearDeriv(da, fa, 0.1)) << "dcd/dalpha";
+    EXPECT_TRUE(nearDeriv(dre, fr, 1e-8)) << "dcd/dRe";
+
+    const bool blend = c.zone == Zone::LowerBlend || c.zone == Zone::UpperBlend;
+    if (!blend || c.mach == 0.0f) {
+      EXPECT_TRUE(nearDeriv(dw, fw, 0.01)) << "dcd/dW";
+      return;
+    }
+    // Compressible stall blend: the anchor value E = cdp(cl at the anchor)
+    // is differentiated at a fixed anchor angle, although the anchor moves
+    // with W. The true anchor lift is clMin + s (clMax - s) for every W, so
+    // the true dE/dW is zero and the analytic result exceeds the true
+    // derivative by (1 - r^2) times the fixed-angle dE/dW, r being the blend
+    // coordinate.
+    const RotorState &s = h.ctx->s;
+    const float p = 1.0f / std::sqrt(1.0f - c.mach * c.mach);
+    const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+    const auto pulled = [&](float a) { return (a - centre) / p + centre; };
+    float anchor, far, clAnchor;
+    if (c.zone == Zone::LowerBlend) {
+      anchor = pulled(s.alphaClMinHi);
+      far = pulled(s.alphaClMinLo);
+      clAnchor = s.clMin + s.clStallDelta;
+    } else {
+      anchor = pulled(s.alphaClMaxLo);
+      far = pulled(s.alphaClMaxHi);
+      clAnchor = s.clMax - s.clStallDelta;
+    }
+    float l, la, lw;
+    bool st;
+    SECTCL(*h.ctx, anchor, 1.0f, l, la, lw, st);
+    EXPECT_NEAR(l, clAnchor, 1e-5f);
+    const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
+    const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * f * lw;
+    const float r = (c.alpha - anchor) / (far - anchor);
+    const double defined = fw + (1.0 - double(r) * r) * eW;
+    EXPECT_TRUE(nearDeriv(dw, defined, 0.01)) << "dcd/dW (defined)";
+    // The discrepancy from the true derivative is small but real.
+    EXPECT_GT(std::fabs(dw - fw), 1e-4 * std::fabs(fw));
+  }
+};
+
+TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
+  const DerivCase &c = GetParam();
+  float l, la, lw;
+  bool st;
+  SECTCL(*h.ctx, c.alpha, 1.0f, l, la, lw, st);
+  EXPECT_EQ(st, c.liftStalled);
+  const double fa = (double(cl(c.alpha + kHa)) - cl(c.alpha - kHa)) / (2.0 * kHa);
+  const double fw = (double(cl(c.alpha, 1.0f + kHw)) - cl(c.alpha, 1.0f - kHw)) / (2.0 * kHw);
+  EXPECT_TRUE(nearDeriv(la, fa, 1.0)) << "dcl/dalpha";
+  EXPECT_TRUE(nearDeriv(lw, fw, 0.1)) << "dcl/dW";
+}
+
+class InverseLiftDeriv : public SectionDeriv {};
+
+TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
+  const DerivCase &c = GetParam();
+  const float target = cl(c.alpha);
+  float a, aCl, aW;
+  bool st;
+  ALFUNC(*h.ctx, target, 1.0f, a, aCl, aW, st);
+  EXPECT_FALSE(st);
+  EXPECT_NEAR(a, c.alpha, 2e-5f);
+  const float hc = 1.0e-3f;
+  auto alfa = [&](float clv, float w) {
+    float x, xc, xw;
+    bool s2;
+    ALFUNC(*h.ctx, clv, w, x, xc, xw, s2);
+    return x;
+  };
+  const double fc = (double(alfa(target + hc, 1.0f)) - alfa(target - hc, 1.0f)) / (2.0 * hc);
+  const double fw = (double(alfa(target, 1.0f + kHw)) - alfa(target, 1.0f - kHw)) / (2.0 * kHw);
+  EXPECT_TRUE(nearDeriv(aCl, fc, 0.1, 5e-3)) << "dalpha/dcl";
+  EXPECT_TRUE(nearDeriv(aW, fw, 0.01, 5e-3)) << "dalpha/dW";
+  EXPECT_EQ(h.output(), "");
+}
+
+TEST_P(SectionDeriv, DragDerivativesMatchDifferences) {
+  const DerivCase &c = GetParam();
+  // At the reference Reynolds number and away from it (factor 5^-0.4).
+  for (const float re : {200000.0f, 1000000.0f}) {
+    SCOPED_TRACE(re);
+    checkDrag(c, re);
+  }
+}
+
+const DerivCase kDerivCases[] = {
+    DerivCase{"belowM0", 0.0f, -0.2f, Zone::Below, true},
+    DerivCase{"lowerBlendM0", 0.0f, -0.08f, Zone::LowerBlend, false},
+    DerivCase{"linearM0", 0.0f, 0.1f, Zone::Linear, false},
+    DerivCase{"linearNegM0", 0.0f, -0.03f, Zone::Linear, false},
+    DerivCase{"upperBlendM0", 0.0f, 0.24f, Zone::UpperBlend, false},
+    DerivCase{"aboveM0", 0.0f, 0.3f, Zone::Above, true},
+    DerivCase{"belowM5", 0.5f, -0.2f, Zone::Below, true},
+    DerivCase{"lowerBlendM5", 0.5f, -0.058f, Zone::LowerBlend, false},
+    DerivCase{"linearM5", 0.5f, 0.1f, Zone::Linear, false},
+    DerivCase{"linearNegM5", 0.5f, -0.03f, Zone::Linear, false},
+    DerivCase{"upperBlendM5", 0.5f, 0.2175f, Zone::UpperBlend, false},
+    // Past the pulled-in stall angle the lift is stalled, but the
+    // drag blend runs on to the stored stall angle.
+    DerivCase{"upperBlendPastA4M5", 0.5f, 0.245f, Zone::UpperBlend, true},
+    DerivCase{"aboveM5", 0.5f, 0.3f, Zone::Above, true}};
+
+// The stalled cases have no inverse: the lift is flat there.
+std::vector<DerivCase> unstalledCases() {
+  std::vector<DerivCase> v;
+  for (const DerivCase &c : kDerivCases)
+    if (!c.liftStalled) v.push_back(c);
+  return v;
+}
+
+const auto caseName = [](const auto &info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(Zones, SectionDeriv, ::testing::ValuesIn(kDerivCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledCases()), caseName);
+
+// ---- Inverse lift: limits and failure ----
+
+TEST_F(Section, InverseOfLinearLiftIsExact) {
+  float a, aCl, aW;
+  bool st;
+  ALFUNC(*h.ctx, 0.628f, 1.0f, a, aCl, aW, st);
+  EXPECT_NEAR(a, 0.1f, 1e-5f);
+  EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
+  EXPECT_FALSE(st);
+}
+
+struct LimitCase {
+  float cl;
+  bool upper;
+  const char *message;
+};
+
+class InverseLimit : public Section, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(InverseLimit, ReturnsStallAngleWithFlagAndMessage) {
+  const LimitCase &c = GetParam();
+  float a, aCl, aW;
+  bool st;
+  ALFUNC(*h.ctx, c.cl, 1.0f, a, aCl, aW, st);
+  EXPECT_EQ(a, c.upper ? h.ctx->s.alphaClMaxHi : h.ctx->s.alphaClMinLo);
+  EXPECT_EQ(aCl, 999.0f);
+  EXPECT_EQ(aW, 0.0f);
+  EXPECT_TRUE(st);
+  EXPECT_EQ(h.output(), std::string(c.message) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, InverseLimit,
+                         ::testing::Values(LimitCase{1.5f, true, "ALFUNC: CLmax exceeded"},
+                                           LimitCase{2.0f, true, "ALFUNC: CLmax exceeded"},
+                                           LimitCase{-0.5f, false, "ALFUNC: CLmin exceeded"},
+                                           LimitCase{-3.0f, false, "ALFUNC: CLmin exceeded"}));
+
+TEST_F(Section, InverseFailsWhenStartIsStalled) {
+  // A lift range that excludes zero lift: the iteration starts on the
+  // stalled plateau and gives up at once.
+  h.ctx->s.clMin = 0.2f;
+  SETSTALL(*h.ctx);
+  float a, aCl, aW;
+  bool st;
+  ALFUNC(*h.ctx, 0.5f, 1.0f, a, aCl, aW, st);
+  EXPECT_TRUE(st);
+  EXPECT_EQ(a, 0.0f);
+  EXPECT_TRUE(std::isfinite(aCl));
+  EXPECT_TRUE(std::isfinite(aW));
+  EXPECT_EQ(h.output(), "ALFUNC: alpha(CL) function failed\n");
+}
+
+TEST_F(Section, InverseInRoundingWithCompressibility) {
+  setMach(0.6f);
+  for (float target : {-0.45f, -0.2f, 0.9f, 1.45f, 1.49f}) {
+    SCOPED_TRACE(target);
+    float a, aCl, aW;
+    bool st;
+    ALFUNC(*h.ctx, target, 1.0f, a, aCl, aW, st);
+    EXPECT_FALSE(st);
+    EXPECT_NEAR(cl(a), target, 1e-4f);
+  }
+  EXPECT_EQ(h.output(), "");
+}
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,206 @@
+// Operating-point driver: the iteration-limit messages of both passes, a
+// failed solve that is never reported as a solution, and the starting point
+// (far wake, wake pitch, compressibility of the estimate).
+#include "model/oper/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <string>
+
+#include "support/rotor_fixture.h"
+
+namespace dravik {
+namespace {
+
+// The test rotor with the program's harmonic count for the Potential pass.
+struct Rotor : testing::TestRotor {
+  explicit Rotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
+  std::string output() const { return h.output(); }
+};
+
+TEST(Opdrive, UnreachableTargetReportsBothIterationLimits) {
+  Rotor r;
+  r.s.prescribedValue = 5.0f;
+  OPDRIVE(r.ctx, 1, 1);
+  EXPECT_EQ(r.output(),
+            "\nGraded Mom. iteration limit exceeded\n"
+            "\nPot. iteration limit exceeded\n");
+  // The last iterate stands as the solution.
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
+}
+
+TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
+  Rotor r;
+  r.s.gradedMomentum = true;
+  r.s.prescribedValue = 5.0f;
+  OPDRIVE(r.ctx, 1, 1);
+  EXPECT_EQ(r.output(), "\nGraded Mom. iteration limit exceeded\n");
+  EXPECT_EQ(r.s.influenceKind, 1);
+  EXPECT_TRUE(r.s.converged);
+}
+
+// An advance ratio of zero puts the blade sections at infinite tangential
+// speed: nothing finite can come out, and nothing is reported as a solution.
+TEST(Opdrive, NonFiniteIterateIsNeverReportedAsASolution) {
+  Rotor r;
+  r.s.advanceRatio = 0.0f;
+  OPDRIVE(r.ctx, 4, 2);
+  EXPECT_FALSE(r.s.converged);
+  EXPECT_NE(r.output().find("OPSOLVE: Iterate is not a finite number\n"), std::string::npos);
+  EXPECT_EQ(r.output().find("iteration limit"), std::string::npos);
+  // The next operating point starts afresh and gives the result of a fresh
+  // rotor, although the failed one left no usable far wake behind.
+  r.s.advanceRatio = testing::kTestAdvance;
+  OPDRIVE(r.ctx, 4, 2);
+  Rotor fresh;
+  OPDRIVE(fresh.ctx, 4, 2);
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
+  EXPECT_EQ(r.s.powerCoef, fresh.s.powerCoef);
+}
+
+// The linearised lifting-line estimate the driver starts from, evaluated
+// independently in double precision: section lift slope with the
+// Prandtl-Glauert factor of the undisturbed local Mach number (capped at
+// M^2 = 0.81), zero-lift angle pulled towards the centre of the lift range
+// by the same factor, against the Graded Momentum self-induction of the
+// station (Prandtl's tip loss on the helix of pitch lambda Ud for a free tip,
+// none behind a duct).
+struct StartCase {
+  const char *name;
+  float speed;  // m/s
+  bool duct;
+  float ductRatio;
+  bool nacelle;
+};
+
+class StartingCirculation : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
+  const StartCase c = GetParam();
+  Rotor r;
+  RotorState &s = r.s;
+  s.flightSpeed = c.speed;
+  s.ductOn = c.duct;
+  s.ductVelRatio = c.ductRatio;
+  s.freeWake = false;
+  if (c.nacelle) testing::setTestNacelle(r.ctx);
+  // Holding the advance ratio in both global rows makes the Newton matrix
+  // singular on the first iteration, before any step is taken: the state
+  // then shows the starting point as the driver built it.
+  OPDRIVE(r.ctx, 4, 1);
+  ASSERT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.bladeAngleChange, 0.0f);
+  EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
+
+  const double lam = s.advanceRatio, ud = c.ductRatio, blades = s.bladeCountReal;
+  const double lw = lam * ud;
+  const double mach = double(s.flightSpeed) / double(s.speedOfSound);
+  const double mid = (double(s.alphaClMinHi) + double(s.alphaClMaxLo)) / 2.0;
+  int capped = 0;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double x = s.stationRadius(i), t = x / lam;
+    const double u = ud + double(s.nacelleAxialVel(i));
+    double m2 = (t * t + u * u) * mach * mach;
+    if (m2 >= 0.81) {
+      m2 = 0.81;
+      ++capped;
+    }
+    const double pg = 1.0 / std::sqrt(1.0 - m2);
+    const double alpha0 = (double(s.alphaZeroLift) - mid) / pg + mid;
+    const double lift =
+        std::sqrt(1.0 + t * t) * double(s.chord(i)) * double(s.liftSlope) * 0.5 * pg;
+    double tipLoss = 1.0;
+    if (!c.duct) {
+      const double f = std::min(20.0, 0.5 * blades * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw)));
+      tipLoss = 2.0 / testing::kPi * std::acos(std::exp(-f));
+    }
+    const double self = blades / (4.0 * testing::kPi * x * tipLoss);
+    const double want =
+        (double(s.bladeAngle(i)) - std::atan2(lam, x) - alpha0) / (1.0 / lift + self);
+    EXPECT_NEAR(s.gam(i), want, 2e-5 * std::fabs(want)) << c.name << " station " << i;
+  }
+  if (c.speed > 100.0f) {
+    EXPECT_GT(capped, 0);
+    EXPECT_LT(capped, s.stationCount);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotors, StartingCirculation,
+                         ::testing::Values(StartCase{"FreeTip", 30.0f, false, 1.0f, false},
+                                           StartCase{"FreeTipNacelle", 30.0f, false, 1.0f, true},
+                                           StartCase{"Duct", 30.0f, true, 0.8f, false},
+                                           StartCase{"MachCapped", 250.0f, false, 1.0f, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Opdrive, SingularSystemLeavesNoSolution) {
+  Rotor r;
+  OPDRIVE(r.ctx, 4, 1);
+  EXPECT_FALSE(r.s.converged);
+  EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
+}
+
+// The far-wake arrays the driver's first force evaluation reads may hold
+// nothing yet (a rotor whose stream tubes were never computed, or a failed
+// solution). The driver must not divide by a zero far-wake radius: the
+// division traps here, where it would otherwise pass unseen.
+TEST(Opdrive, StartsWithoutAFarWake) {
+  Rotor r;
+  for (int i = 1; i <= r.s.stationCount; ++i) {
+    r.s.wakeRadius(i) = 0.0f;
+    r.s.wakeInducedTan(i) = 0.0f;
+  }
+#ifdef __GLIBC__
+  feenableexcept(FE_DIVBYZERO | FE_INVALID);
+#endif
+  OPDRIVE(r.ctx, 4, 2);
+#ifdef __GLIBC__
+  fedisableexcept(FE_DIVBYZERO | FE_INVALID);
+#endif
+  Rotor fresh;
+  OPDRIVE(fresh.ctx, 4, 2);
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
+  EXPECT_EQ(r.s.wakeAdvanceRatio, fresh.s.wakeAdvanceRatio);
+}
+
+// A blade whose every section meets the undisturbed flow exactly at its
+// zero-lift angle starts with no circulation at all, so its wake has no
+// mean pitch to follow. The wake pitch is held where the mean is undefined,
+// and the solution is the unloaded rotor: no lift, only profile drag.
+TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
+  Rotor r;
+  RotorState &s = r.s;
+  s.clMin = -s.clMax;  // symmetric lift range: the centre angle is the zero-lift angle 0
+  SETSTALL(r.ctx);
+  for (int i = 1; i <= s.stationCount; ++i)
+    s.bladeAngle(i) = std::atan2(s.advanceRatio, s.stationRadius(i));
+  s.freeWake = true;
+  OPDRIVE(r.ctx, 4, 2);
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(r.output(), "");
+  EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
+  EXPECT_LT(std::fabs(s.thrustInv), 1e-6f);
+  EXPECT_LT(s.thrustCoef, 0.0f);
+  EXPECT_GT(s.powerCoef, 0.0f);
+}
+
+// Far above the speed of sound at the tip the linearised estimate caps the
+// local Mach number at 0.9 instead of taking the root of a negative number;
+// the section model caps it likewise, so the point is still computed.
+TEST(Opdrive, SupersonicTipSpeedStartsFromTheCappedEstimate) {
+  Rotor r;
+  r.s.flightSpeed = 250.0f;  // helical tip Mach number about 2
+  OPDRIVE(r.ctx, 4, 2);
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
+  EXPECT_TRUE(std::isfinite(r.s.powerCoef));
+}
+
+}  // namespace
+}  // namespace dravik

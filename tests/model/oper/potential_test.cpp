@@ -1,0 +1,294 @@
+// Potential-formulation influence matrix: agreement with the scalar
+// recurrences it is defined by, reciprocity of the radial potential problem,
+// the momentum limit of many blades, and the wake-advance-ratio sensitivity.
+#include "model/oper/potential.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "model/geometry/stations.h"
+#include "menus/toplevel.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Harness;
+
+// A rotor of `n` stations on the standard grid with a smooth circulation.
+struct PotRotor {
+  Harness h;
+  RotorState &s;
+  PotRotor(int n = 30, float blades = 2.0f, bool duct = false, float lw = 0.12f) : s(h.ctx->s) {
+    SETDEFS(*h.ctx);
+    s.stationCount = n;
+    s.wakeStationCount = n + n / 2;
+    s.hubRadiusRatio = 0.15f;
+    s.tipRadiusRatio = 1.0f;
+    SETGRID(*h.ctx);
+    s.bladeCount = static_cast<int32_t>(blades);
+    s.bladeCountReal = blades;
+    s.ductOn = duct;
+    s.wakeAdvanceRatio = lw;
+    for (int i = 1; i <= n; ++i) {
+      const float r = s.stationRadius(i);
+      s.gam(i) = 0.05f * r * std::sqrt(std::max(0.0f, 1.0f - r * r)) + 0.002f;
+    }
+  }
+  void run() { POTINFL(*h.ctx); }
+  // Induced tangential velocity of the present circulation.
+  float inducedAt(int i) const {
+    float v = 0.0f;
+    for (int j = 1; j <= s.stationCount; ++j) v += s.inducedTanGam(i, j) * s.gam(j);
+    return v;
+  }
+};
+
+// The set-up exactly as its recurrences read, one right-hand side at a time,
+// in the state's own column-major work arrays.
+void referencePotinfl(RotorState &s) {
+  const int ii = s.stationCount, np0 = s.wakeStationCount, nn = s.nxLimitCount;
+  const float bl = s.bladeCountReal, lw = s.wakeAdvanceRatio;
+  auto x = [&](int k) { return s.stationRadius(k); };
+  for (int j = 1; j <= ii; ++j)
+    for (int i = 1; i <= ii; ++i) s.inducedTanGam(i, j) = 0.0f;
+  for (int i = 1; i <= ii; ++i) s.inducedTanAdw(i) = 0.0f;
+  const float k = 1.0f / (lw * lw);
+  const int np = s.ductOn ? ii + 1 : np0;
+  for (int l = 1; l <= nn; ++l) {
+    const float t = 0.5f * bl * float(2 * l);
+    const float sq = t * t;
+    for (int j = 1; j <= ii; ++j)
+      for (int i = 0; i <= np0; ++i) s.unitResponse(i, j) = 0.0f;
+    for (int i = 0; i <= np0; ++i) s.potRhsAdw(i) = 0.0f;
+    s.potSweepCoef(0) = -1.0f;
+    for (int i = 1; i <= np - 1; ++i) {
+      const float dm = x(i) - x(i - 1), dp = x(i + 1) - x(i), d2 = x(i + 1) - x(i - 1);
+      const float am = (x(i) + x(i - 1)) / dm, ap = (x(i) + x(i + 1)) / dp;
+      const float b = (1.0f / x(i) + k * x(i)) * sq * d2;
+      const float bp = -(2.0f / lw) * x(i) * sq * k * d2;
+      float g = 0.0f;
+      if (i <= ii) {
+        g = s.gam(i);
+        s.unitResponse(i, i) = b;
+      } else if (i == ii + 1 && !s.ductOn) {
+        g = -0.33333f * s.gam(ii);
+        s.unitResponse(i, ii) = -0.33333f * b;
+      }
+      s.potRhsAdw(i) = (g + s.harmonicPotential(i, l)) * bp;
+      const float p = -1.0f / (am * s.potSweepCoef(i - 1) + am + b + ap);
+      s.potSweepCoef(i) = ap * p;
+      for (int j = 1; j <= std::min(ii, i); ++j)
+        s.unitResponse(i, j) = (s.unitResponse(i, j) - am * s.unitResponse(i - 1, j)) * p;
+      s.potRhsAdw(i) = (s.potRhsAdw(i) - am * s.potRhsAdw(i - 1)) * p;
+    }
+    if (s.ductOn) {
+      const float p = 1.0f / (1.0f + s.potSweepCoef(np - 1));
+      for (int j = 1; j <= ii; ++j) s.unitResponse(np, j) = p * s.unitResponse(np - 1, j);
+      s.potRhsAdw(np) = p * s.potRhsAdw(np - 1);
+    }
+    for (int i = np - 1; i >= 0; --i) {
+      for (int j = 1; j <= ii; ++j)
+        s.unitResponse(i, j) = s.unitResponse(i, j) - s.potSweepCoef(i) * s.unitResponse(i + 1, j);
+      s.potRhsAdw(i) = s.potRhsAdw(i) - s.potSweepCoef(i) * s.potRhsAdw(i + 1);
+    }
+    for (int i = 1; i <= ii; ++i) {
+      s.harmonicPotential(i, l) = 0.0f;
+      for (int j = 1; j <= ii; ++j) {
+        s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + s.unitResponse(i, j);
+        s.harmonicPotential(i, l) = s.harmonicPotential(i, l) + s.unitResponse(i, j) * s.gam(j);
+      }
+      s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 1.0f;
+      s.inducedTanAdw(i) = s.inducedTanAdw(i) + s.potRhsAdw(i);
+    }
+  }
+  for (int i = 1; i <= ii; ++i) {
+    const float f = 0.5f * bl / s.pi / x(i);
+    s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 0.5f;
+    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
+    s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
+  }
+  s.influenceKind = 2;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct LayoutCase {
+  int stations;
+  float blades;
+  bool duct;
+};
+
+class PotentialLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(PotentialLayout, EqualsTheScalarRecurrencesBitForBit) {
+  const LayoutCase c = GetParam();
+  PotRotor fast(c.stations, c.blades, c.duct), ref(c.stations, c.blades, c.duct);
+  // Two calls, the second with another circulation, so that the persistent
+  // harmonic potential of the first call takes part.
+  for (int call = 1; call <= 2; ++call) {
+    fast.run();
+    referencePotinfl(ref.s);
+    const int n = c.stations;
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j)
+        ASSERT_TRUE(sameBits(fast.s.inducedTanGam(i, j), ref.s.inducedTanGam(i, j)))
+            << "call " << call << " (" << i << "," << j << ") " << fast.s.inducedTanGam(i, j)
+            << " vs " << ref.s.inducedTanGam(i, j);
+      ASSERT_TRUE(sameBits(fast.s.inducedTanAdw(i), ref.s.inducedTanAdw(i)))
+          << "call " << call << " station " << i;
+      for (int l = 1; l <= NX; ++l)
+        ASSERT_TRUE(sameBits(fast.s.harmonicPotential(i, l), ref.s.harmonicPotential(i, l)))
+            << "call " << call << " station " << i << " harmonic " << l;
+    }
+    EXPECT_EQ(fast.s.influenceKind, 2);
+    for (int i = 1; i <= n; ++i) {
+      fast.s.gam(i) *= 1.5f;
+      ref.s.gam(i) *= 1.5f;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotors, PotentialLayout,
+                         ::testing::Values(LayoutCase{30, 2.0f, false}, LayoutCase{30, 3.0f, true},
+                                           LayoutCase{40, 5.0f, false}, LayoutCase{4, 2.0f, false},
+                                           LayoutCase{7, 4.0f, true}));
+
+TEST(Potential, MatrixDoesNotDependOnTheCirculation) {
+  PotRotor loaded, empty;
+  for (int i = 1; i <= empty.s.stationCount; ++i) empty.s.gam(i) = 0.0f;
+  loaded.run();
+  empty.run();
+  const int n = loaded.s.stationCount;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i)
+      ASSERT_TRUE(sameBits(loaded.s.inducedTanGam(i, j), empty.s.inducedTanGam(i, j)));
+  // Without circulation there is no wake potential, so no sensitivity.
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_EQ(empty.s.inducedTanAdw(i), 0.0f);
+    EXPECT_NE(loaded.s.inducedTanAdw(i), 0.0f);
+  }
+}
+
+TEST(Potential, SecondCallChangesOnlyTheSensitivity) {
+  PotRotor r;
+  r.run();
+  const RotorState first = r.s;
+  r.run();
+  const int n = r.s.stationCount;
+  int changed = 0;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j)
+      ASSERT_TRUE(sameBits(first.inducedTanGam(i, j), r.s.inducedTanGam(i, j)));
+    if (first.inducedTanAdw(i) != r.s.inducedTanAdw(i)) ++changed;
+    for (int l = 1; l <= NX; ++l)
+      ASSERT_TRUE(sameBits(first.harmonicPotential(i, l), r.s.harmonicPotential(i, l)));
+  }
+  EXPECT_EQ(changed, n);
+  // Rows past the last station are never written.
+  for (int i = n + 1; i <= JX; ++i)
+    for (int l = 1; l <= NX; ++l) ASSERT_EQ(r.s.harmonicPotential(i, l), 0.0f);
+}
+
+// The radial operator is symmetric (am(i) = ap(i-1)), so the response at
+// node i to a unit source at node j, divided by the source weight
+// b(j)/(B L)^2 = (1/x_j + x_j/lw^2)(x_{j+1} - x_{j-1}), is reciprocal. The
+// free tip's sheet continuation adds to column II only.
+TEST(Potential, ResponseIsReciprocal) {
+  for (bool duct : {false, true}) {
+    PotRotor r(30, 3.0f, duct);
+    r.run();
+    const RotorState &s = r.s;
+    const int n = s.stationCount;
+    const float k = 1.0f / (s.wakeAdvanceRatio * s.wakeAdvanceRatio);
+    auto weight = [&](int j) {
+      const float x = s.stationRadius(j);
+      return (1.0f / x + k * x) * (s.stationRadius(j + 1) - s.stationRadius(j - 1));
+    };
+    auto scaled = [&](int i, int j) {
+      const float f = 0.5f * s.bladeCountReal / s.pi / s.stationRadius(i);
+      return s.inducedTanGam(i, j) / (f * weight(j));
+    };
+    const int last = duct ? n : n - 1;
+    for (int i = 1; i <= last; ++i)
+      for (int j = i + 1; j <= last; ++j) {
+        const float a = scaled(i, j), b = scaled(j, i);
+        EXPECT_NEAR(a, b, 2e-4f * std::max(std::fabs(a), 1e-3f))
+            << "duct " << duct << " (" << i << "," << j << ")";
+      }
+  }
+}
+
+// Many blades: the potential of each harmonic is dominated by the local
+// source term and the induced velocity tends to the momentum value
+// B Gamma / (4 pi r), which the Graded Momentum formulation uses without
+// tip loss.
+TEST(Potential, ManyBladesApproachMomentumTheory) {
+  float previous = 1e9f;
+  for (float blades : {4.0f, 40.0f, 400.0f}) {
+    PotRotor r(30, blades);
+    r.run();
+    float worst = 0.0f;
+    for (int i = 5; i <= 20; ++i) {  // clear of hub and tip
+      const float momentum = blades * r.s.gam(i) / (4.0f * r.s.pi * r.s.stationRadius(i));
+      worst = std::max(worst, std::fabs(r.inducedAt(i) / momentum - 1.0f));
+    }
+    EXPECT_LT(worst, previous) << blades << " blades";
+    previous = worst;
+  }
+  EXPECT_LT(previous, 2e-3f);
+}
+
+// With a duct the grid ends at the wall one node past the tip and every node
+// of the problem carries the remembered potential, so on a second call with
+// the same circulation inducedTanAdw is the exact wake-advance-ratio
+// derivative of the induced velocity.
+TEST(Potential, DuctSensitivityMatchesCentralDifference) {
+  PotRotor r(30, 3.0f, true, 0.15f);
+  r.run();
+  r.run();
+  const StationArray adw = r.s.inducedTanAdw;
+  const float lw = r.s.wakeAdvanceRatio, h = 2e-3f;
+  StationArray plus, minus;
+  r.s.wakeAdvanceRatio = lw + h;
+  r.run();
+  for (int i = 1; i <= 30; ++i) plus(i) = r.inducedAt(i);
+  r.s.wakeAdvanceRatio = lw - h;
+  r.run();
+  for (int i = 1; i <= 30; ++i) minus(i) = r.inducedAt(i);
+  for (int i = 1; i <= 30; ++i) {
+    const float fd = (plus(i) - minus(i)) / (2.0f * h);
+    EXPECT_NEAR(adw(i), fd, 2e-3f * std::fabs(fd) + 1e-4f) << "station " << i;
+  }
+}
+
+// A free wake's potential outside the tip is not remembered (those rows stay
+// zero), so the sensitivity there is only approximate: close to the central
+// difference inboard, and not exact near the tip.
+TEST(Potential, FreeTipSensitivityIsApproximate) {
+  PotRotor r(30, 3.0f, false, 0.15f);
+  r.run();
+  r.run();
+  const StationArray adw = r.s.inducedTanAdw;
+  const float lw = r.s.wakeAdvanceRatio, h = 2e-3f;
+  StationArray fd;
+  r.s.wakeAdvanceRatio = lw + h;
+  r.run();
+  for (int i = 1; i <= 30; ++i) fd(i) = r.inducedAt(i);
+  r.s.wakeAdvanceRatio = lw - h;
+  r.run();
+  float tipError = 0.0f;
+  for (int i = 1; i <= 30; ++i) {
+    fd(i) = (fd(i) - r.inducedAt(i)) / (2.0f * h);
+    if (i <= 15)
+      EXPECT_NEAR(adw(i), fd(i), 0.05f * std::fabs(fd(i)) + 1e-4f) << i;
+    else
+      tipError = std::max(tipError, std::fabs(adw(i) - fd(i)) / std::fabs(fd(i)));
+  }
+  EXPECT_GT(tipError, 1e-3f);
+}
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,352 @@
+// Operating-point solution: convergence of the Newton solver on a realistic
+// propeller in every kind/hold combination, physics an independent engineer
+// would check (zero-lift pitch, actuator-disk and Betz limits, the momentum
+// limit of many blades, windmill signs), and the ends of a failed solve.
+// The driver's own behaviour is tested in driver_test.cpp.
+#include "model/oper/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/oper/driver.h"
+#include "model/oper/forces.h"
+#include "support/rotor_fixture.h"
+#include "model/oper/wake.h"
+
+namespace dravik {
+namespace {
+
+using testing::TestRotor;
+
+// The test rotor with the program's harmonic count for the Potential pass.
+struct Rotor : TestRotor {
+  explicit Rotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
+  std::string output() const { return h.output(); }
+};
+
+// Largest section residual |c CL W - 2 Gamma| relative to the largest 2 Gamma,
+// recomputed from the blade velocity triangle and the section lift.
+float sectionMismatch(Rotor &r) {
+  RotorState &s = r.s;
+  INDVEL(r.ctx);
+  float worst = 0.0f, scale = 0.0f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float x = s.stationRadius(i);
+    float wt, wtA, wtB, wa, waA, waB;
+    VELTRI(x / s.advanceRatio, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i), wt, wtA, wtB,
+           wa, waA, waB);
+    const float w = std::sqrt(wt * wt + wa * wa);
+    float cl, clA, clW;
+    bool stalled;
+    SECTCL(r.ctx, s.bladeAngle(i) - std::atan2(wa, wt), w, cl, clA, clW, stalled);
+    worst = std::max(worst, std::fabs(s.chord(i) * cl * w - 2.0f * s.gam(i)));
+    scale = std::max(scale, std::fabs(2.0f * s.gam(i)));
+  }
+  return worst / scale;
+}
+
+// Actuator-disk ideal efficiency at the thrust coefficient CT = T/(rho V^2 R^2);
+// the disk loading Tc = T/(rho V^2 pi R^2 / 2) = 2 CT / pi.
+float idealEfficiency(float ct) {
+  return 2.0f / (1.0f + std::sqrt(1.0f + 2.0f * ct / 3.14159265f));
+}
+
+// ---- Convergence at a given advance ratio -------------------------------
+
+struct AdvanceCase {
+  float advance;
+  bool gradedMomentumOnly;
+  bool freeWake;
+  bool duct;
+};
+
+class GivenAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(GivenAdvance, ConvergesWithBladeAnglesAndAdvanceRatioHeld) {
+  const AdvanceCase c = GetParam();
+  Rotor r;
+  r.s.advanceRatio = c.advance;
+  r.s.gradedMomentum = c.gradedMomentumOnly;
+  r.s.freeWake = c.freeWake;
+  r.s.ductOn = c.duct;
+  const StationArray beta = r.s.bladeAngle;
+  OPDRIVE(r.ctx, 4, 2);
+
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.output(), "");  // no iteration-limit or failure message
+  EXPECT_LE(r.s.rmsStep, 5.0e-7f);
+  EXPECT_EQ(r.s.influenceKind, c.gradedMomentumOnly ? 1 : 2);
+  EXPECT_EQ(r.s.advanceRatio, c.advance);
+  EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
+  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
+  if (!c.freeWake) {
+    EXPECT_EQ(r.s.wakeAdvanceRatio, c.advance * r.s.ductVelRatio);
+  }
+  EXPECT_LT(sectionMismatch(r), 1e-4f);
+  EXPECT_GT(r.s.thrustCoef, 0.0f);
+  EXPECT_GT(r.s.powerCoef, r.s.thrustCoef);  // efficiency below 1
+  EXPECT_FLOAT_EQ(r.s.torqueCoef, r.s.powerCoef * r.s.advanceRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Propeller, GivenAdvance,
+                         ::testing::Values(AdvanceCase{0.30f, false, true, false},
+                                           AdvanceCase{0.40f, false, true, false},
+                                           AdvanceCase{0.50f, false, true, false},
+                                           AdvanceCase{0.40f, true, true, false},
+                                           AdvanceCase{0.40f, false, false, false},
+                                           AdvanceCase{0.45f, true, false, false},
+                                           AdvanceCase{0.40f, false, true, true},
+                                           AdvanceCase{0.30f, true, true, true}));
+
+TEST(GivenAdvance, ConvergesOnFortyStations) {
+  Rotor r(40);
+  OPDRIVE(r.ctx, 4, 2);
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.output(), "");
+  EXPECT_LT(sectionMismatch(r), 1e-4f);
+  // The finer grid changes the integrals only a little.
+  Rotor coarse;
+  OPDRIVE(coarse.ctx, 4, 2);
+  EXPECT_NEAR(r.s.thrustCoef, coarse.s.thrustCoef, 0.02f * coarse.s.thrustCoef);
+  EXPECT_NEAR(r.s.powerCoef, coarse.s.powerCoef, 0.02f * coarse.s.powerCoef);
+}
+
+// ---- Prescribed thrust, torque or power ---------------------------------
+
+struct LoadCase {
+  int kind;    // 1 thrust, 2 torque, 3 power
+  int hold;    // 1 rpm (blade angles move), 2 pitch (advance ratio moves)
+  float gain;  // prescribed value / value of the reference point
+  bool gradedMomentumOnly = false;
+};
+
+class PrescribedLoad : public ::testing::TestWithParam<LoadCase> {};
+
+float loadOf(const RotorState &s, int kind) {
+  return kind == 1 ? s.thrustCoef : kind == 2 ? s.torqueCoef : s.powerCoef;
+}
+
+TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
+  const LoadCase c = GetParam();
+  Rotor ref;
+  OPDRIVE(ref.ctx, 4, 2);
+  ASSERT_TRUE(ref.s.converged);
+
+  Rotor r;
+  r.s.gradedMomentum = c.gradedMomentumOnly;
+  const StationArray beta = r.s.bladeAngle;
+  const float advance = r.s.advanceRatio;
+  r.s.prescribedValue = c.gain * loadOf(ref.s, c.kind);
+  OPDRIVE(r.ctx, c.kind, c.hold);
+
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.output(), "");
+  EXPECT_LE(r.s.rmsStep, 5.0e-7f);
+  EXPECT_NEAR(loadOf(r.s, c.kind), r.s.prescribedValue, 2e-6f * std::fabs(r.s.prescribedValue));
+  EXPECT_LT(sectionMismatch(r), 1e-4f);
+  if (c.hold == 2) {
+    // Pitch fixed: the advance ratio moves (down for more load).
+    EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
+    for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
+    EXPECT_EQ(r.s.advanceRatio<advance, c.gain> 1.0f);
+  } else {
+    // Rpm fixed: every blade angle moves by the same amount (up for more load).
+    EXPECT_EQ(r.s.advanceRatio, advance);
+    EXPECT_EQ(r.s.bladeAngleChange > 0.0f, c.gain > 1.0f);
+    for (int i = 1; i <= r.s.stationCount; ++i)
+      ASSERT_NEAR(r.s.bladeAngle(i) - beta(i), r.s.bladeAngleChange, 2e-6f);
+  }
+
+  // The point found, solved again at its own advance ratio and pitch,
+  // gives the prescribed value back. (Only in the Graded Momentum
+  // formulation alone: the Potential pass freezes the wake pitch at the
+  // value of the first pass, which was reached at another advance ratio.)
+  if (c.gradedMomentumOnly) {
+    Rotor again;
+    again.s.gradedMomentum = true;
+    again.s.advanceRatio = r.s.advanceRatio;
+    for (int i = 1; i <= again.s.stationCount; ++i) again.s.bladeAngle(i) = r.s.bladeAngle(i);
+    OPDRIVE(again.ctx, 4, 2);
+    EXPECT_NEAR(loadOf(again.s, c.kind), r.s.prescribedValue,
+                1e-5f * std::fabs(r.s.prescribedValue));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindAndHold, PrescribedLoad,
+                         ::testing::Values(LoadCase{1, 2, 1.3f}, LoadCase{2, 2, 1.3f},
+                                           LoadCase{3, 2, 1.3f}, LoadCase{1, 1, 1.3f},
+                                           LoadCase{2, 1, 1.3f}, LoadCase{3, 1, 1.3f},
+                                           LoadCase{1, 2, 0.6f}, LoadCase{3, 1, 0.6f},
+                                           LoadCase{1, 2, 1.3f, true}, LoadCase{2, 1, 0.8f, true},
+                                           LoadCase{3, 2, 0.7f, true}));
+
+// ---- Physics -------------------------------------------------------------
+
+// A blade of constant geometric pitch P meets the undisturbed flow at zero
+// angle of attack at the advance ratio lambda = P / (2 pi R): there the
+// inviscid thrust changes sign, and with it the total thrust.
+TEST(Physics, ThrustFallsThroughZeroAtTheZeroLiftPitch) {
+  const float pitch = 0.5f;  // P / (2 pi R)
+  float previous = 1e9f;
+  for (float advance : {0.40f, 0.45f, 0.48f, 0.52f, 0.55f, 0.60f}) {
+    Rotor r;
+    for (int i = 1; i <= r.s.stationCount; ++i)
+      r.s.bladeAngle(i) = std::atan(pitch / r.s.stationRadius(i));
+    r.s.advanceRatio = advance;
+    OPDRIVE(r.ctx, 4, 2);
+    ASSERT_TRUE(r.s.converged) << advance;
+    EXPECT_LT(r.s.thrustCoef, previous) << advance;
+    EXPECT_EQ(r.s.thrustInv > 0.0f, advance < pitch) << advance;
+    EXPECT_EQ(r.s.thrustCoef > 0.0f, advance < pitch) << advance;
+    previous = r.s.thrustCoef;
+  }
+}
+
+// Without profile drag the rotor cannot beat the actuator disk of the same
+// thrust: swirl and tip losses only lower its efficiency.
+TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
+  for (bool gmOnly : {false, true})
+    for (float advance : {0.35f, 0.40f, 0.50f}) {
+      Rotor r;
+      r.s.cdMin = 0.0f;
+      r.s.dCdDCl2 = 0.0f;
+      r.s.gradedMomentum = gmOnly;
+      r.s.advanceRatio = advance;
+      OPDRIVE(r.ctx, 4, 2);
+      ASSERT_TRUE(r.s.converged);
+      ASSERT_EQ(r.s.thrustVis, 0.0f);  // every section on the linear lift curve
+      const float eta = r.s.thrustCoef / r.s.powerCoef;
+      const float ideal = idealEfficiency(r.s.thrustCoef);
+      EXPECT_LT(eta, ideal) << advance << (gmOnly ? " Graded Momentum" : " Potential");
+      EXPECT_GT(eta, 0.85f * ideal) << advance;  // but a good propeller comes close
+    }
+}
+
+// With many blades of the same total chord the wake approaches an actuator
+// disk with swirl, where both formulations reduce to momentum theory.
+TEST(Physics, ManyBladesMakeBothFormulationsAgree) {
+  auto solve = [](float blades, bool gmOnly) {
+    Rotor r;
+    r.s.bladeCountReal = blades;
+    r.s.bladeCount = static_cast<int32_t>(blades);
+    for (int i = 1; i <= r.s.stationCount; ++i) r.s.chord(i) *= 2.0f / blades;
+    r.s.advanceRatio = 0.5f;  // light loading
+    r.s.gradedMomentum = gmOnly;
+    OPDRIVE(r.ctx, 4, 2);
+    EXPECT_TRUE(r.s.converged);
+    return std::pair{r.s.thrustCoef, r.s.powerCoef};
+  };
+  const auto [t40p, p40p] = solve(40.0f, false);
+  const auto [t40g, p40g] = solve(40.0f, true);
+  EXPECT_NEAR(t40p, t40g, 0.003f * t40g);
+  EXPECT_NEAR(p40p, p40g, 0.003f * p40g);
+  // Two blades differ more: the formulations model the tip differently.
+  const auto [t2p, p2p] = solve(2.0f, false);
+  const auto [t2g, p2g] = solve(2.0f, true);
+  (void)p2p, (void)p2g;
+  EXPECT_GT(std::fabs(t2p - t2g) / t2g, 3.0f * std::fabs(t40p - t40g) / t40g);
+}
+
+// Reflected sections and blade angles below the flow angle: the rotor
+// extracts power from the stream. Thrust and power are negative, and the
+// power extracted stays below Betz's 16/27 of the stream's power through
+// the disk, P / (rho V^3 pi R^2 / 2).
+TEST(Physics, WindmillGivesNegativeThrustAndPower) {
+  for (float advance : {0.5f, 0.8f, 1.2f}) {
+    Rotor r;
+    RotorState &s = r.s;
+    s.alphaZeroLift = -s.alphaZeroLift;
+    s.clAtCdMin = -s.clAtCdMin;
+    const float clMax = s.clMax;
+    s.clMax = -s.clMin;
+    s.clMin = -clMax;
+    SETSTALL(r.ctx);
+    for (int i = 1; i <= s.stationCount; ++i)
+      s.bladeAngle(i) = std::atan(advance / s.stationRadius(i)) - 0.1f;
+    s.advanceRatio = advance;
+    OPDRIVE(r.ctx, 4, 2);
+    ASSERT_TRUE(s.converged) << advance;
+    EXPECT_EQ(r.output(), "");
+    EXPECT_LT(s.thrustCoef, 0.0f) << advance;
+    EXPECT_LT(s.powerCoef, 0.0f) << advance;
+    for (int i = 1; i <= s.stationCount; ++i) ASSERT_LT(s.gam(i), 0.0f) << i;
+    EXPECT_LT(-s.powerCoef * 2.0f / s.pi, 16.0f / 27.0f);
+  }
+}
+
+// ---- The solver on its own ------------------------------------------------
+
+// Graded Momentum influence and a starting circulation, as the driver sets
+// them up, for calling OPSOLVE directly.
+void startingPoint(Rotor &r) {
+  r.s.bladeAngleChange = 0.0f;
+  r.s.wakeAdvanceRatio = r.s.advanceRatio;
+  GMINFL(r.ctx);
+  testing::setTestCirculation(r.ctx);
+}
+
+TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
+  Rotor r;
+  startingPoint(r);
+  r.s.wakeAdvanceRatio = 0.47f;
+  const StationArray beta = r.s.bladeAngle;
+  EXPECT_EQ(OPSOLVE(r.ctx, 4, 2, false), SolveEnd::Converged);
+  EXPECT_TRUE(r.s.converged);
+  EXPECT_EQ(r.s.advanceRatio, testing::kTestAdvance);
+  EXPECT_EQ(r.s.wakeAdvanceRatio, 0.47f);
+  EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
+  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
+}
+
+TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
+  Rotor r;
+  startingPoint(r);
+  EXPECT_EQ(OPSOLVE(r.ctx, 4, 2, true), SolveEnd::Converged);
+  const RotorState &s = r.s;
+  EXPECT_NEAR(s.wakeAdvanceRatio * s.pitchSumDen / (s.pitchSumNum * s.ductVelRatio), s.advanceRatio,
+              1e-5f);
+  EXPECT_GT(s.wakeAdvanceRatio, s.advanceRatio);  // the loaded wake is stretched
+}
+
+// A target far out of reach: each step's blade-angle change is capped at
+// 0.05 rad and the solve stops after 20 iterations, not converged, even
+// though the flag was set before.
+TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
+  Rotor r;
+  startingPoint(r);
+  r.s.prescribedValue = 5.0f;  // thrust coefficient
+  r.s.converged = true;
+  EXPECT_EQ(OPSOLVE(r.ctx, 1, 1, false), SolveEnd::IterationLimit);
+  EXPECT_FALSE(r.s.converged);
+  EXPECT_LT(r.s.relaxFactor, 1.0f);
+  EXPECT_NEAR(std::fabs(r.s.bladeAngleStep), 0.05f, 1e-6f);
+  // The convergence measure is the rms over all II + 3 unknowns of the
+  // unrelaxed step, i.e. of the applied step divided by the relaxation.
+  double sum = double(r.s.advStep) * r.s.advStep + double(r.s.adwStep) * r.s.adwStep +
+               double(r.s.bladeAngleStep) * r.s.bladeAngleStep;
+  for (int i = 1; i <= r.s.stationCount; ++i) sum += double(r.s.gamStep(i)) * r.s.gamStep(i);
+  const double rms = std::sqrt(sum / (r.s.stationCount + 3)) / r.s.relaxFactor;
+  EXPECT_NEAR(r.s.rmsStep, rms, 1e-5 * rms);
+  EXPECT_GT(r.s.bladeAngleChange, 0.0f);
+  EXPECT_LE(r.s.bladeAngleChange, 20 * 0.05f + 1e-5f);
+  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
+  EXPECT_EQ(r.output(), "");  // the caller reports the limit
+}
+
+// Holding the advance ratio twice over (rows II+1 and II+3 both fix it)
+// leaves the blade angle undetermined: the zero pivot is reported and the
+// iterate is kept as it was.
+TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
+  Rotor r;
+  startingPoint(r);
+  const StationArray gam = r.s.gam;
+  r.s.converged = true;
+  EXPECT_EQ(OPSOLVE(r.ctx, 4, 1, false), SolveEnd::Singular);
+  EXPECT_FALSE(r.s.converged);
+  EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
+  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.gam(i), gam(i));
+}
+
+}  // namespace
+}  // namespace dravik

@@ -8,17 +8,19 @@
 
 #include "plot/plotlog.h"
 #include "text/console.h"
+#include "text/console_sink.h"
 #include "model/state.h"
 
 namespace dravik {
 
 struct Context {
-  Context(std::istream &in, std::ostream &out) : con(in, out) {}
+  Context(std::istream &in, std::ostream &out) : con(in, out), sink(con) {}
   Context(const Context &) = delete;
   Context &operator=(const Context &) = delete;
 
   RotorState s;
   Console con;
+  WriterSink sink;  // model messages, shown on the console
   KeptValues kept;
   PlotLog plot;  // record of plot-primitive calls, off unless a test turns it on
 };

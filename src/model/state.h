@@ -51,8 +51,8 @@ using NodeArray = FArray<float, 1, NODEX>;
 using GridArray = FArray<float, 0, JX>;
 using StationMatrix = FArray2<float, 1, IX, 1, IX>;
 
-struct RotorState {
-  // --- Program and console ---
+// Program and console: output unit, file and case names, console stride.
+struct Session {
   int32_t fileUnit = 0;
   float versionNumber = 0.0f;
   bool commandUnmatched = false;
@@ -63,15 +63,19 @@ struct RotorState {
   FText<32> outputFileName;
   FText<32> inputFileName;
   FText<32> caseName;
+};
 
-  // --- Fluid ---
+// The fluid: density, viscosity, speed of sound and the altitude they came from.
+struct Fluid {
   float density = 0.0f;
   float viscosity = 0.0f;
   float speedOfSound = 0.0f;
   float altitudeKm = 0.0f;
   float pi = 0.0f;
+};
 
-  // --- Rotor geometry ---
+// Rotor geometry: blade count, radii, stations, chord and blade angles.
+struct RotorGeometry {
   int32_t bladeCount = 0;
   float bladeCountReal = 0.0f;
   float tipRadius = 0.0f;
@@ -89,8 +93,10 @@ struct RotorState {
   StationArray bladeAngle;
   StationArray bladeAngleRef;
   float pitchAxis = 0.0f;
+};
 
-  // --- Section aerodynamics ---
+// Airfoil section model parameters and the stall angles derived from them.
+struct SectionModel {
   float alphaZeroLift = 0.0f;
   float liftSlope = 0.0f;
   float clMax = 0.0f;
@@ -109,8 +115,10 @@ struct RotorState {
   float reynoldsRef = 0.0f;
   float reynoldsExp = 0.0f;
   bool aeroReflected = false;
+};
 
-  // --- Operating condition and options ---
+// Operating condition and solution options.
+struct OperatingPoint {
   float flightSpeed = 0.0f;
   float advanceRatio = 0.0f;
   float wakeAdvanceRatio = 0.0f;
@@ -123,8 +131,10 @@ struct RotorState {
   float ductVelRatio = 0.0f;
   int32_t influenceKind = 0;
   bool converged = false;
+};
 
-  // --- External flow ---
+// Flow imposed from outside the rotor: slipstream profile and nacelle velocities.
+struct ExternalFlow {
   int32_t slipProfileCount = 0;
   FArray<float, 1, SLIPX> slipRadius;
   FArray<float, 1, SLIPX> slipAxialVel;
@@ -133,8 +143,10 @@ struct RotorState {
   FArray<float, 1, SLIPX> slipTanSlope;
   StationArray nacelleAxialVel;
   float wakeBodyRadius = 0.0f;
+};
 
-  // --- Solution along the blade and in the far wake ---
+// Solution along the blade and in the far wake.
+struct BladeSolution {
   StationArray gam;
   StationArray sectionCl;
   StationArray sectionCd;
@@ -146,8 +158,10 @@ struct RotorState {
   StationArray wakeWidth;
   float wakeTipRadius = 0.0f;
   StationArray wakeInducedTan;
+};
 
-  // --- Global coefficients ---
+// Thrust, power and torque coefficients of the current solution.
+struct Coefficients {
   float thrustCoef = 0.0f;
   float powerCoef = 0.0f;
   float torqueCoef = 0.0f;
@@ -157,8 +171,10 @@ struct RotorState {
   float powerVis = 0.0f;
   float pitchSumDen = 0.0f;
   float pitchSumNum = 0.0f;
+};
 
-  // --- Newton systems and sensitivities ---
+// Newton systems, steps and sensitivities of the solvers; scratch between iterations.
+struct SolverWorkspace {
   FArray2<float, 1, NEWTX, 1, NEWTX> newtonMatrix;
   FArray<float, 1, NEWTX> residual;
   FArray<float, 1, NEWTX> oldResidual;
@@ -202,8 +218,10 @@ struct RotorState {
   GridArray potRhsAdw;
   GridArray potSweepCoef;
   FArray2<float, 1, JX, 1, NX> harmonicPotential;
+};
 
-  // --- Design inputs ---
+// Design-point inputs and the blade angles saved around a re-twist.
+struct DesignInputs {
   float desTipRadius = 0.0f;
   float desSpeed = 0.0f;
   float desAdvOrRpm = 0.0f;
@@ -219,15 +237,19 @@ struct RotorState {
   bool powerPrescribed = false;
   StationArray savedBladeAngle;
   StationArray savedBladeAngleRef;
+};
 
-  // --- Case accumulator ---
+// Stored operating cases.
+struct CaseStore {
   int32_t caseCount = 0;
   FArray<float, 1, ICASX> caseAdvRatio;
   FArray<float, 1, ICASX> caseTipAngle;
   FArray<float, 1, ICASX> caseSpeed;
   FArray<float, 1, ICASX> caseAltitude;
+};
 
-  // --- Structural data and results ---
+// Structural properties of the blade, its loads and its deflections.
+struct StructuralData {
   bool structLoaded = false;
   StationArray eiEdgewise;
   StationArray eiFlapwise;
@@ -247,8 +269,10 @@ struct RotorState {
   NodeArray deflX, deflY, deflZ;
   NodeArray forceX, forceY, forceZ;
   NodeArray momentX, momentY, momentZ;
+};
 
-  // --- Plot settings ---
+// Plot settings.
+struct PlotSettings {
   bool plotOpen = false;
   int32_t plotDevice = 0;
   int32_t hardcopyState = 0;
@@ -256,6 +280,11 @@ struct RotorState {
   float plotHeightRatio = 0.0f;
   float plotCharSize = 0.0f;
 };
+
+// The whole rotor state of one run. Each part is a plain record of its own; a
+// routine takes the narrowest part (or parts) it needs, const where it only
+// reads, and menu commands take the whole state through the run context.
+struct RotorState : Session, Fluid, RotorGeometry, SectionModel, OperatingPoint, ExternalFlow, BladeSolution, Coefficients, SolverWorkspace, DesignInputs, CaseStore, StructuralData, PlotSettings {};
 
 // Values that prompts keep from one command to the next. Each group belongs
 // to the command module named in its comment; zero at program start.

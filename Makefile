@@ -4,7 +4,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all build run test sanitize bench clean
+.PHONY: all build run test sanitize bench transcripts clean
 
 all: build
 
@@ -29,6 +29,12 @@ bench:
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_BENCH=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/dravik_bench
+
+# Console transcripts of the examples and of the generated sessions in
+# build/transcripts/current; with BASE=<rev> also those of that revision,
+# compared byte for byte.
+transcripts: build
+	/usr/bin/python3 tools/transcripts/transcripts.py --bin build/release/dravik --out build/transcripts/current $(if $(BASE),--base $(BASE))
 
 clean:
 	rm -rf build

@@ -4,17 +4,18 @@
 #include <cmath>
 #include <string>
 
+#include "io/restart.h"
 #include "menus/aero/aero.h"
-#include "model/aero/section.h"
 #include "menus/bend/bend.h"
 #include "menus/design/desi.h"
 #include "menus/geometry/arbi.h"
-#include "model/geometry/stations.h"
-#include "io/restart.h"
-#include "menus/noise/noise.h"
-#include "numeric/spline.h"
 #include "menus/map/jmap.h"
+#include "menus/menu.h"
+#include "menus/noise/noise.h"
 #include "menus/oper/oper.h"
+#include "model/aero/section.h"
+#include "model/geometry/stations.h"
+#include "numeric/spline.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
 #include "text/prompts.h"
@@ -53,35 +54,6 @@ constexpr AtmoRow kAtmosphere[44] = {
     {40.0f, 318.0f, 0.0040f, 1.700f},  {45.0f, 355.0f, 0.0020f, 1.912f},
     {60.0f, 372.0f, 0.00039f, 2.047f}, {75.0f, 325.0f, 0.00008f, 1.667f},
 };
-
-void showCommands(Context &ctx) {
-  ctx.con.write(
-      "(/'   QUIT  Exit program'"
-      "/'   AERO  Display or change airfoil characteristics'"
-      "/'   ATMO  Set fluid properties from standard atmosphere'"
-      "/'   VSOU  Set/change fluid speed of sound'"
-      "/'   DENS  Set/change fluid density'"
-      "/'   VISC  Set/change fluid viscosity'"
-      "/'   WAKR  Set/change far wake displacement body radius'"
-      "/'   NACE  Specify nacelle geometry file'"
-      "/'   DUCT  Duct/free-tip option toggle'"
-      "/'   VRAT  Change duct velocity ratio'"
-      "/'   ARBI  Input arbitrary rotor geometry'"
-      "/'   DESI  Design minimum loss rotor'"
-      "/'   OPER  Calculate off-design operating points')");
-  ctx.con.write(
-      "('   BEND  Calculate structural loads and deflections'"
-      "/'   INTE  Interpolate geometry to specified radii'"
-      "/'   SAVE  Write rotor to restart file'"
-      "/'   LOAD  Read rotor from restart file'"
-      "/'   VSAV  Save  slipstream velocity profiles'"
-      "/'   VLOA  Read  slipstream velocity profiles'"
-      "/'   VCLR  Clear slipstream velocity profiles'"
-      "/'   JMAP  Calculate operating map field'"
-      "/'   NOIS  Calculate and plot acoustic signature'"
-      "/'   RESE  Reset everything by re-reading default file'"
-      "/'   HARD  Hardcopy plot file enable/disable toggle'/)");
-}
 
 // Reads the start-up file value by value; a value that cannot be read stops
 // the program with a message naming the file and the value.
@@ -186,6 +158,103 @@ void regridRotor(Context &ctx, int oldCount) {
   }
 }
 
+void quit(Context &ctx) {
+  if (ctx.s.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
+  ctx.con.plainLine("Stop - Program terminated.");
+}
+
+void setAltitude(Context &ctx) {
+  RotorState &s = ctx.s;
+  READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
+  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  ctx.con.write(
+      "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
+      "/' Air viscosity (kg/m-s):',E11.4 )",
+      {s.speedOfSound, s.density, s.viscosity});
+}
+
+void setSpeedOfSound(Context &ctx) {
+  READREAL(ctx, "fluid speed of sound (m/s)^", ctx.s.speedOfSound);
+  ctx.s.altitudeKm = 999.0f;
+}
+
+void setDensity(Context &ctx) {
+  READREAL(ctx, "fluid density (kg/m**3)^", ctx.s.density);
+  ctx.s.altitudeKm = 999.0f;
+}
+
+void setViscosity(Context &ctx) {
+  READREAL(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.viscosity);
+  ctx.s.altitudeKm = 999.0f;
+}
+
+void setBodyRadius(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!rotorDefined(ctx)) return;
+  readBodyRadius(ctx);
+  s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
+  FARWAKE(ctx);
+}
+
+void toggleDuct(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.ductOn = !s.ductOn;
+  if (s.ductOn) {
+    ctx.con.list({"Duct option selected"});
+    readDuctRatio(ctx);
+  } else {
+    ctx.con.list({"Free-tip option selected"});
+    s.ductVelRatio = 1.0f;
+  }
+}
+
+void changeDuctRatio(Context &ctx) {
+  if (ctx.s.ductOn)
+    readDuctRatio(ctx);
+  else
+    ctx.con.list({"*** Select duct option first"});
+}
+
+void clearSlipstream(Context &ctx) { ctx.s.slipProfileCount = 0; }
+
+void reset(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int oldCount = s.stationCount;
+  SETDEFS(ctx);
+  if (s.tipRadius > 0.0f && s.stationCount != oldCount && oldCount >= 1) regridRotor(ctx, oldCount);
+}
+
+constexpr MenuCommand kTopCommands[] = {
+    {"QUIT", "Exit program", quit, true},
+    {"AERO", "Display or change airfoil characteristics", AEROMENU},
+    {"ATMO", "Set fluid properties from standard atmosphere", setAltitude},
+    {"VSOU", "Set/change fluid speed of sound", setSpeedOfSound},
+    {"DENS", "Set/change fluid density", setDensity},
+    {"VISC", "Set/change fluid viscosity", setViscosity},
+    {"WAKR", "Set/change far wake displacement body radius", setBodyRadius},
+    {"NACE", "Specify nacelle geometry file", NACE},
+    {"DUCT", "Duct/free-tip option toggle", toggleDuct},
+    {"VRAT", "Change duct velocity ratio", changeDuctRatio},
+    {"ARBI", "Input arbitrary rotor geometry", ARBI},
+    {"DESI", "Design minimum loss rotor", DESMENU},
+    {"OPER", "Calculate off-design operating points", OPERMENU},
+    {"BEND", "Calculate structural loads and deflections", BENDMENU},
+    {"INTE", "Interpolate geometry to specified radii", INTE},
+    {"SAVE", "Write rotor to restart file", SAVEROT},
+    {"LOAD", "Read rotor from restart file", LOADROT},
+    {"VSAV", "Save  slipstream velocity profiles", VELSAVE},
+    {"VLOA", "Read  slipstream velocity profiles", VELLOAD},
+    {"VCLR", "Clear slipstream velocity profiles", clearSlipstream},
+    {"JMAP", "Calculate operating map field", JMAPRUN},
+    {"NOIS", "Calculate and plot acoustic signature", NOISSIG},
+    {"RESE", "Reset everything by re-reading default file", reset},
+    {"HARD", "Hardcopy plot file enable/disable toggle", toggleHardcopy},
+};
+
+// The top level lists its commands without a return line; an empty word is
+// passed over.
+constexpr Menu kTopMenu{" DRAVIK^", kTopCommands, ""};
+
 }  // namespace
 
 void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity) {
@@ -288,107 +357,8 @@ int DRAVIK(Context &ctx) {
     ctx.con.write(
         "(/' ========================='/'    DRAVIK Version', F4.1/' =========================')",
         {s.versionNumber});
-    showCommands(ctx);
-
-    std::string word;
-    for (int count = 1; count <= kMaxMenuWords; ++count) {
-      s.commandUnmatched = true;
-      READCMD(ctx, " DRAVIK^", word);
-      if (word == "    ") continue;
-      if (word == "?   ") {
-        showCommands(ctx);
-        continue;
-      }
-      if (word == "QUIT") {
-        if (s.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
-        ctx.con.plainLine("Stop - Program terminated.");
-        ctx.con.finish();
-        return 0;
-      } else if (word == "AERO") {
-        AEROMENU(ctx);
-      } else if (word == "ATMO") {
-        READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
-        ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
-        ctx.con.write(
-            "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
-            "/' Air viscosity (kg/m-s):',E11.4 )",
-            {s.speedOfSound, s.density, s.viscosity});
-        s.commandUnmatched = false;
-      } else if (word == "VSOU") {
-        READREAL(ctx, "fluid speed of sound (m/s)^", s.speedOfSound);
-        s.altitudeKm = 999.0f;
-        s.commandUnmatched = false;
-      } else if (word == "DENS") {
-        READREAL(ctx, "fluid density (kg/m**3)^", s.density);
-        s.altitudeKm = 999.0f;
-        s.commandUnmatched = false;
-      } else if (word == "VISC") {
-        READREAL(ctx, "fluid dynamic viscosity (kg/m-s)^", s.viscosity);
-        s.altitudeKm = 999.0f;
-        s.commandUnmatched = false;
-      } else if (word == "WAKR") {
-        s.commandUnmatched = false;
-        if (rotorDefined(ctx)) {
-          readBodyRadius(ctx);
-          s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
-          FARWAKE(ctx);
-        }
-      } else if (word == "DUCT") {
-        s.commandUnmatched = false;
-        s.ductOn = !s.ductOn;
-        if (s.ductOn) {
-          ctx.con.list({"Duct option selected"});
-          readDuctRatio(ctx);
-        } else {
-          ctx.con.list({"Free-tip option selected"});
-          s.ductVelRatio = 1.0f;
-        }
-      } else if (word == "VRAT") {
-        s.commandUnmatched = false;
-        if (s.ductOn)
-          readDuctRatio(ctx);
-        else
-          ctx.con.list({"*** Select duct option first"});
-      } else if (word == "NACE") {
-        NACE(ctx);
-      } else if (word == "ARBI") {
-        ARBI(ctx);
-      } else if (word == "DESI") {
-        DESMENU(ctx);
-      } else if (word == "OPER") {
-        OPERMENU(ctx);
-      } else if (word == "BEND") {
-        BENDMENU(ctx);
-      } else if (word == "INTE") {
-        INTE(ctx);
-      } else if (word == "SAVE") {
-        SAVEROT(ctx);
-      } else if (word == "LOAD") {
-        LOADROT(ctx);
-      } else if (word == "VSAV") {
-        VELSAVE(ctx);
-      } else if (word == "VLOA") {
-        VELLOAD(ctx);
-      } else if (word == "VCLR") {
-        s.commandUnmatched = false;
-        s.slipProfileCount = 0;
-      } else if (word == "RESE") {
-        s.commandUnmatched = false;
-        const int oldCount = s.stationCount;
-        SETDEFS(ctx);
-        if (s.tipRadius > 0.0f && s.stationCount != oldCount && oldCount >= 1)
-          regridRotor(ctx, oldCount);
-      } else if (word == "JMAP") {
-        JMAPRUN(ctx);
-      } else if (word == "NOIS") {
-        NOISSIG(ctx);
-      } else if (word == "HARD") {
-        s.commandUnmatched = false;
-        toggleHardcopy(ctx);
-      }
-      if (s.commandUnmatched)
-        ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
-    }
+    showMenuCommands(ctx, kTopMenu);
+    runMenu(ctx, kTopMenu);
     ctx.con.finish();
     return 0;
   } catch (const ProgramStop &stop) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/io.h"
+#include "menus/menu.h"
 #include "model/aero/section.h"
 #include "plot/plot.h"
 #include "text/prompts.h"
@@ -85,43 +86,30 @@ void reflectSection(Context &ctx) {
   showSection(ctx, ctx.con);
 }
 
+void showOnConsole(Context &ctx) { showSection(ctx, ctx.con); }
+
+void plotPolar(Context &ctx) {
+  PLOTSET(ctx);
+  PLOTPOLR(ctx);
+}
+
+constexpr MenuCommand kAeroCommands[] = {
+    {"DISP", "Display airfoil characteristics", showOnConsole},
+    {"WRIT", "Write airfoil characteristics to disk file", writeSection},
+    {"LIFT", "Input or change lift curve characteristics", enterLift},
+    {"DRAG", "Input or change drag curve characteristics", enterDrag},
+    {"REFL", "Reflect CL and CD curves (for windmill)", reflectSection},
+    {"PLOT", "Plot airfoil characteristics", plotPolar},
+};
+
+// The section values are shown on entry.
+constexpr Menu kAeroMenu{".AERO^", kAeroCommands, "Return to TOP LEVEL", 1, showOnConsole};
+
 }  // namespace
 
 void AEROMENU(Context &ctx) {
   ctx.s.commandUnmatched = false;
-  std::string word;
-  for (int count = 1; count <= kMaxMenuWords; ++count) {
-    if (count == 1) {
-      showSection(ctx, ctx.con);
-      continue;
-    }
-    READCMD(ctx, ".AERO^", word);
-    if (word == "    ") return;
-    if (word == "?   ") {
-      ctx.con.write(
-          "(/'   <cr>  Return to TOP LEVEL'/'   DISP  Display airfoil characteristics'"
-          "/'   WRIT  Write airfoil characteristics to disk file'"
-          "/'   LIFT  Input or change lift curve characteristics'"
-          "/'   DRAG  Input or change drag curve characteristics'"
-          "/'   REFL  Reflect CL and CD curves (for windmill)'"
-          "/'   PLOT  Plot airfoil characteristics'/)");
-    } else if (word == "DISP") {
-      showSection(ctx, ctx.con);
-    } else if (word == "WRIT") {
-      writeSection(ctx);
-    } else if (word == "LIFT") {
-      enterLift(ctx);
-    } else if (word == "DRAG") {
-      enterDrag(ctx);
-    } else if (word == "REFL") {
-      reflectSection(ctx);
-    } else if (word == "PLOT") {
-      PLOTSET(ctx);
-      PLOTPOLR(ctx);
-    } else {
-      ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
-    }
-  }
+  runMenu(ctx, kAeroMenu);
 }
 
 }  // namespace dravik

@@ -4,20 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "menus/geometry/arbi.h"
 #include "io/io.h"
-#include "model/oper/driver.h"
-#include "menus/oper/report.h"
-#include "plot/plot.h"
+#include "menus/geometry/arbi.h"
+#include "menus/menu.h"
 #include "menus/oper/oper_plots.h"
+#include "menus/oper/report.h"
 #include "menus/toplevel.h"
+#include "model/oper/driver.h"
+#include "plot/plot.h"
 #include "text/prompts.h"
 
 namespace dravik {
 
 namespace {
-
-constexpr int kMaxWords = 12345;
 
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
@@ -58,33 +57,6 @@ void shiftBladeAngles(RotorState &s, float delta) {
     s.bladeAngle(i) = s.bladeAngle(i) + delta;
     s.bladeAngleRef(i) = s.bladeAngleRef(i) + delta;
   }
-}
-
-void showCommands(Context &ctx) {
-  ctx.con.write(
-      "(/'   <cr>  Return to TOP LEVEL'/"
-      "                                   '   FORM  Toggle between Graded Mom. and Potential "
-      "Form.'/"
-      "        '   WAKE  Toggle between rigid and self-deforming wake'/"
-      "          '   TERS  Toggle between terse and verbose output'/"
-      "               '   HARD  Hardcopy plot file enable/disable toggle'/"
-      "              '   SIZE  Reset plot size'/"
-      "                                       '   DISP  Display current operating state'/"
-      "                       '   XPAX  Set or change pitch axis x/c'/"
-      "                          '   NAME  Set or change case name'/"
-      "                               '   WRIT  Write current operating point to disk file'/"
-      "            '   PLOT  Plot various rotor parameters')");
-  ctx.con.write(
-      "( '   VELO  Set or change flight speed'/"
-      "                            '   ANGL  Change blade angle'/"
-      "                                    '   ADVA  Prescribe advance ratio'/"
-      "                               '   RPM   Prescribe rpm'/"
-      "                                         '   THRU  Prescribe thrust'/"
-      "                                      '   TORQ  Prescribe torque'/"
-      "                                      '   POWE  Prescribe power'/"
-      "                                       '   CLRC  Clear case accumulator'/"
-      "                                '   ADDC  Add point to case accumulator'/"
-      "                         '   CASE  Select previously defined case'//)");
 }
 
 // Solves at the current advance ratio with the blade angles held and shows
@@ -316,6 +288,60 @@ void plotMenu(Context &ctx) {
   }
 }
 
+void toggleFormulation(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.gradedMomentum = !s.gradedMomentum;
+  ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
+                                 : "Potential Formulation selected"});
+}
+
+void toggleWake(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.freeWake = !s.freeWake;
+  ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
+}
+
+void toggleTerse(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.terseOutput = !s.terseOutput;
+  ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
+}
+
+void setCaseName(Context &ctx) {
+  READSTR(ctx, "Enter case name (32 characters max)^", ctx.s.caseName);
+}
+
+void setPitchAxis(Context &ctx) {
+  READREAL(ctx, "Enter pitch axis x/c location^", ctx.s.pitchAxis);
+}
+
+void clearCases(Context &ctx) { ctx.s.caseCount = 0; }
+
+constexpr MenuCommand kOperCommands[] = {
+    {"FORM", "Toggle between Graded Mom. and Potential Form.", toggleFormulation},
+    {"WAKE", "Toggle between rigid and self-deforming wake", toggleWake},
+    {"TERS", "Toggle between terse and verbose output", toggleTerse},
+    {"HARD", "Hardcopy plot file enable/disable toggle", toggleHardcopy},
+    {"SIZE", "Reset plot size", setPlotSize},
+    {"DISP", "Display current operating state", showSolution},
+    {"XPAX", "Set or change pitch axis x/c", setPitchAxis},
+    {"NAME", "Set or change case name", setCaseName},
+    {"WRIT", "Write current operating point to disk file", writeSolution},
+    {"PLOT", "Plot various rotor parameters", plotMenu},
+    {"VELO", "Set or change flight speed", setSpeed},
+    {"ANGL", "Change blade angle", changeAngle},
+    {"ADVA", "Prescribe advance ratio", prescribeAdvance},
+    {"RPM", "Prescribe rpm", prescribeRpm},
+    {"THRU", "Prescribe thrust", [](Context &c) { prescribeLoad(c, 1); }},
+    {"TORQ", "Prescribe torque", [](Context &c) { prescribeLoad(c, 2); }},
+    {"POWE", "Prescribe power", [](Context &c) { prescribeLoad(c, 3); }},
+    {"CLRC", "Clear case accumulator", clearCases},
+    {"ADDC", "Add point to case accumulator", addCase},
+    {"CASE", "Select previously defined case", recallCase},
+};
+
+constexpr Menu kOperMenu{".OPER^", kOperCommands, "Return to TOP LEVEL", 2};
+
 }  // namespace
 
 void CASELIST(Context &ctx) {
@@ -330,62 +356,8 @@ void CASELIST(Context &ctx) {
 }
 
 void OPERMENU(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.commandUnmatched = false;
-  std::string word;
-  for (int count = 1; count <= kMaxWords; ++count) {
-    READCMD(ctx, ".OPER^", word);
-    if (word == "    ") return;
-    if (word == "?   ") {
-      showCommands(ctx);
-    } else if (word == "FORM") {
-      s.gradedMomentum = !s.gradedMomentum;
-      ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
-                                     : "Potential Formulation selected"});
-    } else if (word == "WAKE") {
-      s.freeWake = !s.freeWake;
-      ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
-    } else if (word == "TERS") {
-      s.terseOutput = !s.terseOutput;
-      ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
-    } else if (word == "HARD") {
-      toggleHardcopy(ctx);
-    } else if (word == "SIZE") {
-      setPlotSize(ctx);
-    } else if (word == "DISP") {
-      showSolution(ctx);
-    } else if (word == "NAME") {
-      READSTR(ctx, "Enter case name (32 characters max)^", s.caseName);
-    } else if (word == "WRIT") {
-      writeSolution(ctx);
-    } else if (word == "XPAX") {
-      READREAL(ctx, "Enter pitch axis x/c location^", s.pitchAxis);
-    } else if (word == "PLOT") {
-      plotMenu(ctx);
-    } else if (word == "VELO") {
-      setSpeed(ctx);
-    } else if (word == "ANGL") {
-      changeAngle(ctx);
-    } else if (word == "ADVA") {
-      prescribeAdvance(ctx);
-    } else if (word == "RPM ") {
-      prescribeRpm(ctx);
-    } else if (word == "THRU") {
-      prescribeLoad(ctx, 1);
-    } else if (word == "TORQ") {
-      prescribeLoad(ctx, 2);
-    } else if (word == "POWE") {
-      prescribeLoad(ctx, 3);
-    } else if (word == "CLRC") {
-      s.caseCount = 0;
-    } else if (word == "ADDC") {
-      addCase(ctx);
-    } else if (word == "CASE") {
-      recallCase(ctx);
-    } else {
-      ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
-    }
-  }
+  ctx.s.commandUnmatched = false;
+  runMenu(ctx, kOperMenu);
 }
 
 void storeCase(RotorState &s) {

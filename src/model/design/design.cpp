@@ -1,0 +1,328 @@
+// Minimum-induced-loss design: starting solution, Newton iteration and the
+// two-pass driver.
+#include "model/design/design.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/aero/section.h"
+#include "model/geometry/stations.h"
+#include "model/oper/forces.h"
+#include "model/oper/potential.h"
+#include "model/oper/wake.h"
+#include "numeric/pivsolve.h"
+
+namespace dravik {
+namespace {
+
+// Prandtl's tip-loss factor of a far-wake stream tube at radius xw, for the
+// helix of wake advance ratio lw; the exponent is capped at 20, where the
+// factor is 1 to single precision.
+float tipLossFactor(const RotorState &s, float xw, float lw) {
+  const float sw = std::sqrt(1.0f + 1.0f / (lw * lw));
+  const float f = std::min(20.0f, 0.5f * s.bladeCountReal * (1.0f - xw / s.wakeTipRadius) * sw);
+  const float e = std::exp(-f);
+  return (2.0f / s.pi) * std::atan2(std::sqrt(1.0f - e * e), e);
+}
+
+void report(Context &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
+
+// Adds the stored steps to the unknowns, or takes them back off.
+void moveByStep(RotorState &s, bool back) {
+  const float sign = back ? -1.0f : 1.0f;
+  for (int i = 1; i <= s.stationCount; ++i) s.gam(i) += sign * s.gamStep(i);
+  s.wakePitchFactor += sign * s.pitchFactorStep;
+  s.wakeAdvanceRatio += sign * s.adwStep;
+}
+
+// True when the residual of the new point is worse than that of the last
+// accepted one in any equation (beyond a floor of 0.05), or not a number.
+bool residualGrew(const RotorState &s, int n) {
+  for (int k = 1; k <= n; ++k) {
+    const float r = s.residual(k);
+    if (!std::isfinite(r)) return true;
+    if (0.99f * std::fabs(r) > std::max(0.05f, std::fabs(s.oldResidual(k)))) return true;
+  }
+  return false;
+}
+
+bool allFinite(const RotorState &s, int n) {
+  for (int k = 1; k <= n; ++k)
+    if (!std::isfinite(s.residual(k))) return false;
+  return true;
+}
+
+}  // namespace
+
+float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d, int n) {
+  float rf = 1.0f;
+  for (int i = 1; i <= n; ++i) {
+    const float g = gam(i);
+    if (1.0f + d(i) * rf / g < 0.3f) rf = -0.7f * g / d(i);
+    if (1.0f + d(i) * rf / g > 3.0f) rf = 2.0f * g / d(i);
+  }
+  return rf;
+}
+
+void setDesignPoint(Context &ctx) {
+  RotorState &s = ctx.s;
+  const float rho = s.density;
+  const float v = s.flightSpeed;
+  const float r = s.tipRadius;
+  s.desThrustCoef = s.desThrust / (rho * (v * v) * (r * r));
+  s.desPowerCoef = s.desPower / (rho * (v * v * v) * (r * r));
+  s.hubRadiusRatio = s.desHubRadius / r;
+  s.wakeBodyRadius = s.desWakeBodyRadius / r;
+
+  SETGRID(ctx);
+  FARWAKE(ctx);
+
+  // Design lift coefficient, linear in radius from hub to tip.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.sectionCl(i) = s.desHubCl + (s.desTipCl - s.desHubCl) *
+                                      (s.stationRadius(i) - s.hubRadiusRatio) /
+                                      (s.tipRadiusRatio - s.hubRadiusRatio);
+    s.stalled(i) = false;
+  }
+
+  // First wake pitch: the actuator disk's far-wake velocity for the
+  // prescribed thrust, or a quarter-weighted estimate for the power.
+  s.wakePitchFactor = 1.0f;
+  if (s.freeWake && s.thrustPrescribed)
+    s.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.desThrustCoef / s.pi));
+  if (s.freeWake && s.powerPrescribed)
+    s.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.desPowerCoef / s.pi));
+  s.wakeAdvanceRatio = s.wakePitchFactor * s.advanceRatio * s.ductVelRatio;
+}
+
+void DESINIT(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  const float lam = s.advanceRatio;
+  const float bl = s.bladeCountReal;
+  const float pi = s.pi;
+
+  // Provisional chord, only for the Reynolds numbers of the drag estimate.
+  for (int i = 1; i <= n; ++i) {
+    const float xi = s.stationRadius(i);
+    const float x = xi / lam;
+    s.chord(i) =
+        0.1f * std::sqrt(s.tipRadiusRatio * s.tipRadiusRatio - xi * xi) * (x * x) / (x * x + 1.0f);
+  }
+  for (int i = 1; i <= n; ++i) {
+    const float xi = s.stationRadius(i);
+    const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
+    s.reynolds(i) = s.chord(i) * s.density * s.flightSpeed * s.tipRadius * w / s.viscosity;
+    float alpha, alphaCl, alphaW;
+    ALFUNC(ctx, s.sectionCl(i), w, alpha, alphaCl, alphaW, s.stalled(i));
+    float cd, cdA, cdW, cdRe;
+    SECTCD(ctx, alpha, w, s.reynolds(i), cd, cdA, cdW, cdRe);
+    s.sectionCd(i) = cd;
+  }
+
+  // Momentum and energy integrals of the tip-loss circulation shape G,
+  // with the profile drag-to-lift ratio eps of each station.
+  float i1 = 0.0f, i2 = 0.0f, j1 = 0.0f, j2 = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    const float xw = s.wakeRadius(i);
+    const float dxw = s.wakeWidth(i);
+    const float x = xw / lam;
+    const float eps = s.sectionCd(i) / s.sectionCl(i);
+    const float g = tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
+    s.gam(i) = g;
+    i1 += 4.0f * xw * g * (1.0f - eps / x) * dxw;
+    i2 += 2.0f * xw * g * (1.0f - eps / x) * dxw / (1.0f + x * x);
+    j1 += 4.0f * xw * g * (1.0f + eps * x) * dxw;
+    j2 += 2.0f * xw * g * (1.0f + eps * x) * dxw * (x * x) / (1.0f + x * x);
+  }
+
+  // Displacement-velocity ratio of the optimum wake for the prescribed total.
+  float zeta = 0.0f;
+  if (s.thrustPrescribed)
+    zeta =
+        0.5f * (i1 / i2) *
+        (1.0f - std::sqrt(std::max(0.0f, 1.0f - (8.0f / pi) * s.desThrustCoef * i2 / (i1 * i1))));
+  else if (s.powerPrescribed)
+    zeta = 0.5f * (j1 / j2) *
+           (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.desPowerCoef * j2 / (j1 * j1))) - 1.0f);
+
+  s.wakePitchFactor = 1.0f + zeta / 2.0f;
+  if (s.freeWake) s.wakeAdvanceRatio = lam * s.wakePitchFactor * s.ductVelRatio;
+
+  for (int i = 1; i <= n; ++i) {
+    const float xi = s.stationRadius(i);
+    s.gam(i) = (2.0f * pi * lam / bl) * s.gam(i) * zeta;
+    const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
+    s.chord(i) = 2.0f * s.gam(i) / (w * s.sectionCl(i));
+  }
+}
+
+void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode) {
+  if (updateWake) GMINFL(ctx);
+  INDVEL(ctx);
+  SETXW(ctx);
+  FORCES(ctx, static_cast<int>(mode));
+}
+
+void assembleDesignSystem(Context &ctx, bool updateWake) {
+  RotorState &s = ctx.s;
+  const int ii = s.stationCount;
+  const int nn = ii + 2;
+  const float lam = s.advanceRatio;
+  auto &m = s.newtonMatrix;
+
+  // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K with
+  // X = xw/lambda. The far-wake axial reference is the free stream.
+  for (int i = 1; i <= ii; ++i) {
+    const float xw = s.wakeRadius(i);
+    const float x = xw / lam;
+    float ua, ut;
+    SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+    float wt, wtA, wtB, wa, waA, waB;
+    VELTRI(x - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
+    s.residual(i) = -(wa * x / wt - s.wakePitchFactor);
+    // Derivatives with respect to the far-wake radius and swirl.
+    const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
+    const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
+    for (int j = 1; j <= ii; ++j)
+      m(i, j) = dx * s.wakeRadiusGam(i, j) + dv * s.wakeInducedTanGam(i, j);
+    m(i, ii + 1) = -1.0f;
+    m(i, ii + 2) = dx * s.wakeRadiusAdw(i) + dv * s.wakeInducedTanAdw(i);
+  }
+
+  for (int j = 1; j <= nn; ++j) {
+    m(ii + 1, j) = 0.0f;
+    m(ii + 2, j) = 0.0f;
+  }
+
+  // Prescribed total, profile drag included. Without either total the row
+  // stays empty (the caller refuses that case before assembling).
+  if (s.thrustPrescribed) {
+    s.residual(ii + 1) = -(s.thrustInv + s.thrustVis - s.desThrustCoef);
+    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.thrustInvGam(j) + s.thrustVisGam(j);
+    m(ii + 1, ii + 2) = s.thrustInvAdw + s.thrustVisAdw;
+  } else if (s.powerPrescribed) {
+    s.residual(ii + 1) = -(s.powerInv + s.powerVis - s.desPowerCoef);
+    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.powerInvGam(j) + s.powerVisGam(j);
+    m(ii + 1, ii + 2) = s.powerInvAdw + s.powerVisAdw;
+  } else {
+    s.residual(ii + 1) = 0.0f;
+  }
+
+  // Wake advance ratio: the circulation-weighted mean pitch of a
+  // self-deforming wake, lw Sden / (Snum Ud) = lambda; held otherwise.
+  if (updateWake) {
+    const float ud = s.ductVelRatio;
+    const float lw = s.wakeAdvanceRatio;
+    const float sd = s.pitchSumDen;
+    const float sn = s.pitchSumNum;
+    s.residual(ii + 2) = -(lw * sd / (sn * ud) - lam);
+    const float d1 = lw / (sn * ud);
+    const float d2 = -lw * sd / (sn * sn * ud);
+    for (int j = 1; j <= ii; ++j)
+      m(ii + 2, j) = d1 * s.pitchSumDenGam(j) + d2 * s.pitchSumNumGam(j);
+    m(ii + 2, ii + 2) = d1 * s.pitchSumDenAdw + d2 * s.pitchSumNumAdw + sd / (sn * ud);
+  } else {
+    s.residual(ii + 2) = 0.0f;
+    m(ii + 2, ii + 2) = 1.0f;
+  }
+}
+
+DesignEnd DESNEWT(Context &ctx, bool updateWake, DesignMode mode) {
+  RotorState &s = ctx.s;
+  const int ii = s.stationCount;
+  const int nn = ii + 2;
+  s.converged = false;
+
+  // Without a prescribed total the scale of the circulation is free and the
+  // Newton matrix singular.
+  if (!s.thrustPrescribed && !s.powerPrescribed) {
+    report(ctx, "Design not converged: neither thrust nor power is prescribed");
+    return DesignEnd::NoPrescribedTotal;
+  }
+
+  int iter = 1;
+  int halvings = 0;
+  for (;;) {
+    // The step is relaxed relative to each circulation value (and a blade
+    // without circulation has no mean wake pitch): a zero value ends the
+    // design before anything is divided by it.
+    for (int i = 1; i <= ii; ++i) {
+      if (s.gam(i) == 0.0f) {
+        ctx.sink.message("(1X,A,I3,A)", {"Design not converged: zero circulation at station",
+                                         int32_t{i}, ", no step can be relaxed"});
+        return DesignEnd::ZeroCirculation;
+      }
+    }
+    evaluateDesign(ctx, updateWake, mode);
+    assembleDesignSystem(ctx, updateWake);
+
+    // Line search: a step whose residual grew is halved, at most
+    // kDesignHalvings times; the point after the last halving is accepted.
+    if (iter > 1 && halvings < kDesignHalvings && residualGrew(s, nn)) {
+      ++halvings;
+      moveByStep(s, true);
+      for (int i = 1; i <= ii; ++i) s.gamStep(i) *= 0.5f;
+      s.pitchFactorStep *= 0.5f;
+      s.adwStep *= 0.5f;
+      moveByStep(s, false);
+      continue;
+    }
+    if (!allFinite(s, nn)) {
+      report(ctx, "Design not converged: the iterate is not a finite number");
+      return DesignEnd::NotFinite;
+    }
+    for (int k = 1; k <= nn; ++k) s.oldResidual(k) = s.residual(k);
+
+    if (!PIVSOLVE(NEWTX, nn, s.newtonMatrix.v, s.residual.v, 1) || !allFinite(s, nn)) {
+      report(ctx, "Design not converged: singular Newton matrix");
+      return DesignEnd::Singular;
+    }
+
+    const float rf = designRelaxation(s.gam, s.residual, ii);
+    s.relaxFactor = rf;
+
+    for (int i = 1; i <= ii; ++i) s.gamStep(i) = rf * s.residual(i);
+    s.pitchFactorStep = rf * s.residual(ii + 1);
+    s.adwStep = rf * s.residual(ii + 2);
+    moveByStep(s, false);
+
+    float sum = 0.0f;
+    for (int i = 1; i <= ii; ++i) sum += s.gamStep(i) * s.gamStep(i);
+    sum = sum + s.pitchFactorStep * s.pitchFactorStep + s.adwStep * s.adwStep;
+    s.rmsStep = std::sqrt(sum / static_cast<float>(nn)) / rf;
+
+    if (s.rmsStep <= kDesignTolerance) {
+      // Section data and totals for the final circulation; the far wake
+      // stays that of the last iterate.
+      if (updateWake) GMINFL(ctx);
+      INDVEL(ctx);
+      FORCES(ctx, static_cast<int>(mode));
+      s.converged = true;
+      return DesignEnd::Converged;
+    }
+
+    halvings = 0;
+    if (++iter > kDesignIterations) return DesignEnd::IterationLimit;
+  }
+}
+
+DesignEnd DESDRIVE(Context &ctx, DesignMode mode) {
+  RotorState &s = ctx.s;
+  GMINFL(ctx);
+  DesignEnd end = DESNEWT(ctx, s.freeWake, mode);
+  if (!s.converged) {
+    if (end == DesignEnd::IterationLimit)
+      ctx.sink.message("(/1X,A)", {"Graded Mom. iteration limit exceeded"});
+    return end;
+  }
+  if (s.gradedMomentum) return end;
+
+  POTINFL(ctx);
+  end = DESNEWT(ctx, false, mode);
+  if (!s.converged && end == DesignEnd::IterationLimit)
+    ctx.sink.message("(/1X,A)", {"Pot. iteration limit exceeded"});
+  return end;
+}
+
+}  // namespace dravik

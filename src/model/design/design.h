@@ -1,0 +1,92 @@
+// Minimum-induced-loss design: the circulation for which the far wake moves
+// as a rigid helix (the same helix advance ratio at every radius), scaled so
+// that the total thrust or power, profile drag included, takes a prescribed
+// value. The blade follows from the circulation: a chord for a given design
+// lift coefficient, or a blade angle for a given chord.
+//
+// Unknowns of the Newton system, N = II + 2: gam(1..II), the wake-pitch
+// factor K (index II+1) and the wake advance ratio (index II+2). Rows 1..II
+// say (Wa/Wt) xw = K lambda in every far-wake stream tube, row II+1 the
+// prescribed total, row II+2 the wake advance ratio (the circulation-weighted
+// mean pitch for a self-deforming wake, held otherwise).
+#pragma once
+
+#include <cstdint>
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// What the blade geometry follows from.
+enum class DesignMode : int32_t {
+  ChordFromCl = 2,     // design lift coefficient given, chord follows
+  AngleFromChord = 3,  // chord given, lift coefficient follows
+};
+
+// How a design iteration ended.
+enum class DesignEnd {
+  Converged,          // the rms Newton step met the tolerance (converged = true)
+  IterationLimit,     // 20 Newton solves without meeting it; the last iterate stands
+  NoPrescribedTotal,  // neither a thrust nor a power is prescribed: nothing to scale to
+  ZeroCirculation,    // a station has no circulation, so no step can be relaxed
+                      // relative to it
+  Singular,           // the Newton matrix had a zero pivot or gave a non-finite step
+  NotFinite,          // the residual is not a finite number, even after halving
+};
+
+// Newton iterations of one call at most (rejected steps do not count), and
+// step halvings per iteration.
+inline constexpr int kDesignIterations = 20;
+inline constexpr int kDesignHalvings = 8;
+// Convergence: rms of the unrelaxed Newton step.
+inline constexpr float kDesignTolerance = 1.0e-5f;
+
+// Design point from the design inputs, for rotor radius, flight speed,
+// blade count and advance ratio already in place: the prescribed thrust and
+// power coefficients (both), hub and wake-body radius ratios, the stations
+// and far-wake radii rebuilt, the design lift coefficient linear in radius
+// from hub to tip, and a first wake-pitch factor and wake advance ratio from
+// actuator-disk momentum.
+void setDesignPoint(Context &ctx);
+
+// One factor for a whole Newton step `d` (circulation entries 1..n) so that
+// no circulation falls below 0.3 or rises above 3 times its value `gam`. The
+// stations are taken in order, each with the factor the previous ones left.
+// Needs every gam(i) non-zero.
+float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d, int n);
+
+// Closed-form starting design for design mode 2: Prandtl's tip-loss
+// circulation on the far-wake radii, scaled by the displacement-velocity
+// ratio that light-loading momentum theory gives for the prescribed thrust or
+// power (profile drag estimated from a provisional chord). Sets chord, gam,
+// reynolds, sectionCd, stalled, wakePitchFactor and, for a self-deforming
+// wake, wakeAdvanceRatio. Needs the stations, far-wake radii, sectionCl,
+// advanceRatio and wakeAdvanceRatio.
+void DESINIT(Context &ctx);
+
+// Fills newtonMatrix (rows and columns 1..N) and residual (minus the
+// residual) for the present iterate; the rotor state must have been
+// evaluated for it (influence, induced velocities, far wake and forces).
+// Exposed so that tests can compare the assembled Jacobian with differences.
+void assembleDesignSystem(Context &ctx, bool updateWake);
+
+// Influence (GMINFL when `updateWake`), induced velocities, far wake and
+// forces of `mode` at the present iterate.
+void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode);
+
+// One complete Newton solution. `updateWake` rebuilds the Graded Momentum
+// influence at every evaluation and lets the wake advance ratio follow the
+// wake's mean pitch; otherwise the influence in the state is used as it is
+// and the wake advance ratio is held. Clears `converged` on entry and sets it
+// on convergence. Ends other than convergence and the iteration limit are
+// reported through the sink.
+DesignEnd DESNEWT(Context &ctx, bool updateWake, DesignMode mode);
+
+// The two passes: Graded Momentum (self-deforming wake when freeWake), then,
+// unless gradedMomentum is set, a Potential pass from its result with the
+// wake pitch frozen. A pass that runs out of iterations is reported; a failed
+// Graded Momentum pass ends the design. Returns how the last pass run ended;
+// `converged` tells whether the design stands.
+DesignEnd DESDRIVE(Context &ctx, DesignMode mode);
+
+}  // namespace dravik

@@ -1,0 +1,414 @@
+// Minimum-induced-loss design: the assembled Newton Jacobian against central
+// differences in every mode, the defining condition of a converged design
+// (one far-wake helix advance ratio at every station, the prescribed total
+// met), Goldstein's optimum circulation at light loading, the pass structure
+// of the driver, the step relaxation and the ends that are not convergence.
+#include "model/design/design.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/oper/potential.h"
+#include "model/oper/wake.h"
+#include "numeric/spline.h"
+#include "support/rotor_fixture.h"
+
+namespace dravik {
+namespace {
+
+using testing::TestRotor;
+
+// A design point on the test rotor's fluid and section model: B blades of
+// 0.8 m tip radius, 0.12 m hub, at 30 m/s, with a design lift coefficient of
+// 0.6 at the hub falling to 0.4 at the tip.
+struct DesignCase {
+  const char *name;
+  bool thrust;  // thrust prescribed (else power)
+  float total;  // N or W
+  float advance;
+  bool freeWake;
+  bool gradedMomentum;
+  int blades = 2;
+};
+
+struct Design : TestRotor {
+  explicit Design(const DesignCase &c, int stations = 30) : TestRotor(stations) {
+    s.nxLimitCount = NX;
+    s.bladeCount = c.blades;
+    s.bladeCountReal = static_cast<float>(c.blades);
+    s.advanceRatio = c.advance;
+    s.freeWake = c.freeWake;
+    s.gradedMomentum = c.gradedMomentum;
+    s.desHubRadius = 0.12f;
+    s.desWakeBodyRadius = 0.12f;
+    s.desHubCl = 0.6f;
+    s.desTipCl = 0.4f;
+    s.thrustPrescribed = c.thrust;
+    s.powerPrescribed = !c.thrust;
+    (c.thrust ? s.desThrust : s.desPower) = c.total;
+    setDesignPoint(ctx);
+    DESINIT(ctx);
+  }
+  std::string output() const { return h.output(); }
+};
+
+// Far-wake helix condition (Wa/Wt) xw/lambda of station i, from the stored
+// far-wake radius and swirl.
+float helixRatio(const RotorState &s, int i) {
+  const float x = s.wakeRadius(i) / s.advanceRatio;
+  float wt, wtA, wtB, wa, waA, waB;
+  VELTRI(x, s.wakeInducedTan(i), 1.0f, wt, wtA, wtB, wa, waA, waB);
+  return wa * x / wt;
+}
+
+// ------------------------------------------------------------ Jacobian
+
+// The unknowns of the design system.
+float &unknown(RotorState &s, int k) {
+  const int ii = s.stationCount;
+  if (k <= ii) return s.gam(k);
+  return k == ii + 1 ? s.wakePitchFactor : s.wakeAdvanceRatio;
+}
+
+// The residual (not its negative) of the design system at the present unknowns.
+std::vector<double> designResidual(Context &ctx, bool updateWake, DesignMode mode) {
+  evaluateDesign(ctx, updateWake, mode);
+  assembleDesignSystem(ctx, updateWake);
+  std::vector<double> r;
+  for (int k = 1; k <= ctx.s.stationCount + 2; ++k) r.push_back(-ctx.s.residual(k));
+  return r;
+}
+
+struct JacobianCase {
+  const char *name;
+  DesignMode mode;
+  bool thrust;
+  bool updateWake;  // self-deforming wake pass (Graded Momentum influence rebuilt)
+  bool potential;   // Potential influence, set up once
+};
+
+class DesignJacobian : public ::testing::TestWithParam<JacobianCase> {};
+
+// Every entry of the assembled matrix against a central difference of the
+// residual. In the Potential pass the wake advance ratio is held by the
+// identity row II+2, so its step is zero and its column cannot act; the
+// influence is not rebuilt per evaluation, so that column has no difference
+// to compare with and is left out there.
+TEST_P(DesignJacobian, MatchesCentralDifferences) {
+  const JacobianCase c = GetParam();
+  Design d({"", c.thrust, c.thrust ? 200.0f : 8000.0f, 0.4f, c.updateWake, false});
+  RotorState &s = d.s;
+  const int ii = s.stationCount;
+  const int nn = ii + 2;
+  if (c.potential) POTINFL(d.ctx);
+  if (!c.updateWake && !c.potential) GMINFL(d.ctx);
+
+  designResidual(d.ctx, c.updateWake, c.mode);
+  const auto jac = s.newtonMatrix;
+  float gmax = 0.0f;
+  for (int i = 1; i <= ii; ++i) gmax = std::max(gmax, std::fabs(s.gam(i)));
+
+  const int lastColumn = c.updateWake ? nn : ii + 1;
+  for (int k = 1; k <= lastColumn; ++k) {
+    float &u = unknown(s, k);
+    const float u0 = u;
+    const float h = k <= ii ? 2e-3f * gmax : 1e-3f;
+    u = u0 + h;
+    const std::vector<double> rp = designResidual(d.ctx, c.updateWake, c.mode);
+    u = u0 - h;
+    const std::vector<double> rm = designResidual(d.ctx, c.updateWake, c.mode);
+    u = u0;
+    const double step = static_cast<double>(u0 + h) - static_cast<double>(u0 - h);
+    double scale = 0.0;
+    for (int r = 1; r <= nn; ++r)
+      scale = std::max(scale, std::fabs(static_cast<double>(jac(r, k))));
+    for (int r = 1; r <= nn; ++r) {
+      const double fd = (rp[r - 1] - rm[r - 1]) / step;
+      const double an = jac(r, k);
+      // Rounding noise of a float residual of order 1 differenced over 2h.
+      const double noise = 4.0 * 6e-8 * std::max(1.0, std::fabs(rp[r - 1])) / step;
+      EXPECT_NEAR(an, fd, 2e-2 * std::fabs(an) + 2e-3 * scale + noise)
+          << "row " << r << " column " << k;
+    }
+  }
+  if (!c.updateWake) {
+    for (int j = 1; j <= nn; ++j) EXPECT_EQ(jac(ii + 2, j), j == nn ? 1.0f : 0.0f) << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DesignJacobian,
+    ::testing::Values(
+        JacobianCase{"ChordFromClThrustFreeWake", DesignMode::ChordFromCl, true, true, false},
+        JacobianCase{"ChordFromClPowerFreeWake", DesignMode::ChordFromCl, false, true, false},
+        JacobianCase{"ChordFromClThrustRigidWake", DesignMode::ChordFromCl, true, false, false},
+        JacobianCase{"ChordFromClPowerPotential", DesignMode::ChordFromCl, false, false, true},
+        JacobianCase{"AngleFromChordThrustFreeWake", DesignMode::AngleFromChord, true, true, false},
+        JacobianCase{"AngleFromChordPowerFreeWake", DesignMode::AngleFromChord, false, true, false},
+        JacobianCase{"AngleFromChordThrustPotential", DesignMode::AngleFromChord, true, false,
+                     true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------- the defining condition
+
+class ConvergedDesign : public ::testing::TestWithParam<DesignCase> {};
+
+// The design holds the condition it is defined by: the same far-wake helix
+// advance ratio K lambda in every stream tube, and the prescribed total,
+// profile drag included.
+TEST_P(ConvergedDesign, HoldsRigidHelixAndPrescribedTotal) {
+  const DesignCase c = GetParam();
+  Design d(c);
+  RotorState &s = d.s;
+  const float lw0 = s.wakeAdvanceRatio;
+  DESDRIVE(d.ctx, DesignMode::ChordFromCl);
+  ASSERT_TRUE(s.converged) << d.output();
+  EXPECT_LE(s.rmsStep, kDesignTolerance);
+  EXPECT_EQ(s.influenceKind, c.gradedMomentum ? 1 : 2);
+
+  for (int i = 1; i <= s.stationCount; ++i)
+    EXPECT_NEAR(helixRatio(s, i), s.wakePitchFactor, 1e-4f * s.wakePitchFactor) << "station " << i;
+
+  if (c.thrust) {
+    EXPECT_NEAR(s.thrustCoef, s.desThrustCoef, 1e-4f * std::fabs(s.desThrustCoef));
+    EXPECT_NEAR(s.thrustCoef * s.density * 900.0f * 0.64f, c.total, 1e-3f * std::fabs(c.total));
+  } else {
+    EXPECT_NEAR(s.powerCoef, s.desPowerCoef, 1e-4f * std::fabs(s.desPowerCoef));
+  }
+  EXPECT_NE(s.thrustVis, 0.0f);  // the drag is part of the total
+
+  // Rigid wake: the wake advance ratio is never changed.
+  if (!c.freeWake) {
+    EXPECT_EQ(s.wakeAdvanceRatio, lw0);
+  }
+  // Self-deforming wake: it is the circulation-weighted mean pitch.
+  if (c.freeWake && c.gradedMomentum) {
+    EXPECT_NEAR(s.wakeAdvanceRatio, s.advanceRatio * s.pitchSumNum / s.pitchSumDen,
+                2e-4f * s.wakeAdvanceRatio);
+  }
+
+  // The blade that results carries the design lift coefficient with the
+  // chord the circulation asks for.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_GT(s.chord(i), 0.0f) << i;
+    EXPECT_FALSE(s.stalled(i)) << i;
+    EXPECT_NEAR(s.bladeAngleRef(i), s.bladeAngle(i), 0.0f) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvergedDesign,
+    ::testing::Values(DesignCase{"ThrustPotentialFreeWake", true, 200.0f, 0.4f, true, false},
+                      DesignCase{"ThrustPotentialRigidWake", true, 200.0f, 0.4f, false, false},
+                      DesignCase{"PowerPotentialFreeWake", false, 8000.0f, 0.4f, true, false},
+                      DesignCase{"ThrustGradedFreeWake", true, 200.0f, 0.4f, true, true},
+                      DesignCase{"PowerGradedRigidWake", false, 8000.0f, 0.3f, false, true},
+                      DesignCase{"HeavyThrustThreeBlades", true, 900.0f, 0.25f, true, false, 3},
+                      DesignCase{"LightPowerFourBlades", false, 1000.0f, 0.6f, true, false, 4}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------- Goldstein
+
+struct GoldsteinRow {
+  int blades;
+  float lbar;
+  float k[6];  // K at x = 0.30 0.50 0.70 0.80 0.90 0.95
+};
+
+// Goldstein's K(x) from the shared reference table.
+std::vector<GoldsteinRow> goldsteinTable() {
+  std::ifstream f(testing::examplePath("../tests/reference/goldstein.txt"));
+  std::vector<GoldsteinRow> rows;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    GoldsteinRow r{};
+    in >> r.blades >> r.lbar;
+    for (float &k : r.k) in >> k;
+    if (in) rows.push_back(r);
+  }
+  return rows;
+}
+
+// Lightly loaded, drag-free design on 40 stations with the wake advance
+// ratio held at lbar; returns K(x) = B gam / (2 pi lw w), w = 2 (K - 1), at
+// the table's radii.
+std::vector<float> designedK(int blades, float lbar, bool gradedMomentum) {
+  Design d({"", true, 0.0f, lbar, false, gradedMomentum, blades}, 40);
+  RotorState &s = d.s;
+  s.cdMin = 0.0f;
+  s.dCdDCl2 = 0.0f;
+  s.desHubRadius = 0.016f;
+  s.desWakeBodyRadius = 0.0f;
+  // A thrust giving a displacement velocity of about 1 % of the flight speed.
+  s.desThrust = 0.002f * s.density * 900.0f * 0.64f * static_cast<float>(blades);
+  setDesignPoint(d.ctx);
+  DESINIT(d.ctx);
+  DESDRIVE(d.ctx, DesignMode::ChordFromCl);
+  EXPECT_TRUE(s.converged) << d.output();
+  const float w = 2.0f * (s.wakePitchFactor - 1.0f);
+  EXPECT_LT(w, 0.03f);  // light loading
+  const int n = s.stationCount;
+  StationArray g, gs;
+  for (int i = 1; i <= n; ++i) g(i) = s.bladeCountReal * s.gam(i) / (2.0f * s.pi * lbar * w);
+  SPLINE(d.ctx, g.at(1), gs.at(1), s.stationRadius.at(1), n);
+  std::vector<float> k;
+  for (float x : {0.30f, 0.50f, 0.70f, 0.80f, 0.90f, 0.95f})
+    k.push_back(SPLVAL(x, g.at(1), gs.at(1), s.stationRadius.at(1), n));
+  return k;
+}
+
+// The Potential design follows Goldstein's circulation from above, by at most
+// the margins this lifting-line discretisation is known to leave (+1.4 % at a
+// wake advance ratio of 0.1, +3.2 % at 0.2, +5 % at 0.3), each widened by
+// half a percent for the table's own accuracy and the interpolation.
+TEST(Goldstein, PotentialDesignFollowsOptimumCirculation) {
+  const auto table = goldsteinTable();
+  ASSERT_EQ(table.size(), 12u);
+  int checked = 0;
+  for (const GoldsteinRow &row : table) {
+    float upper = 0.0f;
+    if (row.lbar == 0.1f) upper = 0.019f;
+    if (row.lbar == 0.2f) upper = 0.037f;
+    if (row.lbar == 0.3f) upper = 0.055f;
+    if (upper == 0.0f) continue;  // no stated margin for this wake advance ratio
+    const std::vector<float> k = designedK(row.blades, row.lbar, false);
+    for (int m = 0; m < 6; ++m) {
+      const float rel = k[static_cast<size_t>(m)] / row.k[m] - 1.0f;
+      EXPECT_GE(rel, -0.005f) << "B " << row.blades << " lbar " << row.lbar << " point " << m;
+      EXPECT_LE(rel, upper) << "B " << row.blades << " lbar " << row.lbar << " point " << m;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 9);
+}
+
+// The Graded Momentum design (Prandtl's tip loss) follows the same curve less
+// closely: within 12 % inboard of 0.9 at the lightest wake pitch.
+TEST(Goldstein, GradedMomentumDesignFollowsTipLossApproximation) {
+  for (const GoldsteinRow &row : goldsteinTable()) {
+    if (row.lbar != 0.1f) continue;
+    const std::vector<float> k = designedK(row.blades, row.lbar, true);
+    for (int m = 0; m < 5; ++m)
+      EXPECT_NEAR(k[static_cast<size_t>(m)] / row.k[m], 1.0f, 0.12f)
+          << "B " << row.blades << " point " << m;
+  }
+}
+
+// ------------------------------------------------------- the two passes
+
+TEST(DesignPasses, GradedMomentumAloneRunsOnePass) {
+  Design d({"", true, 200.0f, 0.4f, true, true});
+  DESDRIVE(d.ctx, DesignMode::ChordFromCl);
+  EXPECT_TRUE(d.s.converged);
+  EXPECT_EQ(d.s.influenceKind, 1);
+  EXPECT_EQ(d.output(), "");
+}
+
+// A failed Graded Momentum pass ends the design: no Potential pass follows.
+TEST(DesignPasses, FailedFirstPassEndsDesign) {
+  Design d({"", true, 200.0f, 0.4f, true, false});
+  d.s.thrustPrescribed = false;
+  d.s.powerPrescribed = false;
+  d.s.influenceKind = 0;
+  EXPECT_EQ(DESDRIVE(d.ctx, DesignMode::ChordFromCl), DesignEnd::NoPrescribedTotal);
+  EXPECT_FALSE(d.s.converged);
+  EXPECT_EQ(d.s.influenceKind, 1);
+}
+
+// ----------------------------------------------------- relaxation rule
+
+struct RelaxCase {
+  const char *name;
+  std::vector<float> gam, step;
+  float factor;  // worked by hand from the 0.3 and 3 bounds
+};
+
+class DesignRelaxation : public ::testing::TestWithParam<RelaxCase> {};
+
+TEST_P(DesignRelaxation, KeepsEveryCirculationWithinBounds) {
+  const RelaxCase c = GetParam();
+  StationArray gam;
+  FArray<float, 1, NEWTX> d;
+  const int n = static_cast<int>(c.gam.size());
+  for (int i = 1; i <= n; ++i) {
+    gam(i) = c.gam[static_cast<size_t>(i - 1)];
+    d(i) = c.step[static_cast<size_t>(i - 1)];
+  }
+  const float rf = designRelaxation(gam, d, n);
+  EXPECT_NEAR(rf, c.factor, 1e-6f);
+  for (int i = 1; i <= n; ++i) {
+    const float ratio = 1.0f + rf * d(i) / gam(i);
+    EXPECT_GE(ratio, 0.3f - 1e-6f) << i;
+    EXPECT_LE(ratio, 3.0f + 1e-6f) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, DesignRelaxation,
+    ::testing::Values(RelaxCase{"SmallStepUnchanged", {0.1f, 0.2f}, {0.05f, -0.1f}, 1.0f},
+                      // 1 - 0.9/1 = 0.1 < 0.3: factor 0.7/0.9
+                      RelaxCase{"FallBelowThreeTenths", {1.0f, 1.0f}, {0.2f, -0.9f}, 0.7f / 0.9f},
+                      // 1 + 4 = 5 > 3: factor 2/4
+                      RelaxCase{"RiseAboveThree", {1.0f, 2.0f}, {4.0f, 0.1f}, 0.5f},
+                      // negative circulation (windmill) growing in magnitude
+                      RelaxCase{"NegativeCirculation", {-0.5f}, {-2.0f}, 0.5f},
+                      // the first station's cut already satisfies the second
+                      RelaxCase{"EarlierCutCarriesOver", {1.0f, 1.0f}, {-1.4f, 3.0f}, 0.5f},
+                      // the second station needs a further cut
+                      RelaxCase{"LaterCutTighter", {1.0f, 0.1f}, {4.0f, 0.9f}, 2.0f / 9.0f}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ ends that fail
+
+TEST(DesignFailure, NoPrescribedTotalIsNotConverged) {
+  Design d({"", true, 200.0f, 0.4f, true, false});
+  d.s.thrustPrescribed = false;
+  d.s.powerPrescribed = false;
+  const StationArray gam = d.s.gam;
+  EXPECT_EQ(DESNEWT(d.ctx, true, DesignMode::ChordFromCl), DesignEnd::NoPrescribedTotal);
+  EXPECT_FALSE(d.s.converged);
+  EXPECT_NE(d.output().find("Design not converged: neither thrust nor power is prescribed"),
+            std::string::npos)
+      << d.output();
+  for (int i = 1; i <= d.s.stationCount; ++i) EXPECT_EQ(d.s.gam(i), gam(i));
+}
+
+// A zero prescribed thrust gives the zero starting circulation: the step
+// cannot be relaxed relative to it, and nothing is divided by zero.
+TEST(DesignFailure, ZeroCirculationIsNotConverged) {
+  Design d({"", true, 0.0f, 0.4f, true, false});
+  for (int i = 1; i <= d.s.stationCount; ++i) ASSERT_EQ(d.s.gam(i), 0.0f);
+  EXPECT_EQ(DESDRIVE(d.ctx, DesignMode::ChordFromCl), DesignEnd::ZeroCirculation);
+  EXPECT_FALSE(d.s.converged);
+  EXPECT_NE(d.output().find("Design not converged: zero circulation at station  1"),
+            std::string::npos)
+      << d.output();
+  EXPECT_EQ(d.output().find("iteration limit exceeded"), std::string::npos);
+  for (int i = 1; i <= d.s.stationCount; ++i) EXPECT_TRUE(std::isfinite(d.s.gam(i))) << i;
+}
+
+// ------------------------------------------------------ starting design
+
+// The closed-form start already lies close to the converged design at light
+// loading: same total within a few per cent.
+TEST(DesignStart, StartingSolutionNearConvergedDesign) {
+  Design d({"", true, 60.0f, 0.4f, true, true});
+  RotorState &s = d.s;
+  const StationArray g0 = s.gam;
+  const float k0 = s.wakePitchFactor;
+  DESDRIVE(d.ctx, DesignMode::ChordFromCl);
+  ASSERT_TRUE(s.converged);
+  EXPECT_NEAR(s.wakePitchFactor, k0, 0.05f * (k0 - 1.0f));
+  for (int i = 1; i <= s.stationCount; ++i) EXPECT_NEAR(g0(i), s.gam(i), 0.08f * s.gam(i)) << i;
+}
+
+}  // namespace
+}  // namespace dravik

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <string>
 
+#include "io/io.h"
+#include "menus/oper/report.h"
 #include "model/aero/section.h"
 #include "model/geometry/stations.h"
-#include "io/io.h"
-#include "numeric/spline.h"
 #include "model/oper/driver.h"
-#include "menus/oper/report.h"
 #include "model/oper/wake.h"
+#include "numeric/spline.h"
 #include "text/prompts.h"
 
 namespace dravik {
@@ -75,8 +75,9 @@ void storeProfile(Context &ctx, const ProfileWork &w) {
 void fitProfile(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = s.slipProfileCount;
-  SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n);
-  SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n);
+  stopOnSplineFailure(ctx,
+                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
+  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
 }
 
 // True when the profile radii increase strictly, as the spline fit needs.

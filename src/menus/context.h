@@ -6,10 +6,11 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "model/state.h"
+#include "numeric/spline.h"
 #include "plot/plotlog.h"
 #include "text/console.h"
 #include "text/console_sink.h"
-#include "model/state.h"
 
 namespace dravik {
 
@@ -28,5 +29,8 @@ struct Context {
 // Fatal stop: prints `message` as the last console line and ends the
 // program with a non-zero exit status.
 [[noreturn]] void fatalStop(Context &ctx, std::string_view message);
+
+// A spline fit that failed stops the program with the fit's message.
+void stopOnSplineFailure(Context &ctx, SplineStatus status);
 
 }  // namespace dravik

@@ -14,6 +14,7 @@
 #include "menus/noise/noise.h"
 #include "menus/oper/oper.h"
 #include "model/aero/section.h"
+#include "model/fluid/atmosphere.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
 #include "plot/libplot.h"
@@ -23,37 +24,6 @@
 namespace dravik {
 
 namespace {
-
-// One row of the standard atmosphere: altitude (km), speed of sound (m/s),
-// density (kg/m^3), viscosity (1e-5 kg/m-s).
-struct AtmoRow {
-  float h, a, rho, mu;
-};
-
-constexpr AtmoRow kAtmosphere[44] = {
-    {0.0f, 340.0f, 1.226f, 1.780f},    {1.0f, 336.0f, 1.112f, 1.749f},
-    {2.0f, 332.0f, 1.007f, 1.717f},    {3.0f, 329.0f, 0.909f, 1.684f},
-    {4.0f, 325.0f, 0.820f, 1.652f},    {5.0f, 320.0f, 0.737f, 1.619f},
-    {6.0f, 316.0f, 0.660f, 1.586f},    {7.0f, 312.0f, 0.589f, 1.552f},
-    {8.0f, 308.0f, 0.526f, 1.517f},    {9.0f, 304.0f, 0.467f, 1.482f},
-    {10.0f, 299.0f, 0.413f, 1.447f},   {11.0f, 295.0f, 0.364f, 1.418f},
-    {12.0f, 295.0f, 0.311f, 1.418f},   {13.0f, 295.0f, 0.265f, 1.418f},
-    {14.0f, 295.0f, 0.227f, 1.418f},   {15.0f, 295.0f, 0.194f, 1.418f},
-    {16.0f, 295.0f, 0.163f, 1.418f},   {17.0f, 295.0f, 0.141f, 1.418f},
-    {18.0f, 295.0f, 0.121f, 1.418f},   {19.0f, 295.0f, 0.103f, 1.418f},
-    {20.0f, 295.0f, 0.088f, 1.418f},   {21.0f, 295.8f, 0.0749f, 1.427f},
-    {22.0f, 296.4f, 0.0637f, 1.433f},  {23.0f, 297.1f, 0.0543f, 1.438f},
-    {24.0f, 297.8f, 0.0463f, 1.444f},  {25.0f, 298.5f, 0.0395f, 1.449f},
-    {26.0f, 299.1f, 0.0338f, 1.454f},  {27.0f, 299.8f, 0.0288f, 1.460f},
-    {28.0f, 300.5f, 0.0246f, 1.465f},  {29.0f, 301.1f, 0.0210f, 1.471f},
-    {30.0f, 301.8f, 0.0180f, 1.476f},  {31.0f, 302.5f, 0.0154f, 1.481f},
-    {32.0f, 303.1f, 0.0132f, 1.487f},  {33.0f, 305.0f, 0.0113f, 1.502f},
-    {34.0f, 306.8f, 0.0096f, 1.512f},  {35.0f, 308.7f, 0.0082f, 1.532f},
-    {36.0f, 310.5f, 0.0070f, 1.546f},  {37.0f, 312.3f, 0.0060f, 1.561f},
-    {38.0f, 314.0f, 0.0052f, 1.580f},  {39.0f, 316.0f, 0.0044f, 1.600f},
-    {40.0f, 318.0f, 0.0040f, 1.700f},  {45.0f, 355.0f, 0.0020f, 1.912f},
-    {60.0f, 372.0f, 0.00039f, 2.047f}, {75.0f, 325.0f, 0.00008f, 1.667f},
-};
 
 // Reads the start-up file value by value; a value that cannot be read stops
 // the program with a message naming the file and the value.
@@ -145,9 +115,9 @@ void regridRotor(Context &ctx, int oldCount) {
     angle(i) = s.bladeAngle(i);
     angleRef(i) = s.bladeAngleRef(i);
   }
-  SPLINE(ctx, chord.at(1), chordSlope.at(1), t.at(1), oldCount);
-  SPLINE(ctx, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
-  SPLINE(ctx, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  stopOnSplineFailure(ctx, SPLINE(chord.at(1), chordSlope.at(1), t.at(1), oldCount));
+  stopOnSplineFailure(ctx, SPLINE(angle.at(1), angleSlope.at(1), t.at(1), oldCount));
+  stopOnSplineFailure(ctx, SPLINE(angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount));
   SETGRID(ctx);
   FARWAKE(ctx);
   for (int i = 1; i <= s.stationCount; ++i) {
@@ -166,7 +136,7 @@ void quit(Context &ctx) {
 void setAltitude(Context &ctx) {
   RotorState &s = ctx.s;
   READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
-  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  ATMO(s.altitudeKm, s, ctx.sink);
   ctx.con.write(
       "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
       "/' Air viscosity (kg/m-s):',E11.4 )",
@@ -257,33 +227,6 @@ constexpr Menu kTopMenu{" DRAVIK^", kTopCommands, ""};
 
 }  // namespace
 
-void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity) {
-  if (altitude == -1.0f) {
-    speedOfSound = 1500.0f;
-    density = 1000.0f;
-    viscosity = 0.00115f;
-    ctx.con.list({std::string(30, ' ') + "o" + std::string(8, ' ')});
-    ctx.con.list({"ATMO: You are underwater at 15  Celsius"});
-    return;
-  }
-  for (int k = 1; k < 44; ++k) {
-    const AtmoRow &lo = kAtmosphere[k - 1];
-    const AtmoRow &hi = kAtmosphere[k];
-    if (hi.h >= altitude) {
-      const float f = (altitude - lo.h) / (hi.h - lo.h);
-      speedOfSound = lo.a + f * (hi.a - lo.a);
-      density = lo.rho + f * (hi.rho - lo.rho);
-      viscosity = (lo.mu + f * (hi.mu - lo.mu)) * 1.0e-5f;
-      return;
-    }
-  }
-  ctx.con.list({" "});
-  ctx.con.list({"ATMO: You're in low earth orbit.  Good luck."});
-  speedOfSound = kAtmosphere[43].a;
-  density = kAtmosphere[43].rho;
-  viscosity = kAtmosphere[43].mu * 1.0e-5f;
-}
-
 void setBuiltInValues(RotorState &s) {
   s.liftSlope = 6.28f;
   s.alphaZeroLift = 0.0f;
@@ -309,7 +252,7 @@ void SETDEFS(Context &ctx) {
   s.commandUnmatched = false;
   s.pi = 4.0f * std::atan(1.0f);
   s.altitudeKm = 0.0f;
-  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  ATMO(s.altitudeKm, s, ctx.sink);
 
   setBuiltInValues(s);
   s.ductVelRatio = 1.0f;

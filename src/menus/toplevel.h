@@ -1,5 +1,4 @@
-// Main program: start-up defaults, the standard atmosphere and the top-level
-// command loop.
+// Main program: start-up defaults and the top-level command loop.
 #pragma once
 
 #include "menus/context.h"
@@ -18,9 +17,5 @@ void SETDEFS(Context &ctx);
 // The built-in airfoil-section, station and option values that the start-up
 // file may override (the fluid comes from the atmosphere at sea level).
 void setBuiltInValues(RotorState &s);
-
-// Speed of sound (m/s), density (kg/m^3) and viscosity (kg/m-s) at an
-// altitude in km, linear between the rows of a 44-row table; -1 km is water.
-void ATMO(Context &ctx, float altitude, float &speedOfSound, float &density, float &viscosity);
 
 }  // namespace dravik

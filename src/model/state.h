@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,16 @@
 
 namespace dravik {
 
+// pi in single precision (the float nearest to it, equal to 4 atan(1)).
+inline constexpr float kPi = std::numbers::pi_v<float>;
+
 // Array limits.
-inline constexpr int IX = 40;     // blade stations
-inline constexpr int JX = 62;     // last node of the extended radial grid
-inline constexpr int NX = 32;     // harmonics of the Potential formulation
-inline constexpr int ICASX = 50;  // stored operating cases
-inline constexpr int NEWTX = 45;  // rows and columns of the Newton systems
-inline constexpr int SLIPX = 40;  // points of an external slipstream profile
+inline constexpr int IX = 40;         // blade stations
+inline constexpr int JX = 62;         // last node of the extended radial grid
+inline constexpr int NX = 32;         // harmonics of the Potential formulation
+inline constexpr int ICASX = 50;      // stored operating cases
+inline constexpr int NEWTX = 45;      // rows and columns of the Newton systems
+inline constexpr int SLIPX = 40;      // points of an external slipstream profile
 inline constexpr int NODEX = IX + 1;  // structural nodes
 
 // Fixed-length, blank-padded text.
@@ -284,7 +288,19 @@ struct PlotSettings {
 // The whole rotor state of one run. Each part is a plain record of its own; a
 // routine takes the narrowest part (or parts) it needs, const where it only
 // reads, and menu commands take the whole state through the run context.
-struct RotorState : Session, Fluid, RotorGeometry, SectionModel, OperatingPoint, ExternalFlow, BladeSolution, Coefficients, SolverWorkspace, DesignInputs, CaseStore, StructuralData, PlotSettings {};
+struct RotorState : Session,
+                    Fluid,
+                    RotorGeometry,
+                    SectionModel,
+                    OperatingPoint,
+                    ExternalFlow,
+                    BladeSolution,
+                    Coefficients,
+                    SolverWorkspace,
+                    DesignInputs,
+                    CaseStore,
+                    StructuralData,
+                    PlotSettings {};
 
 // Values that prompts keep from one command to the next. Each group belongs
 // to the command module named in its comment; zero at program start.

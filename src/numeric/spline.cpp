@@ -22,16 +22,30 @@ void TRIDSOLV(float *a, const float *b, float *c, float *d, int kk) {
   for (int k = kk - 1; k >= 1; --k) D(k) = D(k) - C(k) * D(k + 1);
 }
 
-void SPLINE(Context &ctx, const float *x, float *xs, const float *s, int n) {
-  if (n > NMAX) fatalStop(ctx, "SPLINE: array overflow, increase NMAX");
-  if (n < 1) return;
+std::string_view splineFailure(SplineStatus status) {
+  switch (status) {
+    case SplineStatus::Ok:
+      return {};
+    case SplineStatus::TooManyNodes:
+      return "SPLINE: array overflow, increase NMAX";
+    case SplineStatus::FirstNodeRepeated:
+      return "SEGSPL:  First input point duplicated";
+    case SplineStatus::LastNodeRepeated:
+      return "SEGSPL:  Last  input point duplicated";
+  }
+  return {};
+}
+
+SplineStatus SPLINE(const float *x, float *xs, const float *s, int n) {
+  if (n > NMAX) return SplineStatus::TooManyNodes;
+  if (n < 1) return SplineStatus::Ok;
   auto X = [x](int i) { return x[i - 1]; };
   auto S = [s](int i) { return s[i - 1]; };
   auto XS = [xs](int i) -> float & { return xs[i - 1]; };
   if (n == 1) {
     // One node carries no slope information: a constant.
     XS(1) = 0.0f;
-    return;
+    return SplineStatus::Ok;
   }
 
   // Diagonal, lower and upper diagonal of the slope system.
@@ -62,25 +76,24 @@ void SPLINE(Context &ctx, const float *x, float *xs, const float *s, int n) {
   XS(n) = 3.0f * (X(n) - X(n - 1)) / (S(n) - S(n - 1));
 
   TRIDSOLV(a, b, c, xs, n);
+  return SplineStatus::Ok;
 }
 
-void SEGSPL(Context &ctx, const float *x, float *xs, const float *s, int n) {
-  if (n < 2) {
-    SPLINE(ctx, x, xs, s, n);
-    return;
-  }
+SplineStatus SEGSPL(const float *x, float *xs, const float *s, int n) {
+  if (n < 2) return SPLINE(x, xs, s, n);
   auto S = [s](int i) { return s[i - 1]; };
-  if (S(1) == S(2)) fatalStop(ctx, "SEGSPL:  First input point duplicated");
-  if (S(n) == S(n - 1)) fatalStop(ctx, "SEGSPL:  Last  input point duplicated");
+  if (S(1) == S(2)) return SplineStatus::FirstNodeRepeated;
+  if (S(n) == S(n - 1)) return SplineStatus::LastNodeRepeated;
 
   int i0 = 1;  // first node of the current piece
   for (int i = 2; i <= n - 2; ++i) {
     if (S(i) == S(i + 1)) {
-      SPLINE(ctx, x + (i0 - 1), xs + (i0 - 1), s + (i0 - 1), i - i0 + 1);
+      const SplineStatus st = SPLINE(x + (i0 - 1), xs + (i0 - 1), s + (i0 - 1), i - i0 + 1);
+      if (st != SplineStatus::Ok) return st;
       i0 = i + 1;
     }
   }
-  SPLINE(ctx, x + (i0 - 1), xs + (i0 - 1), s + (i0 - 1), n - i0 + 1);
+  return SPLINE(x + (i0 - 1), xs + (i0 - 1), s + (i0 - 1), n - i0 + 1);
 }
 
 float SPLVAL(float ss, const float *x, const float *xs, const float *s, int n) {

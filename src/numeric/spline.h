@@ -10,22 +10,34 @@
 // FArray is handed over as `a.at(1)` and a stretch of one as `a.at(k)`.
 #pragma once
 
-#include "menus/context.h"
+#include <string_view>
 
 namespace dravik {
 
 // Largest number of nodes one spline fit can take (size of its work vectors).
 inline constexpr int NMAX = 300;
 
+// Outcome of a spline fit. A failed fit leaves xs unspecified; the caller
+// reports splineFailure(status) and stops.
+enum class SplineStatus {
+  Ok,
+  TooManyNodes,       // n > NMAX
+  FirstNodeRepeated,  // segmented fit: s(1) = s(2)
+  LastNodeRepeated,   // segmented fit: s(n-1) = s(n)
+};
+
+// The stop message of a failed fit (empty for Ok).
+std::string_view splineFailure(SplineStatus status);
+
 // Fits the slopes xs of a natural spline (zero second derivative at both
-// ends) through x over s, n nodes. n > NMAX stops the program. Two nodes give
-// the straight line; a single node gets slope 0 (a constant).
-void SPLINE(Context &ctx, const float *x, float *xs, const float *s, int n);
+// ends) through x over s, n nodes. Two nodes give the straight line; a single
+// node gets slope 0 (a constant).
+[[nodiscard]] SplineStatus SPLINE(const float *x, float *xs, const float *s, int n);
 
 // Fits a spline in independent natural pieces; a repeated parameter value
-// s(i) = s(i+1) marks a break between two pieces. A repeated first or last
-// parameter stops the program.
-void SEGSPL(Context &ctx, const float *x, float *xs, const float *s, int n);
+// s(i) = s(i+1) marks a break between two pieces. The first and last
+// parameters must not be repeated.
+[[nodiscard]] SplineStatus SEGSPL(const float *x, float *xs, const float *s, int n);
 
 // Value of the spline at parameter ss. A parameter equal to a node falls into
 // the interval to the right of it; outside [s(1), s(n)] the end intervals'

@@ -22,6 +22,10 @@ void fatalStop(Context &ctx, std::string_view message) {
   throw ProgramStop{1};
 }
 
+void stopOnSplineFailure(Context &ctx, SplineStatus status) {
+  if (status != SplineStatus::Ok) fatalStop(ctx, splineFailure(status));
+}
+
 std::string_view promptText(std::string_view prompt) {
   const size_t limit = std::min<size_t>(prompt.size(), 127);
   const size_t caret = prompt.substr(0, limit).find('^');

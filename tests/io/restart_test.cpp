@@ -687,8 +687,9 @@ void storeThreePointProfile(Context &ctx) {
     s.slipAxialVel(k) = a[k - 1];
     s.slipTanVel(k) = t[k - 1];
   }
-  SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), 3);
-  SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), 3);
+  stopOnSplineFailure(ctx,
+                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), 3));
+  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), 3));
 }
 
 TEST(Load, OneProfileLineLeavesTheStoredProfileWhole) {

@@ -1,4 +1,4 @@
-// Start-up defaults, the start-up file and the standard atmosphere.
+// Start-up defaults and the start-up file.
 #include "menus/toplevel.h"
 
 #include <gtest/gtest.h>
@@ -12,53 +12,6 @@ namespace {
 
 using testing::Harness;
 using testing::ScratchDir;
-
-struct AtmoCase {
-  float h, a, rho, mu;
-};
-
-class Atmosphere : public ::testing::TestWithParam<AtmoCase> {};
-
-TEST_P(Atmosphere, InterpolatesTheTable) {
-  const AtmoCase &c = GetParam();
-  Harness h;
-  float a = 0, rho = 0, mu = 0;
-  ATMO(*h.ctx, c.h, a, rho, mu);
-  EXPECT_NEAR(a, c.a, 1e-3f) << c.h;
-  EXPECT_NEAR(rho, c.rho, 1e-6f) << c.h;
-  EXPECT_NEAR(mu, c.mu, 1e-10f) << c.h;
-  EXPECT_EQ(h.output(), "") << c.h;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Atmosphere,
-                         ::testing::Values(AtmoCase{0.0f, 340.0f, 1.226f, 1.78e-5f},
-                                           AtmoCase{1.0f, 336.0f, 1.112f, 1.749e-5f},
-                                           AtmoCase{10.5f, 297.0f, 0.3885f, 1.4325e-5f},
-                                           AtmoCase{-0.5f, 342.0f, 1.283f, 1.7955e-5f},
-                                           AtmoCase{42.5f, 336.5f, 0.003f, 1.806e-5f},
-                                           AtmoCase{75.0f, 325.0f, 0.00008f, 1.667e-5f}));
-
-TEST(Atmosphere, WaterCodeWithRaisedDegreeSign) {
-  Harness h;
-  float a = 0, rho = 0, mu = 0;
-  ATMO(*h.ctx, -1.0f, a, rho, mu);
-  EXPECT_EQ(a, 1500.0f);
-  EXPECT_EQ(rho, 1000.0f);
-  EXPECT_EQ(mu, 0.00115f);
-  const auto l = testing::splitLines(h.output());
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[1], "ATMO: You are underwater at 15  Celsius");
-  EXPECT_EQ(l[0].find('o'), l[1].find("  Celsius"));
-}
-
-TEST(Atmosphere, OrbitNoteAbove75Km) {
-  Harness h;
-  float a = 0, rho = 0, mu = 0;
-  ATMO(*h.ctx, 80.0f, a, rho, mu);
-  EXPECT_EQ(a, 325.0f);
-  EXPECT_EQ(rho, 0.00008f);
-  EXPECT_EQ(h.output(), "\nATMO: You're in low earth orbit.  Good luck.\n");
-}
 
 TEST(StartUp, BuiltInValuesWithoutFile) {
   ScratchDir dir;

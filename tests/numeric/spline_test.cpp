@@ -21,10 +21,10 @@ struct Fit {
 };
 
 Fit fitSpline(std::vector<float> s, std::vector<float> x) {
-  Harness h;
   Fit f{std::move(s), std::move(x), {}};
   f.xs.assign(f.s.size(), -99.0f);
-  SPLINE(*h.ctx, f.x.data(), f.xs.data(), f.s.data(), static_cast<int>(f.s.size()));
+  EXPECT_EQ(SPLINE(f.x.data(), f.xs.data(), f.s.data(), static_cast<int>(f.s.size())),
+            SplineStatus::Ok);
   return f;
 }
 
@@ -143,20 +143,21 @@ TEST(SplineFit, LargestSizeIsAccepted) {
   EXPECT_NEAR(f.xs[150], std::cos(1.5f), 1e-4f);
 }
 
-TEST(SplineFit, OneNodeTooManyStopsTheProgram) {
+TEST(SplineFit, OneNodeTooManyIsRefusedWithItsStopMessage) {
   std::vector<float> s(NMAX + 1), x(NMAX + 1), xs(NMAX + 1);
   for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i);
-  EXPECT_EQ(
-      stopMessage([&](Context &ctx) { SPLINE(ctx, x.data(), xs.data(), s.data(), NMAX + 1); }),
-      "SPLINE: array overflow, increase NMAX");
+  const SplineStatus st = SPLINE(x.data(), xs.data(), s.data(), NMAX + 1);
+  EXPECT_EQ(st, SplineStatus::TooManyNodes);
+  EXPECT_EQ(stopMessage([&](Context &ctx) { stopOnSplineFailure(ctx, st); }),
+            "SPLINE: array overflow, increase NMAX");
+  EXPECT_EQ(SPLINE(x.data(), xs.data(), s.data(), NMAX), SplineStatus::Ok);
 }
 
 // ---- Segmented splines ----
 
 TEST(SegmentedSpline, BreakSplitsIntoIndependentPieces) {
-  Harness h;
   std::vector<float> s = {0.0f, 1.0f, 1.0f, 2.0f}, x = {0.0f, 1.0f, 5.0f, 6.0f}, xs(4);
-  SEGSPL(*h.ctx, x.data(), xs.data(), s.data(), 4);
+  ASSERT_EQ(SEGSPL(x.data(), xs.data(), s.data(), 4), SplineStatus::Ok);
   for (float v : xs) EXPECT_FLOAT_EQ(v, 1.0f);
   EXPECT_FLOAT_EQ(SPLVAL(1.0f, x.data(), xs.data(), s.data(), 4), 5.0f);
   EXPECT_FLOAT_EQ(SPLVAL(0.5f, x.data(), xs.data(), s.data(), 4), 0.5f);
@@ -164,26 +165,36 @@ TEST(SegmentedSpline, BreakSplitsIntoIndependentPieces) {
 }
 
 TEST(SegmentedSpline, EachPieceEqualsItsOwnNaturalSpline) {
-  Harness h;
   std::vector<float> s = {0.0f, 0.5f, 1.0f, 1.0f, 1.5f, 2.5f, 3.0f};
   std::vector<float> x = {0.0f, 1.0f, 0.0f, 2.0f, 3.0f, 2.5f, 1.0f}, xs(7);
-  SEGSPL(*h.ctx, x.data(), xs.data(), s.data(), 7);
+  ASSERT_EQ(SEGSPL(x.data(), xs.data(), s.data(), 7), SplineStatus::Ok);
   const Fit a = fitSpline({0.0f, 0.5f, 1.0f}, {0.0f, 1.0f, 0.0f});
   const Fit b = fitSpline({1.0f, 1.5f, 2.5f, 3.0f}, {2.0f, 3.0f, 2.5f, 1.0f});
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(xs[k], a.xs[k]);
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(xs[k + 3], b.xs[k]);
 }
 
-TEST(SegmentedSpline, DuplicatedFirstPointStops) {
+TEST(SegmentedSpline, DuplicatedFirstPointIsRefused) {
   std::vector<float> s = {0.0f, 0.0f, 1.0f}, x = {1.0f, 2.0f, 3.0f}, xs(3);
-  EXPECT_EQ(stopMessage([&](Context &ctx) { SEGSPL(ctx, x.data(), xs.data(), s.data(), 3); }),
+  const SplineStatus st = SEGSPL(x.data(), xs.data(), s.data(), 3);
+  EXPECT_EQ(st, SplineStatus::FirstNodeRepeated);
+  EXPECT_EQ(stopMessage([&](Context &ctx) { stopOnSplineFailure(ctx, st); }),
             "SEGSPL:  First input point duplicated");
 }
 
-TEST(SegmentedSpline, DuplicatedLastPointStops) {
+TEST(SegmentedSpline, DuplicatedLastPointIsRefused) {
   std::vector<float> s = {0.0f, 1.0f, 2.0f, 2.0f}, x = {1.0f, 2.0f, 3.0f, 4.0f}, xs(4);
-  EXPECT_EQ(stopMessage([&](Context &ctx) { SEGSPL(ctx, x.data(), xs.data(), s.data(), 4); }),
+  const SplineStatus st = SEGSPL(x.data(), xs.data(), s.data(), 4);
+  EXPECT_EQ(st, SplineStatus::LastNodeRepeated);
+  EXPECT_EQ(stopMessage([&](Context &ctx) { stopOnSplineFailure(ctx, st); }),
             "SEGSPL:  Last  input point duplicated");
+}
+
+TEST(SegmentedSpline, PieceTooLongIsRefused) {
+  std::vector<float> s(NMAX + 3), x(NMAX + 3), xs(NMAX + 3);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(i);
+  s[2] = s[1];  // a first piece of two nodes, then one of NMAX + 1
+  EXPECT_EQ(SEGSPL(x.data(), xs.data(), s.data(), NMAX + 3), SplineStatus::TooManyNodes);
 }
 
 // ---- Tridiagonal solver ----

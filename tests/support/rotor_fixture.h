@@ -13,10 +13,10 @@
 
 #include <cmath>
 
+#include "menus/toplevel.h"
 #include "model/aero/section.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
-#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik::testing {
@@ -114,8 +114,9 @@ inline void setTestSlipstream(Context &ctx) {
     s.slipAxialVel(k) = 3.0f + 2.0f * std::sin(4.0f * r);
     s.slipTanVel(k) = 4.0f * r - 1.5f * r * r;
   }
-  SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n);
-  SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n);
+  stopOnSplineFailure(ctx,
+                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
+  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
 }
 
 // Adds a small, asymmetric coupling between stations to the influence matrix

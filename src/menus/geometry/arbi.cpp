@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "model/geometry/stations.h"
 #include "io/io.h"
+#include "io/nacelle_file.h"
+#include "model/geometry/nacelle.h"
+#include "model/geometry/stations.h"
 #include "numeric/spline.h"
 #include "text/prompts.h"
 
@@ -14,8 +16,7 @@ namespace dravik {
 
 namespace {
 
-constexpr int kMaxRows = 40;   // rows of the ARBI and INTE tables
-constexpr int kMaxPairs = 50;  // (x, area) pairs of a nacelle file
+constexpr int kMaxRows = 40;  // rows of the ARBI and INTE tables
 
 using RowArray = FArray<float, 1, kMaxRows>;
 
@@ -63,32 +64,6 @@ void clearNacelle(Context &ctx) {
 }
 
 }  // namespace
-
-float TINVRT(Context &ctx, float x) {
-  const RotorState &s = ctx.s;
-  const float h = s.hubRadiusRatio;
-  const float tau = s.tipRadiusRatio;
-  // Start from the arcsine of x / tau.
-  float t = std::atan2(x, std::sqrt(tau * tau - x * x));
-  for (int iter = 1; iter <= 40; ++iter) {
-    const float sn = std::sin(t);
-    const float cs = std::cos(t);
-    const float hc = h * cs;
-    const float ts = tau * sn;
-    const float res = hc * hc + ts * ts - x * x;
-    const float dres = 2.0f * sn * cs * (tau * tau - h * h);
-    // At t = 0 (a hub of zero radius) the slope vanishes: the root is exact
-    // or cannot be reached by this iteration.
-    if (dres == 0.0f) {
-      if (std::fabs(res) <= 1.0e-5f) return t;
-      break;
-    }
-    t = t - res / dres;
-    if (std::fabs(res) <= 1.0e-5f) return t;
-  }
-  ctx.con.list({"TINVRT: Convergence failed"});
-  return t;
-}
 
 void ARBI(Context &ctx) {
   RotorState &s = ctx.s;
@@ -154,10 +129,10 @@ void ARBI(Context &ctx) {
   RowArray tRow, chordSlope, angleSlope;
   for (int i = 1; i <= n; ++i) {
     tab.angle(i) = tab.angle(i) * s.pi / 180.0f;
-    tRow(i) = TINVRT(ctx, tab.radius(i));
+    tRow(i) = TINVRT(s, tab.radius(i), ctx.sink);
   }
-  SPLINE(ctx, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n);
-  SPLINE(ctx, tab.angle.at(1), angleSlope.at(1), tRow.at(1), n);
+  stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
+  stopOnSplineFailure(ctx, SPLINE(tab.angle.at(1), angleSlope.at(1), tRow.at(1), n));
 
   for (int i = 1; i <= s.stationCount; ++i) {
     const float t = s.stationAngle(i);
@@ -184,8 +159,9 @@ void INTE(Context &ctx) {
 
   const int ns = s.stationCount;
   StationArray chordSlope, angleSlope;
-  SPLINE(ctx, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns);
-  SPLINE(ctx, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns);
+  stopOnSplineFailure(ctx, SPLINE(s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns));
+  stopOnSplineFailure(ctx,
+                      SPLINE(s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns));
 
   RowArray rr, chordM, angleDeg;
   int n = 0;
@@ -206,7 +182,7 @@ void INTE(Context &ctx) {
       ctx.con.list({"Radii must monotonically increase"});
       continue;
     }
-    const float t = TINVRT(ctx, x);
+    const float t = TINVRT(s, x, ctx.sink);
     rr(i) = x;
     chordM(i) = SPLVAL(t, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns) * s.tipRadius;
     angleDeg(i) = SPLVAL(t, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns) *
@@ -250,82 +226,34 @@ void NACE(Context &ctx) {
     return;
   }
 
-  // Line 1: rotor-disk position and far-downstream reference area; then the
-  // body's (x, area) pairs up to the end of the file or the 50th pair.
-  float xDisk = 0.0f;
-  float aRef = 0.0f;
-  FArray<float, 1, kMaxPairs> xb, ab;
-  int n = 0;
-  bool readError = readList(f, {xDisk, aRef}) != ReadStatus::Ok;
-  while (!readError && n < kMaxPairs) {
-    float xv = 0.0f;
-    float av = 0.0f;
-    const ReadStatus st = readList(f, {xv, av});
-    if (st == ReadStatus::End) break;
-    if (st == ReadStatus::Error) {
-      readError = true;
-      break;
-    }
-    ++n;
-    xb(n) = xv;
-    ab(n) = av;
-  }
+  NacelleBody body;
+  const ReadStatus read = readNacelleFile(f, body);
   f.close();
-  if (readError) {
+  if (read != ReadStatus::Ok) {
     ctx.con.list({"Nacelle data file READ error"});
     clearNacelle(ctx);
     return;
   }
-  // A negative area has no body radius.
-  if (aRef < 0.0f) {
-    ctx.con.list({"Nacelle reference area must not be negative"});
-    clearNacelle(ctx);
-    return;
-  }
-
-  // Axial positions from the disk and areas, in tip radii.
-  const float rt = s.tipRadius;
-  xDisk = xDisk / rt;
-  aRef = aRef / (rt * rt);
-  for (int k = 1; k <= n; ++k) {
-    xb(k) = xb(k) / rt - xDisk;
-    ab(k) = ab(k) / (rt * rt);
-  }
-
-  // Each interval of the body is a point source of strength dA on the axis
-  // at its mid-point; sum their axial velocities at each blade station.
   StationArray u;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float r = s.stationRadius(i);
-    float sum = 0.0f;
-    for (int k = 1; k <= n - 1; ++k) {
-      const float dA = ab(k + 1) - ab(k);
-      const float xm = (xb(k + 1) + xb(k)) / 2.0f;
-      const float d2 = r * r + xm * xm;
-      sum = sum + dA * xm / std::sqrt(d2 * d2 * d2);
-    }
-    u(i) = -sum / (4.0f * s.pi);
-  }
-  // Sources far out on the axis (or of huge strength) overflow the single
-  // precision sum; such a body gives no usable velocity.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    if (!std::isfinite(u(i))) {
-      ctx.con.list({"Nacelle velocity not finite at station", i});
+  const NacelleResult r = nacelleVelocities(body, s, s.ductVelRatio, u);
+  switch (r.status) {
+    case NacelleStatus::Ok:
+      break;
+    case NacelleStatus::NegativeReferenceArea:
+      ctx.con.list({"Nacelle reference area must not be negative"});
       clearNacelle(ctx);
       return;
-    }
-  }
-  // The far wake needs flow through every annulus.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    if (s.ductVelRatio + u(i) <= 0.0f) {
-      ctx.con.list({"Nacelle velocities reverse the flow at station", i});
+    case NacelleStatus::NotFinite:
+      ctx.con.list({"Nacelle velocity not finite at station", r.station});
       clearNacelle(ctx);
       return;
-    }
+    case NacelleStatus::ReversedFlow:
+      ctx.con.list({"Nacelle velocities reverse the flow at station", r.station});
+      clearNacelle(ctx);
+      return;
   }
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = u(i);
-
-  s.wakeBodyRadius = std::sqrt(aRef / s.pi);
+  s.wakeBodyRadius = r.bodyRadius;
   FARWAKE(ctx);
 
   FmtList out{s.wakeBodyRadius};

@@ -22,11 +22,6 @@ void INTE(Context &ctx);
 // entered from the top level.
 void NACE(Context &ctx);
 
-// Spacing parameter t of the station grid whose edge radius e(t) is x
-// (an r/R between hub and tip). A Newton failure is reported and the last
-// iterate returned.
-float TINVRT(Context &ctx, float x);
-
 // True when a rotor is defined; otherwise says "Must define rotor geometry
 // first". Every normalised quantity divides by the tip radius, so commands
 // that need one ask this first.

@@ -10,6 +10,7 @@
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/toplevel.h"
+#include "model/fluid/atmosphere.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
 #include "text/prompts.h"
@@ -374,7 +375,7 @@ void selectCase(Context &ctx, int k) {
   s.advanceRatio = s.caseAdvRatio(k);
   s.flightSpeed = s.caseSpeed(k);
   s.altitudeKm = s.caseAltitude(k);
-  ATMO(ctx, s.altitudeKm, s.speedOfSound, s.density, s.viscosity);
+  ATMO(s.altitudeKm, s, ctx.sink);
   shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
 }
 

@@ -136,4 +136,29 @@ void FARWAKE(Context &ctx) {
   s.wakeTipRadius = x;
 }
 
+float TINVRT(const RotorGeometry &s, float x, MessageSink &sink) {
+  const float h = s.hubRadiusRatio;
+  const float tau = s.tipRadiusRatio;
+  // Start from the arcsine of x / tau.
+  float t = std::atan2(x, std::sqrt(tau * tau - x * x));
+  for (int iter = 1; iter <= 40; ++iter) {
+    const float sn = std::sin(t);
+    const float cs = std::cos(t);
+    const float hc = h * cs;
+    const float ts = tau * sn;
+    const float res = hc * hc + ts * ts - x * x;
+    const float dres = 2.0f * sn * cs * (tau * tau - h * h);
+    // At t = 0 (a hub of zero radius) the slope vanishes: the root is exact
+    // or cannot be reached by this iteration.
+    if (dres == 0.0f) {
+      if (std::fabs(res) <= 1.0e-5f) return t;
+      break;
+    }
+    t = t - res / dres;
+    if (std::fabs(res) <= 1.0e-5f) return t;
+  }
+  sink.message("(1X,A)", {"TINVRT: Convergence failed"});
+  return t;
+}
+
 }  // namespace dravik

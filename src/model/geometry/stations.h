@@ -7,6 +7,7 @@
 #pragma once
 
 #include "menus/context.h"
+#include "model/messages.h"
 
 namespace dravik {
 
@@ -24,5 +25,10 @@ void SETEXP(Context &ctx, float *s, float smax, int nn);
 // Far-wake radius and width of each station's stream tube (mass flow kept),
 // and the far-wake swirl (angular momentum kept) with its derivatives.
 void FARWAKE(Context &ctx);
+
+// Spacing parameter t of the station grid whose edge radius e(t) is x
+// (an r/R between hub and tip). A Newton failure is reported through `sink`
+// and the last iterate returned.
+float TINVRT(const RotorGeometry &geometry, float x, MessageSink &sink);
 
 }  // namespace dravik

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/geometry/stations.h"
 #include "menus/toplevel.h"
+#include "model/geometry/stations.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -50,7 +50,7 @@ TEST_P(GridInverse, RecoversTheParameterOfEveryRadius) {
   h.ctx->s.hubRadiusRatio = GetParam();
   h.ctx->s.tipRadiusRatio = 1.0f;
   for (float x = GetParam() + 0.01f; x < 1.0f; x += 0.037f)
-    EXPECT_NEAR(TINVRT(*h.ctx, x), tOfRadius(x, GetParam()), 2e-5) << x;
+    EXPECT_NEAR(TINVRT(h.ctx->s, x, h.ctx->sink), tOfRadius(x, GetParam()), 2e-5) << x;
   EXPECT_EQ(h.output(), "");
 }
 
@@ -58,8 +58,8 @@ TEST_P(GridInverse, TipGivesQuarterTurnAndHubGivesNearZeroWithoutWarning) {
   Harness h;
   h.ctx->s.hubRadiusRatio = GetParam();
   h.ctx->s.tipRadiusRatio = 1.0f;
-  EXPECT_FLOAT_EQ(TINVRT(*h.ctx, 1.0f), 2.0f * std::atan(1.0f));
-  const float t0 = TINVRT(*h.ctx, GetParam());
+  EXPECT_FLOAT_EQ(TINVRT(h.ctx->s, 1.0f, h.ctx->sink), 2.0f * std::atan(1.0f));
+  const float t0 = TINVRT(h.ctx->s, GetParam(), h.ctx->sink);
   EXPECT_GE(t0, 0.0f);
   EXPECT_LT(t0, 4e-3f);
   EXPECT_EQ(h.output(), "");
@@ -80,7 +80,7 @@ TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
   for (int i = 2; i <= 30; ++i) {
     const float t = s.stationAngle(i);
     const float e = std::sqrt(std::sin(t) * std::sin(t) + 0.0225f * std::cos(t) * std::cos(t));
-    EXPECT_NEAR(TINVRT(*h.ctx, e), t, 2e-5f) << i;
+    EXPECT_NEAR(TINVRT(h.ctx->s, e, h.ctx->sink), t, 2e-5f) << i;
   }
 }
 

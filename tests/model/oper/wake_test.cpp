@@ -133,8 +133,10 @@ void setLinearProfile(Context &ctx, int n) {
     s.slipTanVel(k) = 6.0f - 5.0f * s.slipRadius(k);
   }
   if (n >= 2) {
-    SPLINE(ctx, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n);
-    SPLINE(ctx, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n);
+    stopOnSplineFailure(
+        ctx, SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
+    stopOnSplineFailure(ctx,
+                        SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
   }
 }
 

@@ -1,8 +1,182 @@
 // Structural properties of the blade and the BEND menu.
 #include "menus/bend/bend.h"
 
+#include <memory>
+#include <string>
+
+#include "io/io.h"
+#include "io/structural.h"
+#include "menus/bend/report.h"
+#include "menus/geometry/arbi.h"
+#include "menus/menu.h"
+#include "model/bend/structure.h"
+#include "numeric/spline.h"
+#include "text/prompts.h"
+
 namespace dravik {
 
-void BENDMENU(Context &ctx) { ctx.s.commandUnmatched = false; }
+namespace {
+
+// The blade's property arrays in file-column order.
+constexpr StationArray StructuralData::*kPropertyColumns[STRPROPS] = {
+    &StructuralData::eiEdgewise,   &StructuralData::eiFlapwise,  &StructuralData::eaAxial,
+    &StructuralData::gjTorsion,    &StructuralData::ekCoupling,  &StructuralData::massPerLength,
+    &StructuralData::twistInertia, &StructuralData::massCenterX, &StructuralData::elasticAxisX,
+    &StructuralData::fibreDistance};
+
+// What a refused file lacks, before the incompatible-format lines.
+const char *refusalReason(StructuralFileStatus st) {
+  switch (st) {
+    case StructuralFileStatus::EndInHeader:
+      return "The file ends inside its three header lines.";
+    case StructuralFileStatus::TooFewStations:
+      return "At least two complete stations are needed.";
+    case StructuralFileStatus::RadiiOutOfOrder:
+      return "Radii must increase; a repeated radius may only separate two segments.";
+    case StructuralFileStatus::NotANumber:
+    case StructuralFileStatus::Ok:
+      break;
+  }
+  return nullptr;
+}
+
+// Interpolates the file's columns onto the blade stations: one segmented
+// spline per column in r/R, evaluated at each station radius.
+void fitProperties(Context &ctx, const StructuralTable &t) {
+  RotorState &s = ctx.s;
+  const int m = t.count;
+  FArray<float, 1, STRFILEX> rr, col, slope;
+  for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / s.tipRadius;
+  for (int c = 1; c <= STRPROPS; ++c) {
+    for (int k = 1; k <= m; ++k) col(k) = t.property(k, c);
+    SEGSPL(ctx, col.at(1), slope.at(1), rr.at(1), m);
+    StationArray &prop = s.*kPropertyColumns[c - 1];
+    for (int i = 1; i <= s.stationCount; ++i)
+      prop(i) = SPLVAL(s.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);
+  }
+}
+
+void evaluate(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!s.structLoaded) {
+    ctx.con.list({"Structural properties not available"});
+    return;
+  }
+  if (!rotorDefined(ctx)) return;
+  // The Newton blocks are large; they live only while EVAL runs.
+  auto sys = std::make_unique<BeamSystem>();
+  const StructResult r = STCALC(aeroInputs(s), s, s, *sys, ctx.sink);
+  if (r.status == StructStatus::SingularBlock) {
+    ctx.con.list({"Singular A block, i = ", r.where});
+    fatalStop(ctx, "Stop - Program terminated.");
+  }
+  if (!r.solved()) return;
+  STRREPT(s, ctx.con, s.consoleStationStride);
+}
+
+void restoreAngles(Context &ctx) {
+  RotorState &s = ctx.s;
+  for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = s.bladeAngleRef(i);
+  s.converged = false;
+}
+
+void selectPlot(Context &ctx) {
+  ctx.con.write(
+      "(/'  0   CANCEL'/'  1   Structural properties'/'  2   Deflections'/'  3   Material "
+      "stresses'/)");
+  int32_t choice = -1;
+  do {
+    choice = -1;
+    READINT(ctx, "select plot number^", choice);
+  } while (choice < 0 || choice > 3);
+  // None of the structural plots is drawn.
+}
+
+void writeReport(Context &ctx) {
+  OutFile f;
+  OPENOUT(ctx, ctx.s.fileUnit, f);
+  STRREPT(ctx.s, f, 1);
+  CLOSEOUT(ctx, f);
+}
+
+void showAvailability(Context &ctx) {
+  ctx.con.list({" "});
+  ctx.con.list({ctx.s.structLoaded ? "Structural properties available"
+                                   : "Structural properties not available"});
+}
+
+constexpr MenuCommand kBendCommands[] = {
+    {"READ", "Read in blade structural properties", EILOAD},
+    {"CLR", "Clear structural deflections", STRCLEAR},
+    {"EVAL", "Eva*ate structural loads and deflections", evaluate},
+    {"DEFL", "Set new twist  =  static + structural twist", SETWORK},
+    {"REST", "Restore blade angles to static geometry", restoreAngles},
+    {"PLOT", "Plot various structural parameters", selectPlot},
+    {"WRIT", "Write structural so*tion to disk file", writeReport},
+    {"SETS", "Set static twist = current - structural twist", SETSTAT},
+};
+
+constexpr Menu kBendMenu{".BEND^", kBendCommands, "Return to TOP LEVEL", 1, showAvailability};
+
+}  // namespace
+
+void BENDMENU(Context &ctx) {
+  ctx.s.commandUnmatched = false;
+  runMenu(ctx, kBendMenu);
+}
+
+void EILOAD(Context &ctx) {
+  RotorState &s = ctx.s;
+  READSTR(ctx, "Enter input filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  FText<32> shown;
+  shown.assign(name);
+  InFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A32,' not found'/)", {shown.view()});
+    return;
+  }
+  // The stations are interpolated onto the blade, so a blade must exist.
+  if (!rotorDefined(ctx)) return;
+
+  StructuralTable table;
+  const StructuralFileResult r = readStructuralFile(f, table);
+  f.close();
+  if (r.overflow) ctx.con.list({"EILOAD: Array overflow.  Too many radial stations."});
+  if (!r.ok()) {
+    if (const char *why = refusalReason(r.status)) ctx.con.list({why});
+    ctx.con.write("(' File  ',A32,' has incompatible format'/' Loading not completed'/)",
+                  {shown.view()});
+    s.converged = false;
+    return;
+  }
+
+  fitProperties(ctx, table);
+  const BladeMass b = bladeMassInertia(s, s);
+  ctx.con.write("(' Blade mass =', F9.3,'    rotational inertia =',F9.3)", {b.mass, b.inertia});
+  s.structLoaded = true;
+}
+
+void STRCLEAR(Context &ctx) { STRCLEAR(ctx.s, ctx.s.stationCount); }
+
+void SETWORK(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  for (int i = 1; i <= n; ++i) s.bladeAngle(i) = s.bladeAngleRef(i) + stationTwist(s, i);
+  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / s.pi;
+  ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
+                {tip});
+  s.converged = false;
+}
+
+void SETSTAT(Context &ctx) {
+  RotorState &s = ctx.s;
+  const int n = s.stationCount;
+  for (int i = 1; i <= n; ++i) s.bladeAngleRef(i) = s.bladeAngle(i) - stationTwist(s, i);
+  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / s.pi;
+  ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
+                {tip});
+  s.converged = false;
+}
 
 }  // namespace dravik

@@ -34,16 +34,21 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 }
 
 void SLIPVEL(const Context &ctx, float x, float &ua, float &ut) {
-  const RotorState &s = ctx.s;
+  SLIPVEL(ctx.s, ctx.s.tipRadius, ctx.s.flightSpeed, x, ua, ut);
+}
+
+void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
+             float &ut) {
   ua = 0.0f;
   ut = 0.0f;
-  const int n = s.slipProfileCount;
+  const int n = flow.slipProfileCount;
   if (n - 1 <= 0) return;
-  const float r = x * s.tipRadius;  // metres, the profile's own parameter
-  if (r < s.slipRadius(1) || r > s.slipRadius(n)) return;
-  ua = SPLVAL(r, s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n) /
-       s.flightSpeed;
-  ut = SPLVAL(r, s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n) / s.flightSpeed;
+  const float r = x * tipRadius;  // metres, the profile's own parameter
+  if (r < flow.slipRadius(1) || r > flow.slipRadius(n)) return;
+  ua = SPLVAL(r, flow.slipAxialVel.at(1), flow.slipAxialSlope.at(1), flow.slipRadius.at(1), n) /
+       flightSpeed;
+  ut = SPLVAL(r, flow.slipTanVel.at(1), flow.slipTanSlope.at(1), flow.slipRadius.at(1), n) /
+       flightSpeed;
 }
 
 void INDVEL(Context &ctx) {
@@ -195,12 +200,17 @@ void SETXW(Context &ctx) {
 
 void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt) {
-  const RotorState &s = ctx.s;
-  const float x = s.stationRadius(i);
+  bladeTriangle(ctx.s, ctx.s, ctx.s, ctx.s, i, wt, wtT, wtVt, wa, waT, waVt);
+}
+
+void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
+                   const BladeSolution &sol, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt) {
+  const float x = geom.stationRadius(i);
   float ua, ut;
-  SLIPVEL(ctx, x, ua, ut);
-  VELTRI(x / s.advanceRatio - ut, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt,
-         wtT, wtVt, wa, waT, waVt);
+  SLIPVEL(flow, geom.tipRadius, op.flightSpeed, x, ua, ut);
+  VELTRI(x / op.advanceRatio - ut, sol.inducedTan(i),
+         op.ductVelRatio + flow.nacelleAxialVel(i) + ua, wt, wtT, wtVt, wa, waT, waVt);
 }
 
 float wakeInducedEfficiency(const Context &ctx, int i) {

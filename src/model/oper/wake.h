@@ -21,12 +21,17 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 // of the flight speed, at radius x = r/R; zero without a profile of at least
 // two points or outside the profile's radius range.
 void SLIPVEL(const Context &ctx, float x, float &ua, float &ut);
+void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
+             float &ut);
 
 // Velocity triangle of blade station i in the current state: local speed
 // ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
 // and the axial velocity Ud + nacelle + slipstream. The derivatives are with
 // respect to the speed ratio (wtT, waT) and the induced swirl (wtVt, waVt).
 void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+                   float &waT, float &waVt);
+void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
+                   const BladeSolution &sol, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt);
 
 // Induced (Froude) efficiency of station i's stream tube, from its far-wake

@@ -1,0 +1,55 @@
+// Structural properties file reader.
+#include "io/structural.h"
+
+#include <string>
+
+namespace dravik {
+
+namespace {
+
+// Radii that a segmented spline can take: never decreasing, with a repeat
+// marking a break, but not at either end.
+bool radiiUsable(const StructuralTable &t) {
+  const int m = t.count;
+  for (int k = 2; k <= m; ++k)
+    if (t.radius(k) < t.radius(k - 1)) return false;
+  return t.radius(2) != t.radius(1) && t.radius(m) != t.radius(m - 1);
+}
+
+}  // namespace
+
+StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table) {
+  StructuralFileResult result;
+  table.count = 0;
+  std::string line;
+  for (int k = 1; k <= 3; ++k)
+    if (!src.nextLine(line)) {
+      result.status = StructuralFileStatus::EndInHeader;
+      return result;
+    }
+
+  for (int s = 1; s <= STRFILEX; ++s) {
+    // Values left out by a slash or an empty field read as zero.
+    float r = 0.0f;
+    float p[STRPROPS] = {};
+    const ReadStatus st =
+        readList(src, {r, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]});
+    if (st == ReadStatus::End) break;
+    if (st == ReadStatus::Error) {
+      result.status = StructuralFileStatus::NotANumber;
+      return result;
+    }
+    table.radius(s) = r;
+    for (int c = 1; c <= STRPROPS; ++c) table.property(s, c) = p[c - 1];
+    table.count = s;
+  }
+  result.overflow = table.count == STRFILEX;
+
+  if (table.count < 2)
+    result.status = StructuralFileStatus::TooFewStations;
+  else if (!radiiUsable(table))
+    result.status = StructuralFileStatus::RadiiOutOfOrder;
+  return result;
+}
+
+}  // namespace dravik

@@ -1,0 +1,50 @@
+// Structural properties file of a blade: three free-text header lines, then
+// per station the radius (m) and ten properties, read list-directed (a
+// station may run over several lines; anything after its eleventh value on
+// its last line is skipped). The columns, in file order:
+//   EI edgewise (N m^2), EI flapwise (N m^2), EA (N), GJ (N m^2),
+//   extension-torsion coupling EK (N m), mass per length (kg/m),
+//   twisting inertia per length (kg m), mass centre x/c, elastic axis x/c,
+//   outer-fibre distance (m).
+// A radius equal to the one before it starts a new spline segment, so a
+// property can jump there.
+#pragma once
+
+#include "numeric/farray.h"
+#include "text/format.h"
+
+namespace dravik {
+
+inline constexpr int STRFILEX = 40;  // stations a properties file can hold
+inline constexpr int STRPROPS = 10;  // properties per station
+
+// The stations of one properties file, in file order.
+struct StructuralTable {
+  int count = 0;                                      // complete stations read
+  FArray<float, 1, STRFILEX> radius;                  // m
+  FArray2<float, 1, STRFILEX, 1, STRPROPS> property;  // (station, column)
+};
+
+enum class StructuralFileStatus {
+  Ok,
+  EndInHeader,      // the file ends before its three header lines
+  NotANumber,       // a station value is not a number
+  TooFewStations,   // fewer than two complete stations
+  RadiiOutOfOrder,  // a radius decreases, or the first or last radius repeats
+};
+
+struct StructuralFileResult {
+  StructuralFileStatus status = StructuralFileStatus::Ok;
+  // The 40th station was read and reading stopped there (whether or not the
+  // file holds more).
+  bool overflow = false;
+  bool ok() const { return status == StructuralFileStatus::Ok; }
+};
+
+// Reads a properties file from `src` into `table`. Only an Ok result leaves a
+// table worth using; an incomplete last station is dropped. The radii must
+// not decrease, and neither the first nor the last radius may repeat (a
+// segment there would have a single point).
+[[nodiscard]] StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table);
+
+}  // namespace dravik

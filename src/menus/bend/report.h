@@ -1,0 +1,14 @@
+// Structural solution report: deflections and internal loads in physical
+// units, then material strains, one row per printed station.
+#pragma once
+
+#include "model/state.h"
+#include "text/console.h"
+
+namespace dravik {
+
+// Writes both tables to `out`, rows for stations 1, 1+increment, ... up to
+// stationCount, each from the values at the station's inner node.
+void STRREPT(const RotorState &s, RecordWriter &out, int increment);
+
+}  // namespace dravik

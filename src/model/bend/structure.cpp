@@ -1,0 +1,384 @@
+// Structural loads and the beam deflection solver.
+#include "model/bend/structure.h"
+
+#include <cmath>
+
+#include "model/oper/wake.h"
+
+namespace dravik {
+
+namespace {
+
+// Node arrays of the unknowns, in block order (entry 0 unused).
+constexpr NodeArray StructuralData::*kUnknownArrays[NBLK + 1] = {nullptr,
+                                                                 &StructuralData::rotX,
+                                                                 &StructuralData::rotY,
+                                                                 &StructuralData::rotZ,
+                                                                 &StructuralData::momentX,
+                                                                 &StructuralData::momentY,
+                                                                 &StructuralData::momentZ,
+                                                                 &StructuralData::forceX,
+                                                                 &StructuralData::forceY,
+                                                                 &StructuralData::forceZ,
+                                                                 &StructuralData::deflY,
+                                                                 &StructuralData::deflZ};
+
+// One beam equation of an interval: its residual and its derivatives by the
+// unknowns of the inner node a and the outer node b. A difference dX = Xb - Xa
+// has derivatives -1 and +1, a mean (Xa + Xb)/2 one half by each node.
+struct Equation {
+  const float *xa;  // unknowns of node a, 1-based
+  const float *xb;  // unknowns of node b
+  float res = 0.0f;
+  float da[NBLK + 1] = {};
+  float db[NBLK + 1] = {};
+
+  float mean(int k) const { return (xa[k] + xb[k]) / 2.0f; }
+  float diff(int k) const { return xb[k] - xa[k]; }
+
+  // + coef dX_k
+  void addDiff(int k, float coef) {
+    res = res + coef * diff(k);
+    da[k] = da[k] - coef;
+    db[k] = db[k] + coef;
+  }
+  // + coef mean(X_k)
+  void addMean(int k, float coef) {
+    res = res + coef * mean(k);
+    da[k] = da[k] + coef / 2.0f;
+    db[k] = db[k] + coef / 2.0f;
+  }
+  // + coef mean(X_m) dX_k
+  void addMeanDiff(int m, int k, float coef) {
+    const float mm = mean(m);
+    const float dk = diff(k);
+    res = res + coef * mm * dk;
+    da[m] = da[m] + coef * dk / 2.0f;
+    db[m] = db[m] + coef * dk / 2.0f;
+    da[k] = da[k] - coef * mm;
+    db[k] = db[k] + coef * mm;
+  }
+  // + a load term, constant within the Newton step
+  void addLoad(float value) { res = res + value; }
+  // derivative of a load term by the mean of unknown k
+  void addLoadSlope(int k, float slope) {
+    da[k] = da[k] + slope / 2.0f;
+    db[k] = db[k] + slope / 2.0f;
+  }
+};
+
+// Enters equation e as row e of `block`: the inner node's derivatives go to
+// `byA`, the outer node's to `byB`.
+void enterRow(BeamSystem &sys, const Equation &eq, int e, int block, BlockArray &byA,
+              BlockArray &byB) {
+  sys.R(e, block) = sys.R(e, block) + eq.res;
+  for (int k = 1; k <= NBLK; ++k) {
+    byA(block)(e, k) = byA(block)(e, k) + eq.da[k];
+    byB(block)(e, k) = byB(block)(e, k) + eq.db[k];
+  }
+}
+
+}  // namespace
+
+NodeArray &beamUnknown(StructuralData &d, int k) { return d.*kUnknownArrays[k]; }
+const NodeArray &beamUnknown(const StructuralData &d, int k) { return d.*kUnknownArrays[k]; }
+
+void STRLOADS(const BladeAeroInputs &in, StructuralData &d) {
+  const RotorGeometry &g = in.geom;
+  const float lam = in.op.advanceRatio;
+  const float lam2 = lam * lam;
+  const float rad = g.tipRadius;
+  const float rho = in.fluid.density;
+  // Centrifugal force per unit mass and r/R: Omega^2 r over rho V^2 R with
+  // Omega R / V = 1 / lambda.
+  const float cenScale = lam2 * rad * rad * rho;
+  for (int i = 1; i <= g.stationCount; ++i) {
+    const float xi = g.stationRadius(i);
+    const float s = std::sin(g.bladeAngle(i));
+    const float c = std::cos(g.bladeAngle(i));
+
+    float wt, wtT, wtVt, wa, waT, waVt;
+    bladeTriangle(g, in.op, in.flow, in.sol, i, wt, wtT, wtVt, wa, waT, waVt);
+    const float w2 = wt * wt + wa * wa;
+    const float w = std::sqrt(w2);
+    const float q = 0.5f * w2;  // dynamic pressure / (rho V^2)
+    const float lift = g.chord(i) * in.sol.sectionCl(i) * q;
+    const float drag = g.chord(i) * in.sol.sectionCd(i) * q;
+    // Direction cosines of the resultant; a section at rest carries no load.
+    const float ct = w > 0.0f ? wt / w : 0.0f;
+    const float ca = w > 0.0f ? wa / w : 0.0f;
+
+    const float m = d.massPerLength(i);
+    // Centrifugal force, and the propeller moment that turns the section
+    // towards the plane of rotation.
+    const float fc = m * xi / cenScale;
+    const float mc = -s * c * d.twistInertia(i) / (lam2 * rad * rad * rad * rad * rho);
+    // Pitching moment about the elastic axis.
+    const float ma = ((d.elasticAxisX(i) - 0.25f) * in.sol.sectionCl(i) + in.section.sectionCm(i)) *
+                     g.chord(i) * g.chord(i) * q;
+    // Centrifugal force acting at the mass centre, offset along the chord
+    // from the elastic axis: its axial lever is the offset times sin(beta).
+    // It carries the same scale as the centrifugal force itself.
+    const float mo = (d.massCenterX(i) - d.elasticAxisX(i)) * g.chord(i) * m * xi * s / cenScale;
+
+    const float tx = (d.rotX(i) + d.rotX(i + 1)) / 2.0f;
+    const float tz = (d.rotZ(i) + d.rotZ(i + 1)) / 2.0f;
+    const float wm = (d.deflZ(i) + d.deflZ(i + 1)) / 2.0f;
+    // Tilt of the centrifugal force out of the radial direction in the plane
+    // of rotation: the swept-back position w/r less the section's rotation.
+    const float tilt = wm / xi - tx;
+
+    d.loadX(i) = -lift * ct + drag * ca + fc * tz;
+    d.loadY(i) = fc;
+    d.loadZ(i) = lift * ca + drag * ct + fc * tilt;
+    d.momentLoadX(i) = 0.0f;
+    d.momentLoadY(i) = ma + mc;
+    d.momentLoadZ(i) = mc * tilt + mo;
+    d.loadXTy(i) = 0.0f;
+    d.loadXTz(i) = fc;
+    d.loadZTx(i) = -fc;
+    d.loadZTy(i) = 0.0f;
+    d.loadZW(i) = fc / xi;
+    d.momentLoadYTy(i) = 0.0f;
+    d.momentLoadZTy(i) = 0.0f;
+    d.momentLoadZTx(i) = -mc;
+    d.momentLoadZW(i) = mc / xi;
+  }
+}
+
+void assembleBeam(const BladeAeroInputs &in, const StructuralData &d, BeamSystem &sys) {
+  const RotorGeometry &g = in.geom;
+  const int n = g.stationCount;
+  for (int j = 1; j <= n + 1; ++j) {
+    sys.A(j).fill(0.0f);
+    sys.B(j).fill(0.0f);
+    sys.C(j).fill(0.0f);
+    for (int k = 1; k <= NBLK; ++k) sys.R(k, j) = 0.0f;
+  }
+
+  // Root: rotations, radial and tangential deflection held.
+  for (int k : {kRotX, kRotY, kRotZ, kDeflY, kDeflZ}) sys.A(1)(k, k) = 1.0f;
+
+  const float v = in.op.flightSpeed;
+  const float rad = g.tipRadius;
+  const float s2 = in.fluid.density * v * v * rad * rad;
+  const float s3 = s2 * rad;
+  const float s4 = s3 * rad;
+
+  for (int i = 1; i <= n; ++i) {
+    float xa[NBLK + 1];
+    float xb[NBLK + 1];
+    xa[0] = xb[0] = 0.0f;
+    for (int k = 1; k <= NBLK; ++k) {
+      xa[k] = beamUnknown(d, k)(i);
+      xb[k] = beamUnknown(d, k)(i + 1);
+    }
+    const float dr = g.stationWidth(i);
+    // Stiffnesses in the rotor axes, the section turned by its static blade
+    // angle.
+    const float s = std::sin(g.bladeAngle(i));
+    const float c = std::cos(g.bladeAngle(i));
+    const float eiE = d.eiEdgewise(i);
+    const float eiF = d.eiFlapwise(i);
+    const float eixx = (c * c * eiE + s * s * eiF) / s4;
+    const float eizz = (s * s * eiE + c * c * eiF) / s4;
+    const float eixz = (eiE - eiF) * s * c / s4;
+    const float gj = d.gjTorsion(i) / s4;
+    const float ek = d.ekCoupling(i) / s3;
+    const float ea = d.eaAxial(i) / s2;
+
+    auto eq = [&]() { return Equation{xa, xb}; };
+
+    // Curvatures: bending about x and z (coupled through the product
+    // stiffness) and twist rate with extension-torsion coupling.
+    Equation e1 = eq();
+    e1.addDiff(kRotX, eixx);
+    e1.addDiff(kRotZ, -eixz);
+    e1.addMean(kMomX, -dr);
+    Equation e2 = eq();
+    e2.addDiff(kRotY, gj);
+    e2.addMean(kMomY, -dr);
+    e2.addDiff(kDeflY, -ek);
+    Equation e3 = eq();
+    e3.addDiff(kRotZ, eizz);
+    e3.addDiff(kRotX, -eixz);
+    e3.addMean(kMomZ, -dr);
+
+    // Moment equilibrium of the element, with the moments carried through
+    // the rotations.
+    Equation e4 = eq();
+    e4.addDiff(kMomX, 1.0f);
+    e4.addMeanDiff(kMomZ, kRotY, 1.0f);
+    e4.addMeanDiff(kMomY, kRotZ, -1.0f);
+    e4.addMean(kForceZ, -dr);
+    e4.addLoad(d.momentLoadX(i) * dr);
+    Equation e5 = eq();
+    e5.addDiff(kMomY, 1.0f);
+    e5.addMeanDiff(kMomX, kRotZ, 1.0f);
+    e5.addMeanDiff(kMomZ, kRotX, -1.0f);
+    e5.addLoad(d.momentLoadY(i) * dr);
+    Equation e6 = eq();
+    e6.addDiff(kMomZ, 1.0f);
+    e6.addMeanDiff(kMomY, kRotX, 1.0f);
+    e6.addMeanDiff(kMomX, kRotY, -1.0f);
+    e6.addMean(kForceX, dr);
+    e6.addLoad(d.momentLoadZ(i) * dr);
+    e6.addLoadSlope(kRotX, d.momentLoadZTx(i) * dr);
+    e6.addLoadSlope(kDeflZ, d.momentLoadZW(i) * dr);
+
+    // Force equilibrium of the element.
+    Equation e7 = eq();
+    e7.addDiff(kForceX, 1.0f);
+    e7.addMeanDiff(kForceY, kRotZ, 1.0f);
+    e7.addMeanDiff(kForceZ, kRotY, 1.0f);
+    e7.addLoad(-d.loadX(i) * dr);
+    e7.addLoadSlope(kRotZ, -d.loadXTz(i) * dr);
+    Equation e8 = eq();
+    e8.addDiff(kForceY, 1.0f);
+    e8.addMeanDiff(kForceZ, kRotX, 1.0f);
+    e8.addMeanDiff(kForceX, kRotZ, -1.0f);
+    e8.addLoad(d.loadY(i) * dr);
+    Equation e9 = eq();
+    e9.addDiff(kForceZ, 1.0f);
+    e9.addMeanDiff(kForceY, kRotX, -1.0f);
+    e9.addMeanDiff(kForceX, kRotY, -1.0f);
+    e9.addLoad(-d.loadZ(i) * dr);
+    e9.addLoadSlope(kRotX, -d.loadZTx(i) * dr);
+    e9.addLoadSlope(kDeflZ, -d.loadZW(i) * dr);
+
+    // Extension under tension, and the tangential slope.
+    Equation e10 = eq();
+    e10.addMean(kForceY, dr / ea);
+    e10.addDiff(kDeflY, -1.0f);
+    Equation e11 = eq();
+    e11.addMean(kRotX, dr);
+    e11.addDiff(kDeflZ, -1.0f);
+
+    // Equilibrium rows belong to the inner node's block, the kinematic rows
+    // to the outer node's block.
+    const Equation *inner[] = {&e4, &e5, &e6, &e7, &e8, &e9};
+    for (int r = 0; r < 6; ++r) enterRow(sys, *inner[r], 4 + r, i, sys.A, sys.C);
+    const Equation *outer[] = {&e1, &e2, &e3, &e10, &e11};
+    const int outerRow[] = {1, 2, 3, 10, 11};
+    for (int r = 0; r < 5; ++r) enterRow(sys, *outer[r], outerRow[r], i + 1, sys.B, sys.A);
+  }
+
+  // Tip: free end, no force or moment.
+  for (int k = kMomX; k <= kForceZ; ++k) sys.A(n + 1)(k, k) = 1.0f;
+}
+
+StructResult checkBeamInputs(const BladeAeroInputs &in, const StructuralData &d,
+                             MessageSink &sink) {
+  const RotorGeometry &g = in.geom;
+  StructResult r;
+  if (in.fluid.density == 0.0f || in.op.flightSpeed == 0.0f || g.tipRadius == 0.0f) {
+    sink.message("(' Zero density, flight speed or tip radius: loads cannot be scaled')");
+    r.status = StructStatus::NoLoadScale;
+    return r;
+  }
+  if (in.op.advanceRatio == 0.0f) {
+    sink.message("(' Zero advance ratio: compute an operating point first')");
+    r.status = StructStatus::ZeroAdvanceRatio;
+    return r;
+  }
+  for (int i = 1; i <= g.stationCount; ++i)
+    if (g.stationRadius(i) == 0.0f) {
+      sink.message("(' Blade station',I3,' lies at zero radius')", {i});
+      r.status = StructStatus::ZeroRadius;
+      r.where = i;
+      return r;
+    }
+  for (int i = 1; i <= g.stationCount; ++i)
+    if (d.eaAxial(i) == 0.0f) {
+      sink.message("(' Zero axial stiffness EA at station',I3)", {i});
+      r.status = StructStatus::ZeroAxialStiffness;
+      r.where = i;
+      return r;
+    }
+  return r;
+}
+
+StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspace &work,
+                    BeamSystem &sys, MessageSink &sink) {
+  StructResult result = checkBeamInputs(in, d, sink);
+  if (result.status != StructStatus::Converged) return result;
+
+  const int n = in.geom.stationCount;
+  sink.message("(A)", {""});
+  result.status = StructStatus::NotConverged;
+  for (int it = 1; it <= kBeamMaxIterations; ++it) {
+    result.iterations = it;
+    STRLOADS(in, d);
+    assembleBeam(in, d, sys);
+    const BlockSolveStatus bs = BLKSOLV(sys.A, sys.B, sys.C, sys.R, n + 1);
+    if (!bs.ok()) {
+      result.status = StructStatus::SingularBlock;
+      result.where = bs.singularBlock;
+      return result;
+    }
+
+    // One relaxation factor per unknown keeps its largest step within its
+    // limit; the whole update takes the smallest of them.
+    float nodeRelax[NBLK + 1];
+    for (float &f : nodeRelax) f = 1.0f;
+    float maxStep = 0.0f;
+    float sum = 0.0f;
+    for (int j = 1; j <= n + 1; ++j)
+      for (int k = 1; k <= NBLK; ++k) {
+        const float step = sys.R(k, j);
+        const float lim = kBeamStepLimit[k];
+        if (step * nodeRelax[k] > lim) nodeRelax[k] = lim / step;
+        if (step * nodeRelax[k] < -lim) nodeRelax[k] = -lim / step;
+        const float q = step / lim;
+        maxStep = std::fmax(maxStep, std::fabs(q));
+        sum = sum + q * q;
+      }
+    work.rmsStep = std::sqrt(sum / static_cast<float>(9 * n));
+    float relax = 1.0f;
+    for (int k = 1; k <= NBLK; ++k) relax = std::fmin(relax, nodeRelax[k]);
+    work.relaxFactor = relax;
+
+    for (int k = 1; k <= NBLK; ++k) {
+      NodeArray &x = beamUnknown(d, k);
+      for (int j = 1; j <= n + 1; ++j) x(j) = x(j) - relax * sys.R(k, j);
+    }
+
+    sink.message("(1X,I3,'   max:',E9.3,'   rms:',E9.3,'   RLX =', F7.4)",
+                 {it, maxStep, work.rmsStep, work.relaxFactor});
+    if (maxStep <= kBeamTolerance) {
+      result.status = StructStatus::Converged;
+      break;
+    }
+  }
+  if (result.status == StructStatus::NotConverged)
+    sink.message("(1X,A)", {"STCALC: Convergence failed.  Continuing ..."});
+  integrateAxialDeflection(in.geom, d);
+  return result;
+}
+
+void integrateAxialDeflection(const RotorGeometry &geom, StructuralData &d) {
+  d.deflX(1) = 0.0f;
+  for (int i = 1; i <= geom.stationCount; ++i)
+    d.deflX(i + 1) = d.deflX(i) - (d.rotZ(i) + d.rotZ(i + 1)) * geom.stationWidth(i) / 2.0f;
+}
+
+void STRCLEAR(StructuralData &d, int n) {
+  for (int k = 1; k <= NBLK; ++k) {
+    NodeArray &x = beamUnknown(d, k);
+    for (int j = 1; j <= n + 1; ++j) x(j) = 0.0f;
+  }
+  for (int j = 1; j <= n + 1; ++j) d.deflX(j) = 0.0f;
+}
+
+BladeMass bladeMassInertia(const RotorGeometry &geom, const StructuralData &d) {
+  BladeMass b;
+  for (int i = 1; i <= geom.stationCount; ++i) {
+    const float dm = geom.tipRadius * d.massPerLength(i) * geom.stationWidth(i);
+    const float r = geom.stationRadius(i) * geom.tipRadius;
+    b.mass = b.mass + dm;
+    b.inertia = b.inertia + dm * (r * r);
+  }
+  return b;
+}
+
+}  // namespace dravik

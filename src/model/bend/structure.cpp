@@ -316,6 +316,11 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
       result.where = bs.singularBlock;
       return result;
     }
+    // The root and tip rows fix these steps at zero; the pivoted elimination
+    // can leave a rounding trace in them, which would let the clamped root
+    // and the free tip drift over many iterations.
+    for (int k : {kRotX, kRotY, kRotZ, kDeflY, kDeflZ}) sys.R(k, 1) = 0.0f;
+    for (int k = kMomX; k <= kForceZ; ++k) sys.R(k, n + 1) = 0.0f;
 
     // One relaxation factor per unknown keeps its largest step within its
     // limit; the whole update takes the smallest of them.

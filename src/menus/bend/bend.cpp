@@ -49,7 +49,9 @@ void fitProperties(Context &ctx, const StructuralTable &t) {
   for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / s.tipRadius;
   for (int c = 1; c <= STRPROPS; ++c) {
     for (int k = 1; k <= m; ++k) col(k) = t.property(k, c);
-    SEGSPL(ctx, col.at(1), slope.at(1), rr.at(1), m);
+    // The reader has checked the radii, so the fit cannot fail on them.
+    const SplineStatus st = SEGSPL(col.at(1), slope.at(1), rr.at(1), m);
+    if (st != SplineStatus::Ok) fatalStop(ctx, splineFailure(st));
     StationArray &prop = s.*kPropertyColumns[c - 1];
     for (int i = 1; i <= s.stationCount; ++i)
       prop(i) = SPLVAL(s.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);

@@ -205,7 +205,11 @@ void INTE(Context &ctx) {
       "('   r/R  radius   chord  beta0   Moutplane  Minplane  T/blade wt'"
       "/'          (m)     (m)   (deg)     (N-m)      (N-m)')",
       {});
-  // The structural columns stay zero until structural loads are available.
+  // The bending-moment and tension columns stay zero: this is a table of the
+  // geometry alone. The structural deflection state outlives changes of
+  // blade, fluid and operating point, so loads read from it here could
+  // belong to another blade or condition; BEND's report gives them at every
+  // station together with the solution they come from.
   for (int i = 1; i <= n; ++i)
     both("(1X,F6.3,F7.3,F8.4,F7.2,F11.3,F11.3,F10.2)",
          {rr(i), rr(i) * s.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});

@@ -386,5 +386,23 @@ TEST(BendMenu, PlotSelectionAsksUntilAListedNumberAndDrawsNothing) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The README walk-through: the example script runs to its end and shows the
+// figures the README quotes.
+TEST(BendMenu, ExampleSessionRunsAsDocumented) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  ProgramRun run(exampleText("bend_session.txt"));
+  EXPECT_EQ(run.status, 0);
+  const auto ls = splitLines(run.output());
+  const size_t defl = findLine(ls, "New working blade angles set.");
+  ASSERT_LT(defl, ls.size());
+  EXPECT_EQ(ls[defl + 1], "Tip angle deflection =  -0.829  deg.");
+  EXPECT_LT(findLine(ls, "Blade mass =    1.810    rotational inertia =    0.355"), ls.size());
+  EXPECT_NE(run.output().find("thrust(N)  :    517.93"), std::string::npos);
+  EXPECT_NE(run.output().find("thrust(N)  :    439.54"), std::string::npos);
+  EXPECT_LT(findLine(ls, "New static blade angles set."), ls.size());
+  EXPECT_TRUE(dir.exists("bend_report.txt"));
+}
+
 }  // namespace
 }  // namespace dravik

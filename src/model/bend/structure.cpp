@@ -295,6 +295,15 @@ StructResult checkBeamInputs(const BladeAeroInputs &in, const StructuralData &d,
       r.where = i;
       return r;
     }
+  // Without bending or torsional stiffness a rotation is held by nothing and
+  // the Newton system is singular.
+  for (int i = 1; i <= g.stationCount; ++i)
+    if (d.eiEdgewise(i) == 0.0f || d.eiFlapwise(i) == 0.0f || d.gjTorsion(i) == 0.0f) {
+      sink.message("(' Zero bending or torsional stiffness at station',I3)", {i});
+      r.status = StructStatus::ZeroStiffness;
+      r.where = i;
+      return r;
+    }
   return r;
 }
 

@@ -80,13 +80,14 @@ enum class StructStatus {
   ZeroAdvanceRatio,    // no rotation speed to scale the centrifugal loads by
   ZeroRadius,          // a station at the axis (the tilt of the centrifugal load is undefined)
   ZeroAxialStiffness,  // EA = 0 at a station
+  ZeroStiffness,       // a bending or torsional stiffness is zero at a station
   SingularBlock,       // the Newton system has a singular diagonal block
 };
 
 struct StructResult {
   StructStatus status = StructStatus::Converged;
   int iterations = 0;
-  int where = 0;  // station (ZeroRadius, ZeroAxialStiffness) or block (SingularBlock)
+  int where = 0;  // station (ZeroRadius, Zero...Stiffness) or block (SingularBlock)
   // True when the deflection state holds a solution to report.
   bool solved() const {
     return status == StructStatus::Converged || status == StructStatus::NotConverged;

@@ -407,6 +407,10 @@ TEST_P(BeamBadInput, RefusesWithAMessageAndKeepsTheState) {
 const BadInputCase kBadInputs[] = {
     {"ZeroEA", [](RotorState &s) { s.eaAxial(7) = 0.0f; }, StructStatus::ZeroAxialStiffness,
      "Zero axial stiffness EA at station  7"},
+    {"ZeroGJ", [](RotorState &s) { s.gjTorsion(30) = 0.0f; }, StructStatus::ZeroStiffness,
+     "Zero bending or torsional stiffness at station 30"},
+    {"ZeroFlapwiseEI", [](RotorState &s) { s.eiFlapwise(3) = 0.0f; }, StructStatus::ZeroStiffness,
+     "Zero bending or torsional stiffness at station  3"},
     {"ZeroAdvanceRatio", [](RotorState &s) { s.advanceRatio = 0.0f; },
      StructStatus::ZeroAdvanceRatio, "Zero advance ratio: compute an operating point first"},
     {"StationAtAxis", [](RotorState &s) { s.stationRadius(1) = 0.0f; }, StructStatus::ZeroRadius,

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "io/io.h"
+#include "io/slipstream_file.h"
 #include "menus/oper/report.h"
 #include "model/aero/section.h"
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
-#include "model/oper/wake.h"
+#include "model/oper/slipstream.h"
 #include "numeric/spline.h"
 #include "text/prompts.h"
 
@@ -37,56 +38,6 @@ FText<32> nameText(const std::string &name) {
   return t;
 }
 
-// Profile points being read, kept apart from the store until the whole
-// profile has been read.
-struct ProfileWork {
-  int n = 0;
-  FArray<float, 1, SLIPX> radius, axial, tan;
-};
-
-// Reads up to SLIPX profile points (radius, axial, tangential velocity) until
-// the end of the file. Returns Error when a point cannot be read; the points
-// read before it stay in `w`.
-ReadStatus readProfile(LineSource &f, ProfileWork &w) {
-  w.n = 0;
-  while (w.n < SLIPX) {
-    const int k = w.n + 1;
-    const ReadStatus st = readList(f, {w.radius(k), w.axial(k), w.tan(k)});
-    if (st == ReadStatus::End) return ReadStatus::Ok;
-    if (st == ReadStatus::Error) return ReadStatus::Error;
-    w.n = k;
-  }
-  return ReadStatus::Ok;
-}
-
-// Copies a profile into the store.
-void storeProfile(Context &ctx, const ProfileWork &w) {
-  RotorState &s = ctx.s;
-  s.slipProfileCount = w.n;
-  for (int k = 1; k <= w.n; ++k) {
-    s.slipRadius(k) = w.radius(k);
-    s.slipAxialVel(k) = w.axial(k);
-    s.slipTanVel(k) = w.tan(k);
-  }
-}
-
-// Fits the splines through the stored profile that SLIPVEL interpolates it
-// with.
-void fitProfile(Context &ctx) {
-  RotorState &s = ctx.s;
-  const int n = s.slipProfileCount;
-  stopOnSplineFailure(ctx,
-                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
-  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
-}
-
-// True when the profile radii increase strictly, as the spline fit needs.
-bool radiiIncrease(const ProfileWork &w) {
-  for (int k = 2; k <= w.n; ++k)
-    if (!(w.radius(k) > w.radius(k - 1))) return false;
-  return true;
-}
-
 // Tenth power, the weight that picks out the stations far from a blade end.
 float pow10(float d) {
   const float d2 = d * d;
@@ -104,34 +55,6 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
 }
 
 }  // namespace
-
-std::string exactReal(float v) {
-  if (v == 0.0f) return std::signbit(v) ? "-0.0" : "0.0";
-  if (!std::isfinite(v)) return listReal(v);
-  // editE gives [-]0.DDDDDDDDDE±XX: nine correctly rounded digits and the
-  // decimal exponent of 0.D.
-  const std::string e = editE(v, 16, 9);
-  const size_t dot = e.find('.');
-  const size_t ex = e.find('E');
-  const std::string digits = e.substr(dot + 1, ex - dot - 1);
-  const int exponent = std::stoi(e.substr(ex + 1));
-  const std::string sign = v < 0.0f ? "-" : "";
-  if (exponent == 0) return sign + "0." + digits;
-  if (exponent >= 1 && exponent <= 8) {
-    const size_t k = static_cast<size_t>(exponent);
-    return sign + digits.substr(0, k) + "." + digits.substr(k);
-  }
-  return sign + "0." + digits + e.substr(ex);
-}
-
-std::string exactRecord(std::initializer_list<float> values) {
-  std::string rec;
-  for (float v : values) {
-    if (!rec.empty()) rec += ' ';
-    rec += exactReal(v);
-  }
-  return rec;
-}
 
 void SAVEROT(Context &ctx) {
   RotorState &s = ctx.s;
@@ -170,8 +93,14 @@ void SAVEROT(Context &ctx) {
 
   const int n = s.slipProfileCount;
   if (n >= 2) {
-    for (int k = 1; k <= n; ++k)
-      f.list({exactRecord({s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)})});
+    SlipProfile p;
+    p.n = n;
+    for (int k = 1; k <= n; ++k) {
+      p.radius(k) = s.slipRadius(k);
+      p.axial(k) = s.slipAxialVel(k);
+      p.tangential(k) = s.slipTanVel(k);
+    }
+    writeSlipProfile(f, p);
   }
   if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return;
   if (n >= 2) ctx.con.list({"External slipstream included in save file"});
@@ -319,15 +248,14 @@ void LOADROT(Context &ctx) {
   for (int i = 1; i <= ii; ++i)
     if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))
       return refused("Nacelle velocities reverse the flow");
-  ProfileWork w;
-  if (readProfile(f, w) == ReadStatus::Error) return incompatible();
+  SlipProfile w;
+  if (readSlipProfile(f, w) == ReadStatus::Error) return incompatible();
   f.close();
   if (w.n >= 2) {
     if (!radiiIncrease(w)) {
       ctx.con.list({"Slipstream profile radii do not increase; profile not loaded"});
     } else {
-      storeProfile(ctx, w);
-      fitProfile(ctx);
+      stopOnSplineFailure(ctx, storeSlipstream(s, w));
       ctx.con.list({" "});
       ctx.con.list({"Slipstream profiles read in"});
     }
@@ -386,25 +314,9 @@ void VELSAVE(Context &ctx) {
     return;
   }
 
-  // Fully developed slipstream of this rotor alone: twice the velocities
-  // induced at the disk (momentum swirl, no tip loss), with any imposed
-  // external slipstream taken out again.
-  const float lam = s.advanceRatio;
-  const float v = s.flightSpeed;
-  const float r = s.tipRadius;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
-    const float t = x / lam;
-    const float vt = s.bladeCountReal * s.gam(i) / (4.0f * s.pi * x);
-    const float u = s.ductVelRatio + s.nacelleAxialVel(i);
-    float ua = 0.0f, ut = 0.0f;
-    SLIPVEL(ctx, x, ua, ut);
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
-    const float axial = ((wa - ua) - u) * v * 2.0f;
-    const float tangential = -((wt + ut) - t) * v * 2.0f;
-    f.list({exactRecord({x * r, axial, tangential})});
-  }
+  SlipProfile p;
+  developedSlipstream(s, s, s, s, p);
+  writeSlipProfile(f, p);
   closeWritten(ctx, f, name, "Slipstream profile file is incomplete");
 }
 
@@ -415,9 +327,9 @@ void VELLOAD(Context &ctx) {
   READSTR(ctx, "Enter input filename^", s.inputFileName);
   const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
   InFile f;
-  ProfileWork w;
+  SlipProfile w;
   const bool opened = f.open(name);
-  if (!opened || readProfile(f, w) == ReadStatus::Error) {
+  if (!opened || readSlipProfile(f, w) == ReadStatus::Error) {
     if (opened) f.close();
     ctx.con.list({"File read error"});
     ctx.con.list({"New wake velocities not read"});
@@ -448,16 +360,15 @@ void VELLOAD(Context &ctx) {
   READREAL(ctx, "Enter tang. velocity weight (0 , +/-1)^", wt);
   for (int k = 1; k <= w.n; ++k) {
     w.axial(k) = wa * w.axial(k);
-    w.tan(k) = wt * w.tan(k);
-    if (!std::isfinite(w.axial(k)) || !std::isfinite(w.tan(k))) {
+    w.tangential(k) = wt * w.tangential(k);
+    if (!std::isfinite(w.axial(k)) || !std::isfinite(w.tangential(k))) {
       ctx.con.list({"Weighted velocities overflow"});
       ctx.con.list({"New wake velocities not read"});
       return;
     }
   }
-  storeProfile(ctx, w);
+  stopOnSplineFailure(ctx, storeSlipstream(s, w));
   const int m = s.slipProfileCount;
-  fitProfile(ctx);
 
   ctx.con.write(
       "(/' External slipstream velocity profiles:'"

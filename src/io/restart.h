@@ -1,9 +1,7 @@
 // Restart file (SAVE, LOAD) and slipstream velocity profiles (VSAV, VLOA).
 #pragma once
 
-#include <initializer_list>
-#include <string>
-
+#include "io/exact_real.h"
 #include "menus/context.h"
 
 namespace dravik {
@@ -24,13 +22,5 @@ void VELSAVE(Context &ctx);
 // VLOA: reads a profile file into the external slipstream store, scaled by
 // the axial and tangential weights asked for, and fits its splines.
 void VELLOAD(Context &ctx);
-
-// A real as a list-directed token with nine significant digits, which the
-// list-directed reader turns back into exactly the same single-precision
-// value (the sign of a zero included).
-std::string exactReal(float v);
-
-// Reals as exact tokens separated by blanks (the items of one record).
-std::string exactRecord(std::initializer_list<float> values);
 
 }  // namespace dravik

@@ -10,7 +10,7 @@
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/toplevel.h"
-#include "model/fluid/atmosphere.h"
+#include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
 #include "text/prompts.h"
@@ -50,14 +50,6 @@ bool solutionPresent(Context &ctx) {
   if (solutionShowable(ctx.s)) return true;
   ctx.con.list({"No operating point calculated yet"});
   return false;
-}
-
-// Adds `delta` (rad) to every blade angle and its static reference.
-void shiftBladeAngles(RotorState &s, float delta) {
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = s.bladeAngle(i) + delta;
-    s.bladeAngleRef(i) = s.bladeAngleRef(i) + delta;
-  }
 }
 
 // Solves at the current advance ratio with the blade angles held and shows
@@ -199,7 +191,7 @@ void addCase(Context &ctx) {
     return;
   }
   if (s.altitudeKm == 999.0f) READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
-  storeCase(s);
+  storeCase(s, s, s, s);
 }
 
 void recallCase(Context &ctx) {
@@ -218,7 +210,7 @@ void recallCase(Context &ctx) {
     if (k <= 0) return;
     if (k <= s.caseCount) break;
   }
-  selectCase(ctx, k);
+  selectCase(ctx.s, k, ctx.sink);
   solveAtAdvanceRatio(ctx);
 }
 
@@ -359,24 +351,6 @@ void CASELIST(Context &ctx) {
 void OPERMENU(Context &ctx) {
   ctx.s.commandUnmatched = false;
   runMenu(ctx, kOperMenu);
-}
-
-void storeCase(RotorState &s) {
-  s.caseCount += 1;
-  const int k = s.caseCount;
-  s.caseAdvRatio(k) = s.advanceRatio;
-  s.caseTipAngle(k) = s.bladeAngle(s.stationCount);
-  s.caseSpeed(k) = s.flightSpeed;
-  s.caseAltitude(k) = s.altitudeKm;
-}
-
-void selectCase(Context &ctx, int k) {
-  RotorState &s = ctx.s;
-  s.advanceRatio = s.caseAdvRatio(k);
-  s.flightSpeed = s.caseSpeed(k);
-  s.altitudeKm = s.caseAltitude(k);
-  ATMO(s.altitudeKm, s, ctx.sink);
-  shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
 }
 
 }  // namespace dravik

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "model/oper/driver.h"
 #include "menus/oper/oper.h"
+#include "model/oper/cases.h"
+#include "model/oper/driver.h"
+#include "model/oper/sweep.h"
 #include "model/oper/wake.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
@@ -16,11 +18,9 @@ namespace dravik {
 
 namespace {
 
-constexpr int kSweepMax = 40;    // points of an advance-ratio sweep
 constexpr int kMaxSpokes = 360;  // blade lines of the axial hub view
 
 using Column = FArray<float, 1, IX>;
-using SweepColumn = FArray<float, 1, kSweepMax>;
 
 // Spanwise distributions of the current solution: section lift coefficient,
 // circulation scaled by the optimum-rotor value B Gamma / (4 pi lambda (K-1))
@@ -203,7 +203,7 @@ void PLOTCASE(Context &ctx) {
   Column cl, circ, eff;
   for (int k = 1; k <= s.caseCount; ++k) {
     // Replay the case: its flight condition and fluid, its tip angle.
-    selectCase(ctx, k);
+    selectCase(ctx.s, k, ctx.sink);
     s.converged = false;
     OPDRIVE(ctx, 4, 2);
 
@@ -268,29 +268,17 @@ void PLOTSWEP(Context &ctx) {
 
   const float lam0 = s.advanceRatio;
   ctx.con.list({"Calculating operating points..."});
-  const float step = (b - a) / static_cast<float>(count - 1);
-  SweepColumn lam, x, ct, cp, eta;
-  for (int k = 1; k <= count; ++k) {
-    s.advanceRatio = a + static_cast<float>(k - 1) * step;
-    OPDRIVE(ctx, 4, 2);
-    lam(k) = s.advanceRatio;
-    x(k) = (s.advanceRatio - a) * 0.8f / (b - a) + 0.1f;
-    if (!s.aeroReflected) {
-      ct(k) = 2.0f * s.thrustCoef / s.pi;
-      cp(k) = 2.0f * s.powerCoef / s.pi;
-      eta(k) = s.thrustCoef / s.powerCoef;
-    } else {  // windmill: power taken out of the flow, thrust as drag
-      ct(k) = -2.0f * s.thrustCoef / s.pi;
-      cp(k) = -2.0f * s.powerCoef / s.pi;
-      eta(k) = s.powerCoef / s.thrustCoef;
-    }
-    ctx.con.list({"    ... ", int32_t{k}});
-    if (s.caseCount >= ICASX) {
-      ctx.con.list({"Case arrays too small.  Increase ICASX."});
-    } else {
-      storeCase(s);
-    }
-  }
+  struct Driver : PointSolver {
+    Context &ctx;
+    explicit Driver(Context &c) : ctx(c) {}
+    void solveAtAdvanceRatio() override { OPDRIVE(ctx, 4, 2); }
+  } driver(ctx);
+  SweepCurves sweep;
+  sweepAdvanceRatio(s, a, b, count, driver, ctx.sink, sweep);
+  const SweepColumn &lam = sweep.advanceRatio, &ct = sweep.thrust, &cp = sweep.power,
+                    &eta = sweep.efficiency;
+  SweepColumn x;
+  for (int k = 1; k <= count; ++k) x(k) = (lam(k) - a) * 0.8f / (b - a) + 0.1f;
 
   // Page: advance ratio across (a at 0.1, b at 0.9 of the width), the
   // thrust and power coefficients on the power coefficient's round scale,

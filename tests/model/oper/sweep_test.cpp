@@ -1,0 +1,93 @@
+// The advance-ratio sweep with a stand-in solver: the advance ratios it
+// visits, the coefficient curves, the case store and its progress lines.
+#include "model/oper/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::Harness;
+using testing::kPi;
+using testing::splitLines;
+
+// CT = lambda, CP = 2 lambda^2, and records the advance ratios solved at.
+struct FakeSolver : PointSolver {
+  RotorState &s;
+  std::vector<float> visited;
+  explicit FakeSolver(RotorState &st) : s(st) {}
+  void solveAtAdvanceRatio() override {
+    visited.push_back(s.advanceRatio);
+    s.thrustCoef = s.advanceRatio;
+    s.powerCoef = 2.0f * s.advanceRatio * s.advanceRatio;
+  }
+};
+
+struct SweepRun {
+  Harness h;
+  RotorState &s = h.ctx->s;
+  FakeSolver solver{s};
+  SweepCurves out;
+  SweepRun() {
+    s.stationCount = 3;
+    s.bladeAngle(3) = 0.25f;
+    s.flightSpeed = 30.0f;
+    s.altitudeKm = 2.0f;
+  }
+  void run(float a, float b, int n) { sweepAdvanceRatio(s, a, b, n, solver, h.ctx->sink, out); }
+};
+
+TEST(Sweep, EvenStepsEndToEndWithPropellerCurves) {
+  SweepRun r;
+  r.run(0.1f, 0.3f, 5);
+  ASSERT_EQ(r.solver.visited.size(), 5u);
+  ASSERT_EQ(r.out.count, 5);
+  for (int k = 1; k <= 5; ++k) {
+    const double lam = 0.1 + 0.05 * (k - 1);
+    EXPECT_NEAR(r.out.advanceRatio(k), lam, 1e-7) << k;
+    EXPECT_NEAR(r.out.thrust(k), 2.0 * lam / kPi, 1e-7) << k;
+    EXPECT_NEAR(r.out.power(k), 4.0 * lam * lam / kPi, 1e-7) << k;
+    EXPECT_NEAR(r.out.efficiency(k), 1.0 / (2.0 * lam), 1e-5) << k;
+    // Each point went to the case store.
+    EXPECT_EQ(r.s.caseAdvRatio(k), r.out.advanceRatio(k));
+    EXPECT_EQ(r.s.caseTipAngle(k), 0.25f);
+    EXPECT_EQ(r.s.caseSpeed(k), 30.0f);
+    EXPECT_EQ(r.s.caseAltitude(k), 2.0f);
+  }
+  EXPECT_FLOAT_EQ(r.s.advanceRatio, 0.3f);  // left at the last point
+  EXPECT_EQ(r.s.caseCount, 5);
+  const auto lines = splitLines(r.h.output());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "    ...  1");
+  EXPECT_EQ(lines[4], "    ...  5");
+}
+
+TEST(Sweep, WindmillTurnsTheSignsAndTheEfficiency) {
+  SweepRun r;
+  r.s.aeroReflected = true;
+  r.run(0.2f, 0.4f, 2);
+  EXPECT_NEAR(r.out.thrust(1), -2.0 * 0.2 / kPi, 1e-7);
+  EXPECT_NEAR(r.out.power(2), -2.0 * 2.0 * 0.16 / kPi, 1e-7);
+  EXPECT_NEAR(r.out.efficiency(1), 2.0 * 0.2, 1e-6);
+}
+
+TEST(Sweep, FullCaseStoreIsNotedAndLeftAsItIs) {
+  SweepRun r;
+  r.s.caseCount = ICASX - 1;
+  r.run(0.1f, 0.2f, 3);
+  EXPECT_EQ(r.s.caseCount, ICASX);
+  EXPECT_EQ(r.solver.visited.size(), 3u);
+  const auto lines = splitLines(r.h.output());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1], "    ...  2");
+  EXPECT_EQ(lines[2], "Case arrays too small.  Increase ICASX.");
+  EXPECT_EQ(lines[4], "Case arrays too small.  Increase ICASX.");
+}
+
+}  // namespace
+}  // namespace dravik

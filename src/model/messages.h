@@ -29,13 +29,17 @@ class MessageSink {
   virtual ~MessageSink() = default;
   // One message as records: `format` is an edit-descriptor format string and
   // takes `values` in order, exactly as a console write would.
-  virtual void message(std::string_view format, std::initializer_list<MessageValue> values = {}) = 0;
+  virtual void message(std::string_view format,
+                       std::initializer_list<MessageValue> values = {}) = 0;
+  // One list-directed record of `values`.
+  virtual void list(std::initializer_list<MessageValue> values) = 0;
 };
 
 // A sink that drops every message.
 class NullSink : public MessageSink {
  public:
   void message(std::string_view, std::initializer_list<MessageValue> = {}) override {}
+  void list(std::initializer_list<MessageValue>) override {}
 };
 
 }  // namespace dravik

@@ -11,19 +11,29 @@ class WriterSink : public MessageSink {
  public:
   explicit WriterSink(RecordWriter &out) : out_(out) {}
   void message(std::string_view format, std::initializer_list<MessageValue> values = {}) override {
+    out_.write(format, toFmt(values));
+  }
+  void list(std::initializer_list<MessageValue> values) override { out_.list(toFmt(values)); }
+
+ private:
+  static FmtList toFmt(std::initializer_list<MessageValue> values) {
     FmtList list;
     list.reserve(values.size());
     for (const MessageValue &v : values) {
       switch (v.kind) {
-        case MessageValue::Kind::Int: list.emplace_back(v.i); break;
-        case MessageValue::Kind::Real: list.emplace_back(v.r); break;
-        case MessageValue::Kind::Text: list.emplace_back(v.t); break;
+        case MessageValue::Kind::Int:
+          list.emplace_back(v.i);
+          break;
+        case MessageValue::Kind::Real:
+          list.emplace_back(v.r);
+          break;
+        case MessageValue::Kind::Text:
+          list.emplace_back(v.t);
+          break;
       }
     }
-    out_.write(format, list);
+    return list;
   }
-
- private:
   RecordWriter &out_;
 };
 

@@ -1,0 +1,276 @@
+// Tonal noise of the rotor at an aircraft-fixed observer: the numerical part
+// without the console.
+#include "model/noise/signature.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/rotor_fixture.h"
+
+namespace dravik {
+namespace {
+
+using testing::kPi;
+using testing::TestRotor;
+
+// Keeps what the computation reports: each formatted message's format and
+// each list-directed record's first text.
+class RecordingSink : public MessageSink {
+ public:
+  void message(std::string_view format, std::initializer_list<MessageValue> values = {}) override {
+    formats.emplace_back(format);
+    for (const auto &v : values)
+      if (v.kind == MessageValue::Kind::Real) reals.push_back(v.r);
+  }
+  void list(std::initializer_list<MessageValue> values) override {
+    if (values.size() > 0 && values.begin()->kind == MessageValue::Kind::Text)
+      lists.emplace_back(values.begin()->t);
+  }
+  std::vector<std::string> formats, lists;
+  std::vector<float> reals;
+};
+
+// One evaluation on the rotor of `s` (work and result on the heap: they are
+// large for the test stack).
+struct Evaluation {
+  std::unique_ptr<NoiseSources> work = std::make_unique<NoiseSources>();
+  std::unique_ptr<NoiseSignature> out = std::make_unique<NoiseSignature>();
+  RecordingSink sink;
+  const NoiseSignature &operator*() const { return *out; }
+  const NoiseSignature *operator->() const { return out.get(); }
+};
+
+std::unique_ptr<Evaluation> evaluate(const RotorState &s, float x, float y, float z, float area) {
+  auto e = std::make_unique<Evaluation>();
+  NoiseObserver obs;
+  obs.x = x;
+  obs.y = y;
+  obs.z = z;
+  obs.areaRatio = area;
+  computeNoiseSignature(s, s, s, s, obs, *e->work, *e->out, e->sink);
+  return e;
+}
+
+// The test propeller with its plausible circulation (30 stations, 2 blades,
+// V = 30 m/s, lambda = 0.4).
+struct NoiseRotor : TestRotor {
+  NoiseRotor() { testing::setTestCirculation(ctx); }
+};
+
+// ---- Verification against the far field of a rotating steady force ----
+
+// One compact station per blade at radius re carrying only thrust (the
+// flight speed is negligible, so the tangential force vanishes): its harmonic
+// m of the blade-passing frequency at distance d, angle theta from the axis,
+// has the peak amplitude
+//   p_m = m B Omega T cos(theta) / (2 pi a d) * J_mB(m B Omega re sin(theta) / a),
+// T the total thrust (the classical result for a rotating point dipole).
+TEST(NoiseSignature, SingleRingOfThrustMatchesTheRotatingDipoleFarField) {
+  TestRotor r;
+  RotorState &s = r.s;
+  const float omega = 300.0f, re = 0.75f, width = 0.1f, circulation = 10.0f;
+  s.tipRadius = 1.0f;
+  s.stationCount = 1;
+  s.stationRadius(1) = re;
+  s.stationWidth(1) = width;
+  s.bladeCount = 2;
+  s.bladeCountReal = 2.0f;
+  s.flightSpeed = 1.0e-3f;
+  s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
+  s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+  const double d = 1000.0, theta = kPi / 3.0;
+  const auto e = evaluate(s, static_cast<float>(d * std::cos(theta)), 0.0f,
+                          static_cast<float>(d * std::sin(theta)), 0.0f);
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+
+  const double a = s.speedOfSound, rho = s.density, B = 2.0;
+  const double thrust = B * rho * circulation * omega * re * (width * 1.0);
+  for (int m = 1; m <= 3; ++m) {
+    const double k = m * B * omega;
+    const double want = k * thrust * std::cos(theta) / (2.0 * kPi * a * d) *
+                        std::fabs(std::cyl_bessel_j(m * B, k * re * std::sin(theta) / a));
+    EXPECT_NEAR((*e)->amplitude(m), want, 1e-3 * want) << "harmonic " << m;
+  }
+}
+
+// ---- Physical checks on the test propeller ----
+
+TEST(NoiseSignature, ObserverOnTheAxisHearsNoTones) {
+  NoiseRotor r;
+  const auto axis = evaluate(r.s, 10.0f, 0.0f, 0.0f, 0.05f);
+  const auto plane = evaluate(r.s, 0.0f, 0.0f, -10.0f, 0.05f);
+  ASSERT_EQ((*axis)->status, NoiseStatus::Ok);
+  ASSERT_EQ((*plane)->status, NoiseStatus::Ok);
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_GT((*plane)->amplitude(n), 0.0f);
+    // Only rounding is left on the axis: far below the in-plane tone.
+    EXPECT_LT((*axis)->amplitude(n), 1e-4f * (*plane)->amplitude(n)) << "harmonic " << n;
+  }
+}
+
+TEST(NoiseSignature, TwoBladesGiveTwiceOneBladesHarmonicTwoN) {
+  NoiseRotor one;
+  one.s.bladeCount = 1;
+  one.s.bladeCountReal = 1.0f;
+  NoiseRotor two;
+  const float x = 3.0f, y = 4.0f, z = -5.0f;
+  const auto e1 = evaluate(one.s, x, y, z, 0.05f);
+  const auto e2 = evaluate(two.s, x, y, z, 0.05f);
+  ASSERT_EQ((*e1)->status, NoiseStatus::Ok);
+  ASSERT_EQ((*e2)->status, NoiseStatus::Ok);
+  EXPECT_FLOAT_EQ((*e2)->bladePassage, 0.5f * (*e1)->bladePassage);
+  for (int n = 1; n <= 4; ++n) {
+    const float single = (*e1)->amplitude(2 * n);
+    EXPECT_NEAR((*e2)->amplitude(n), 2.0f * single, 0.01f * single) << "harmonic " << n;
+    EXPECT_NEAR((*e2)->level(n) - (*e1)->level(2 * n), 20.0 * std::log10(2.0), 0.1) << n;
+  }
+}
+
+TEST(NoiseSignature, DoublingTheDistanceInTheFarFieldLowersEachLevelBySixDecibels) {
+  NoiseRotor r;
+  // A direction off both the axis and the disc plane.
+  const float ux = 0.5f, uy = 0.3f, uz = -0.812404f;
+  const auto nearer = evaluate(r.s, 100.0f * ux, 100.0f * uy, 100.0f * uz, 0.05f);
+  const auto farther = evaluate(r.s, 200.0f * ux, 200.0f * uy, 200.0f * uz, 0.05f);
+  ASSERT_EQ((*nearer)->status, NoiseStatus::Ok);
+  ASSERT_EQ((*farther)->status, NoiseStatus::Ok);
+  for (int n = 1; n <= 4; ++n)
+    EXPECT_NEAR((*nearer)->level(n) - (*farther)->level(n), 20.0 * std::log10(2.0), 0.05)
+        << "harmonic " << n;
+}
+
+TEST(NoiseSignature, LoadingAndThicknessSourcesSuperpose) {
+  NoiseRotor both;
+  NoiseRotor loadingOnly;
+  NoiseRotor thicknessOnly;
+  for (int j = 1; j <= thicknessOnly.s.stationCount; ++j) thicknessOnly.s.gam(j) = 0.0f;
+  const float x = 1.0f, y = -2.0f, z = 1.5f, area = 0.08f;
+  const auto eb = evaluate(both.s, x, y, z, area);
+  const auto el = evaluate(loadingOnly.s, x, y, z, 0.0f);
+  const auto et = evaluate(thicknessOnly.s, x, y, z, area);
+  float peak = 0.0f, peakL = 0.0f, peakT = 0.0f;
+  for (int m = 1; m <= NOISE_SAMPLES + 1; ++m) {
+    peak = std::max(peak, std::fabs((*eb)->pressure(m)));
+    peakL = std::max(peakL, std::fabs((*el)->pressure(m)));
+    peakT = std::max(peakT, std::fabs((*et)->pressure(m)));
+  }
+  // Both parts matter at this observer, so the check sees each of them.
+  ASSERT_GT(peakL, 0.1f * peak);
+  ASSERT_GT(peakT, 0.1f * peak);
+  for (int m = 1; m <= NOISE_SAMPLES + 1; ++m)
+    EXPECT_NEAR((*eb)->pressure(m), (*el)->pressure(m) + (*et)->pressure(m), 1e-5f * peak)
+        << "sample " << m;
+}
+
+TEST(NoiseSignature, HistoryIsOneClosedBladePassageWithItsMeanRemoved) {
+  NoiseRotor r;
+  const auto e = evaluate(r.s, 2.0f, 1.0f, -3.0f, 0.05f);
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+  const float omega = r.s.flightSpeed / (r.s.advanceRatio * r.s.tipRadius);
+  EXPECT_NEAR((*e)->bladePassage, 2.0 * kPi / (omega * 2.0), 1e-6);
+  EXPECT_EQ((*e)->time(1), 0.0f);
+  EXPECT_NEAR((*e)->time(NOISE_SAMPLES + 1), (*e)->bladePassage, 1e-6f);
+  EXPECT_EQ((*e)->pressure(1), (*e)->pressure(NOISE_SAMPLES + 1));
+  float mean = 0.0f, peak = 0.0f;
+  for (int m = 1; m <= NOISE_SAMPLES; ++m) {
+    mean += (*e)->pressure(m);
+    peak = std::max(peak, std::fabs((*e)->pressure(m)));
+  }
+  EXPECT_NEAR(mean / NOISE_SAMPLES, 0.0f, 1e-5f * peak);
+  EXPECT_TRUE(e->sink.formats.empty());
+  EXPECT_TRUE(e->sink.lists.empty());
+}
+
+// ---- Bad cases ----
+
+TEST(NoiseSignature, UnloadedSectionsWithoutThicknessAreSilentNotMinusInfinityFromALogarithm) {
+  TestRotor r;  // circulation zero
+  const auto e = evaluate(r.s, 0.0f, 0.0f, -5.0f, 0.0f);
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
+    EXPECT_EQ((*e)->amplitude(n), 0.0f);
+    EXPECT_TRUE((*e)->silent(n));
+  }
+}
+
+TEST(NoiseSignature, ApproachAtExactlyMachOneStopsWithoutDividingByZero) {
+  NoiseRotor r;
+  // Flight at the speed of sound, observer far ahead on the axis: at azimuth
+  // zero the approach Mach number of every station is exactly 1 in single
+  // precision (r^2 vanishes beside the squared distance).
+  r.s.speedOfSound = 340.0f;
+  r.s.flightSpeed = 340.0f;
+  const auto e = evaluate(r.s, 1.0e4f, 0.0f, 0.0f, 0.05f);
+  EXPECT_EQ((*e)->status, NoiseStatus::SonicApproach);
+  ASSERT_EQ(e->sink.formats.size(), 1u);
+  EXPECT_NE(e->sink.formats[0].find("WARNING.  Relative approach Mach number ="),
+            std::string::npos);
+  ASSERT_EQ(e->sink.reals.size(), 2u);
+  EXPECT_EQ(e->sink.reals[0], 1.0f);  // Mr
+  EXPECT_EQ(e->sink.reals[1], 0.0f);  // theta, deg
+}
+
+TEST(NoiseSignature, SupersonicApproachIsReportedPerEmissionAndTheComputationGoesOn) {
+  NoiseRotor r;
+  r.s.flightSpeed = 400.0f;  // Mach 1.18 towards an observer ahead
+  const auto e = evaluate(r.s, 50.0f, 0.0f, 0.0f, 0.05f);
+  EXPECT_EQ((*e)->status, NoiseStatus::Ok);
+  // On the axis every emission of every station approaches supersonically.
+  EXPECT_EQ(e->sink.formats.size(), static_cast<size_t>((NOISE_STEPS + 1) * r.s.stationCount));
+  EXPECT_GT(e->sink.reals[0], 1.0f);
+  for (int n = 1; n <= NOISE_HARMONICS; ++n) EXPECT_FALSE(std::isnan((*e)->amplitude(n)));
+}
+
+TEST(NoiseSignature, ObserverOnABladeSectionIsRefused) {
+  NoiseRotor r;
+  const float z = r.s.stationRadius(1) * r.s.tipRadius;  // station 1 at azimuth zero
+  const auto e = evaluate(r.s, 0.0f, 0.0f, z, 0.05f);
+  EXPECT_EQ((*e)->status, NoiseStatus::ObserverOnSource);
+}
+
+// ---- Observer-time wrap and levels ----
+
+struct WrapCase {
+  const char *name;
+  float tt, want;
+};
+
+class ObserverTimeWrap : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(ObserverTimeWrap, LandsInTheFittedRevolution) {
+  // Revolution from 0.25 s to 1.25 s.
+  bool inRange = false;
+  const float tw = wrapObserverTime(GetParam().tt, 0.25f, 1.25f, inRange);
+  EXPECT_TRUE(inRange);
+  EXPECT_NEAR(tw, GetParam().want, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ObserverTimeWrap,
+                         ::testing::Values(WrapCase{"Inside", 0.5f, 0.5f},
+                                           WrapCase{"AtTheStart", 0.25f, 0.25f},
+                                           WrapCase{"TwoRevolutionsLater", 2.5f, 0.5f},
+                                           WrapCase{"JustBeforeTheStart", 0.0f, 1.0f},
+                                           WrapCase{"ThreeRevolutionsEarlier", -2.5f, 0.5f}),
+                         [](const ::testing::TestParamInfo<WrapCase> &i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST(ObserverTimeWrap, EmptyRevolutionIsOutOfRange) {
+  bool inRange = true;
+  wrapObserverTime(0.5f, 0.25f, 0.25f, inRange);
+  EXPECT_FALSE(inRange);
+}
+
+TEST(SoundLevel, DecibelsAboveTwentyMicropascals) {
+  EXPECT_NEAR(soundLevel(2.0e-5f), 0.0f, 1e-5f);
+  EXPECT_NEAR(soundLevel(1.0f), 93.9794f, 1e-4f);
+  EXPECT_NEAR(soundLevel(2.0f) - soundLevel(1.0f), 6.0206f, 1e-4f);
+  EXPECT_EQ(soundLevel(0.0f), -std::numeric_limits<float>::infinity());
+}
+
+}  // namespace
+}  // namespace dravik

@@ -316,6 +316,11 @@ struct KeptValues {
   // VLOA: weights of the axial and tangential velocities of a loaded profile.
   float slipAxialWeight = 0.0f;
   float slipTanWeight = 0.0f;
+  // NOIS: observer position (m, aircraft-fixed) and section area / chord^2.
+  float noiseX = 0.0f;
+  float noiseY = 0.0f;
+  float noiseZ = 0.0f;
+  float noiseAreaRatio = 0.0f;
 };
 
 }  // namespace dravik

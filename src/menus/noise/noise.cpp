@@ -210,7 +210,7 @@ void waitForReturn(Context &ctx) {
 
 void NOISLEG(Context &ctx, float ch, float x, float y, float ox, float oy, float oz) {
   const RotorState &s = ctx.s;
-  const float pi = 4.0f * std::atan(1.0f);
+  const float pi = kPi;
   const float lam = s.advanceRatio;
   // Power coefficient on rotational speed and diameter, P / (rho n^3 D^5).
   const float cp = (pi * lam) * (pi * lam) * (pi * lam) * s.powerCoef / 4.0f;

@@ -25,7 +25,7 @@ constexpr float kReferencePressure = 0.00002f;
 NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const OperatingPoint &op,
                         const BladeSolution &sol, const NoiseObserver &obs, NoiseSources &w,
                         MessageSink &sink) {
-  const float pi = 4.0f * std::atan(1.0f);
+  const float pi = kPi;
   const float V = op.flightSpeed;
   const float R = geo.tipRadius;
   const float a = fluid.speedOfSound;
@@ -149,7 +149,7 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
 
   // Sum of every station of every blade over one blade passage; blade l
   // runs (l - 1) passages ahead of blade 1.
-  const float pi = 4.0f * std::atan(1.0f);
+  const float pi = kPi;
   const float omega = op.flightSpeed / (op.advanceRatio * geo.tipRadius);
   const float tb = 2.0f * pi / (omega * geo.bladeCountReal);
   out.bladePassage = tb;

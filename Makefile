@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make run` builds the program (Release) and starts
-# it; `make test` builds and runs the test suite with index checks on.
+# it; `make test` builds and runs the test suite with index checks on, as one
+# process (TEST_ARGS passes options such as --gtest_filter=... to it).
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
@@ -18,12 +19,12 @@ run: build
 test:
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 
 sanitize:
 	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/sanitize -j $(JOBS)
-	cd build/sanitize && ctest --output-on-failure -j $(JOBS)
+	./build/sanitize/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 
 bench:
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_BENCH=ON -DDRAVIK_WERROR=$(WERROR)

@@ -7,6 +7,7 @@
 //   ./build/bench/dravik_bench --benchmark_filter=Opdrive
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "numeric/pivsolve.h"
@@ -20,9 +21,14 @@ namespace dravik {
 namespace {
 
 // Ten repetitions of 0.1 s each; the report gives their mean, median and
-// spread.
+// spread. With DRAVIK_BENCH_SMOKE set in the environment each benchmark runs
+// once, briefly: a check that they still build and run, not a measurement.
 void figures(benchmark::internal::Benchmark *b) {
-  b->Unit(benchmark::kMicrosecond)->MinTime(0.1)->Repetitions(10)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond);
+  if (std::getenv("DRAVIK_BENCH_SMOKE") != nullptr)
+    b->MinTime(0.001)->Repetitions(1);
+  else
+    b->MinTime(0.1)->Repetitions(10)->ReportAggregatesOnly(true);
 }
 
 // The test rotor at its design advance ratio, with the program's harmonic

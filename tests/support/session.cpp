@@ -77,7 +77,7 @@ int CommandSession::count(const std::string &line) const {
 }
 
 std::string examplePath(const std::string &name) {
-  return std::string(DRAVIK_EXAMPLES_DIR) + "/" + name;
+  return (std::filesystem::path(DRAVIK_EXAMPLES_DIR) / name).string();
 }
 
 std::string readText(const std::filesystem::path &path) {

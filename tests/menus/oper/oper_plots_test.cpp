@@ -23,7 +23,7 @@ using testing::ScratchDir;
 using testing::splitLines;
 using testing::tokens;
 
-std::string propeller() { return testing::exampleText("propeller.arbi"); }
+std::string plotPropeller() { return testing::exampleText("propeller.arbi"); }
 
 // A run of the program: the example propeller, `top` at the top level, then
 // OPER with `oper`; the input then ends, and plot routines are called on the
@@ -32,7 +32,7 @@ struct Rig {
   ScratchDir dir;
   ProgramRun run;
   explicit Rig(const std::string &oper, const std::string &top = "")
-      : run(propeller() + top + "OPER\n" + oper) {}
+      : run(plotPropeller() + top + "OPER\n" + oper) {}
   Context &ctx() { return *run.h.ctx; }
   RotorState &s() { return run.h.ctx->s; }
   // Fresh input and output, plot set-up done, calls recorded from here on.

@@ -159,7 +159,7 @@ std::string coefficientLine(const Global &g) {
              power / (n * n * n * g.rho * std::pow(d, 5)), g.lam * kPi);
 }
 
-const std::string kRule(72, '=');
+const std::string kReportRule(72, '=');
 const std::string kDash(72, '-');
 // Console form; in a file the line keeps one more leading blank.
 const std::string kHeading =
@@ -178,7 +178,7 @@ TEST(SolutionReport, ConsoleReportHasEveryLineInOrder) {
   const Global g;
   std::vector<std::string> want = {
       "",
-      kRule,
+      kReportRule,
       "Free Tip Graded Mom. Formulation Solution:  Test rotor                      ",
       std::string(46, ' ') + "Wake adv. ratio:    0.4500",
   };
@@ -190,7 +190,7 @@ TEST(SolutionReport, ConsoleReportHasEveryLineInOrder) {
   want.push_back(kHeading);
   want.push_back(stationRow(1, g));  // stride 3 of 4 stations: 1 and 4
   want.push_back(stationRow(4, g));
-  want.push_back(kRule);
+  want.push_back(kReportRule);
   want.push_back("");
   EXPECT_EQ(show(h), want);
 }
@@ -208,7 +208,7 @@ TEST(SolutionReport, FileReportShowsEveryStationWithControlBlanks) {
 
   std::vector<std::string> want = {
       "",
-      " " + kRule,
+      " " + kReportRule,
       " Free Tip Graded Mom. Formulation Solution:  Test rotor                      ",
       std::string(47, ' ') + "Wake adv. ratio:    0.4500",
   };
@@ -220,7 +220,7 @@ TEST(SolutionReport, FileReportShowsEveryStationWithControlBlanks) {
   want.push_back(" " + kHeading);
   for (int i = 1; i <= 4; ++i) want.push_back(" " + stationRow(i, g));
   want.push_back("");
-  want.push_back(" " + kRule);
+  want.push_back(" " + kReportRule);
   want.push_back(" ");
   EXPECT_EQ(splitLines(dir.readFile("rep.txt")), want);
 }
@@ -324,7 +324,7 @@ TEST(SolutionReport, NotConvergedBannerFollowsTheRule) {
   h.ctx->s.converged = false;
   const auto lines = show(h);
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[1], kRule);
+  EXPECT_EQ(lines[1], kReportRule);
   EXPECT_EQ(lines[2], "");
   EXPECT_EQ(lines[3], std::string(18, ' ') + "********** NOT CONVERGED **********");
   EXPECT_EQ(lines[4], "");

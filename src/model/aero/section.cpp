@@ -204,7 +204,11 @@ void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAl
     cdAlpha = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_a * f;
     cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_w * f;
     cdRe = cd * s.reynoldsExp / re;
-  } else if (alpha < s.alphaClMaxHi) {
+  } else if (alpha < c.a4) {
+    // The blend ends where the lift curve stalls, A4, as the lower blend
+    // starts at A1: compressibility pulls A4 below the stored upper stall
+    // angle, and running the parabola on to that angle would carry it far
+    // past its anchor (drag above 1 at moderate Mach numbers).
     stallBlend(c.a3, c.a3_w, c.a4, c.a4_w, s.clMax, s.alphaClMaxHi);
   } else {
     cd = s.clMax * alpha * c.p;

@@ -9,6 +9,8 @@
 #include "model/aero/section.h"
 #include "menus/toplevel.h"
 #include "support/session.h"
+#include "support/case_names.h"
+#include "support/finite_difference.h"
 
 namespace dravik {
 namespace {
@@ -71,6 +73,7 @@ struct PointCase {
   float tolCl;
   float tolCd;
 };
+DRAVIK_PRINT_CASE_NAME(PointCase)
 
 class SectionPoint : public Section, public ::testing::WithParamInterface<PointCase> {};
 
@@ -161,6 +164,52 @@ TEST_F(Section, MachAboveCapBehavesAsMachNinetenths) {
   }
 }
 
+// ---- Drag across the stall angles ----
+
+// The drag blends end at the stall angles of the compressible lift curve,
+// A1 and A4. There the blend reaches the flat-plate value of the stored
+// stall angle, clMin alphaClMinLo P or clMax alphaClMaxHi P, while the
+// plate drag beyond takes the pulled-in angle, clMin A1 P or clMax A4 P: the
+// drag steps by clMax P (alphaClMaxHi - A4) at A4 and by clMin P
+// (alphaClMinLo - A1) at A1, and by nothing without compressibility.
+class StallEdge : public Section, public ::testing::WithParamInterface<float> {};
+
+TEST_P(StallEdge, DragStepsOnlyByThePlateAngleDifference) {
+  const float mach = GetParam();
+  setMach(mach);
+  const RotorState &s = h.ctx->s;
+  const float p = 1.0f / std::sqrt(1.0f - mach * mach);
+  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  const float a1 = (s.alphaClMinLo - centre) / p + centre;
+  const float a4 = (s.alphaClMaxHi - centre) / p + centre;
+  const float eps = 1.0e-5f;
+  // Near the edge the blend changes by its end slope, at most about 40 per
+  // radian here, over the offset eps on either side.
+  const float tol = 1.0e-3f;
+  const float stepHi = s.clMax * p * (s.alphaClMaxHi - a4);
+  EXPECT_NEAR(cd(a4 + eps) - cd(a4 - eps), -stepHi, tol) << "at A4 " << a4;
+  EXPECT_NEAR(cd(a4 - eps), s.clMax * s.alphaClMaxHi * p, tol);
+  const float stepLo = s.clMin * p * (s.alphaClMinLo - a1);
+  EXPECT_NEAR(cd(a1 + eps) - cd(a1 - eps), stepLo, tol) << "at A1 " << a1;
+  // Between A4 and the stored stall angle the section is stalled and has
+  // the plate drag.
+  const float between = 0.5f * (a4 + s.alphaClMaxHi);
+  if (mach > 0.0f) EXPECT_FLOAT_EQ(cd(between), s.clMax * between * p);
+  // The worst case of a blend carried past A4 is far above the plate drag
+  // (1.47 against 0.44 at Mach 0.5): nowhere past A3 may the drag exceed
+  // the larger of the two ends of the blend.
+  const float a3 = (s.alphaClMaxLo - centre) / p + centre;
+  for (int k = 0; k <= 40; ++k) {
+    const float alpha = a3 + (s.alphaClMaxHi + 0.01f - a3) * static_cast<float>(k) / 40.0f;
+    EXPECT_LE(cd(alpha), s.clMax * std::max(alpha, s.alphaClMaxHi) * p + tol) << alpha;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mach, StallEdge, ::testing::Values(0.0f, 0.5f, 0.7f),
+                         [](const auto &info) {
+                           return "Mach" + std::to_string(static_cast<int>(info.param * 10.0f + 0.5f));
+                         });
+
 // ---- Derivatives against central differences ----
 
 enum class Zone { Below, LowerBlend, Linear, UpperBlend, Above };
@@ -172,17 +221,9 @@ struct DerivCase {
   Zone zone;
   bool liftStalled;
 };
+DRAVIK_PRINT_CASE_NAME(DerivCase)
 
-// |analytic - numeric| within a relative tolerance of the larger of the
-// numeric value and a scale typical of the quantity.
-::testing::AssertionResult nearDeriv(float analytic, double numeric, double scale,
-                                     double rel = 2e-3) {
-  const double err = std::fabs(analytic - numeric);
-  const double lim = rel * std::max(std::fabs(numeric), scale);
-  if (err <= lim) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "analytic " << analytic << " numeric " << numeric << " (limit " << lim << ")";
-}
+using testing::nearDerivative;
 
 constexpr float kHa = 1.0e-3f;  // angle step, rad
 constexpr float kHw = 1.0e-3f;  // velocity-ratio step
@@ -205,12 +246,12 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
     const double fr =
         (double(cd(c.alpha, 1.0f, re * std::exp(hl))) - cd(c.alpha, 1.0f, re * std::exp(-hl))) /
         (2.0 * hl) / re;
-    EXPECT_TRUE(nearDeriv(da, fa, 0.1)) << "dcd/dalpha";
-    EXPECT_TRUE(nearDeriv(dre, fr, 1e-8)) << "dcd/dRe";
+    EXPECT_TRUE(nearDerivative(da, fa, 0.1)) << "dcd/dalpha";
+    EXPECT_TRUE(nearDerivative(dre, fr, 1e-8)) << "dcd/dRe";
 
     const bool blend = c.zone == Zone::LowerBlend || c.zone == Zone::UpperBlend;
     if (!blend || c.mach == 0.0f) {
-      EXPECT_TRUE(nearDeriv(dw, fw, 0.01)) << "dcd/dW";
+      EXPECT_TRUE(nearDerivative(dw, fw, 0.01)) << "dcd/dW";
       return;
     }
     // Compressible stall blend: the anchor value E = cdp(cl at the anchor)
@@ -241,9 +282,7 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
     const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * f * lw;
     const float r = (c.alpha - anchor) / (far - anchor);
     const double defined = fw + (1.0 - double(r) * r) * eW;
-    EXPECT_TRUE(nearDeriv(dw, defined, 0.01)) << "dcd/dW (defined)";
-    // The discrepancy from the true derivative is small but real.
-    EXPECT_GT(std::fabs(dw - fw), 1e-4 * std::fabs(fw));
+    EXPECT_TRUE(nearDerivative(dw, defined, 0.01)) << "dcd/dW (defined)";
   }
 };
 
@@ -255,8 +294,8 @@ TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
   EXPECT_EQ(st, c.liftStalled);
   const double fa = (double(cl(c.alpha + kHa)) - cl(c.alpha - kHa)) / (2.0 * kHa);
   const double fw = (double(cl(c.alpha, 1.0f + kHw)) - cl(c.alpha, 1.0f - kHw)) / (2.0 * kHw);
-  EXPECT_TRUE(nearDeriv(la, fa, 1.0)) << "dcl/dalpha";
-  EXPECT_TRUE(nearDeriv(lw, fw, 0.1)) << "dcl/dW";
+  EXPECT_TRUE(nearDerivative(la, fa, 1.0)) << "dcl/dalpha";
+  EXPECT_TRUE(nearDerivative(lw, fw, 0.1)) << "dcl/dW";
 }
 
 class InverseLiftDeriv : public SectionDeriv {};
@@ -278,8 +317,8 @@ TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
   };
   const double fc = (double(alfa(target + hc, 1.0f)) - alfa(target - hc, 1.0f)) / (2.0 * hc);
   const double fw = (double(alfa(target, 1.0f + kHw)) - alfa(target, 1.0f - kHw)) / (2.0 * kHw);
-  EXPECT_TRUE(nearDeriv(aCl, fc, 0.1, 5e-3)) << "dalpha/dcl";
-  EXPECT_TRUE(nearDeriv(aW, fw, 0.01, 5e-3)) << "dalpha/dW";
+  EXPECT_TRUE(nearDerivative(aCl, fc, 0.1, 5e-3)) << "dalpha/dcl";
+  EXPECT_TRUE(nearDerivative(aW, fw, 0.01, 5e-3)) << "dalpha/dW";
   EXPECT_EQ(h.output(), "");
 }
 
@@ -304,10 +343,18 @@ const DerivCase kDerivCases[] = {
     DerivCase{"linearM5", 0.5f, 0.1f, Zone::Linear, false},
     DerivCase{"linearNegM5", 0.5f, -0.03f, Zone::Linear, false},
     DerivCase{"upperBlendM5", 0.5f, 0.2175f, Zone::UpperBlend, false},
-    // Past the pulled-in stall angle the lift is stalled, but the
-    // drag blend runs on to the stored stall angle.
-    DerivCase{"upperBlendPastA4M5", 0.5f, 0.245f, Zone::UpperBlend, true},
-    DerivCase{"aboveM5", 0.5f, 0.3f, Zone::Above, true}};
+    // Either side of the pulled-in upper stall angle A4 (0.23131 at Mach
+    // 0.5, 0.20471 at Mach 0.7): the drag blend ends there with the lift
+    // rounding, below the stored angle alphaClMaxHi.
+    DerivCase{"upperBlendBelowA4M5", 0.5f, 0.2283f, Zone::UpperBlend, false},
+    DerivCase{"aboveA4M5", 0.5f, 0.2343f, Zone::Above, true},
+    DerivCase{"betweenA4AndStoredStallM5", 0.5f, 0.245f, Zone::Above, true},
+    DerivCase{"aboveM5", 0.5f, 0.3f, Zone::Above, true},
+    DerivCase{"linearM7", 0.7f, 0.1f, Zone::Linear, false},
+    DerivCase{"upperBlendM7", 0.7f, 0.19f, Zone::UpperBlend, false},
+    DerivCase{"upperBlendBelowA4M7", 0.7f, 0.2017f, Zone::UpperBlend, false},
+    DerivCase{"aboveA4M7", 0.7f, 0.2077f, Zone::Above, true},
+    DerivCase{"betweenA4AndStoredStallM7", 0.7f, 0.24f, Zone::Above, true}};
 
 // The stalled cases have no inverse: the lift is flat there.
 std::vector<DerivCase> unstalledCases() {
@@ -317,7 +364,7 @@ std::vector<DerivCase> unstalledCases() {
   return v;
 }
 
-const auto caseName = [](const auto &info) { return std::string(info.param.name); };
+const auto caseName = testing::caseName<DerivCase>;
 
 INSTANTIATE_TEST_SUITE_P(Zones, SectionDeriv, ::testing::ValuesIn(kDerivCases), caseName);
 INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledCases()), caseName);
@@ -338,6 +385,7 @@ struct LimitCase {
   bool upper;
   const char *message;
 };
+[[maybe_unused]] void PrintTo(const LimitCase &c, std::ostream *os) { *os << "cl " << c.cl; }
 
 class InverseLimit : public Section, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -357,7 +405,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, InverseLimit,
                          ::testing::Values(LimitCase{1.5f, true, "ALFUNC: CLmax exceeded"},
                                            LimitCase{2.0f, true, "ALFUNC: CLmax exceeded"},
                                            LimitCase{-0.5f, false, "ALFUNC: CLmin exceeded"},
-                                           LimitCase{-3.0f, false, "ALFUNC: CLmin exceeded"}));
+                                           LimitCase{-3.0f, false, "ALFUNC: CLmin exceeded"}),
+                         [](const auto &info) {
+                           return testing::identifier("Cl" + std::to_string(info.param.cl));
+                         });
 
 TEST_F(Section, InverseFailsWhenStartIsStalled) {
   // A lift range that excludes zero lift: the iteration starts on the

@@ -7,6 +7,11 @@
 // and one back substitution for the unit circulation of every station at
 // once, plus the wake-advance-ratio derivative as one more right-hand side.
 //
+// potinflReference carries out these recurrences as they read, one
+// right-hand side at a time in the state's column-major work arrays; it is
+// the definition. POTINFL computes the same values, bit for bit, with a
+// layout chosen for speed (the tests compare the two on every bit).
+//
 // Layout for speed: the right-hand sides of one node are stored side by side
 // (work row i, column 0 the lw-derivative, columns 1..II the stations), so
 // each sweep step is a contiguous vector operation across right-hand sides;
@@ -62,6 +67,90 @@ inline void addRow(float *__restrict acc, const float *__restrict row, int diag,
 }
 
 }  // namespace
+
+void potinflReference(RotorState &s) {
+  const int ii = s.stationCount;
+  const int np0 = s.wakeStationCount;
+  const float blades = s.bladeCountReal;
+  const float lw = s.wakeAdvanceRatio;
+  const GridArray &x = s.stationRadius;
+  for (int j = 1; j <= ii; ++j)
+    for (int i = 1; i <= ii; ++i) s.inducedTanGam(i, j) = 0.0f;
+  for (int i = 1; i <= ii; ++i) s.inducedTanAdw(i) = 0.0f;
+  const float kw = 1.0f / (lw * lw);
+  const int np = s.ductOn ? ii + 1 : np0;
+
+  for (int harm = 1; harm <= s.nxLimitCount; ++harm) {
+    const float h = 0.5f * blades * static_cast<float>(2 * harm);
+    const float sq = h * h;  // (B L)^2
+    for (int j = 1; j <= ii; ++j)
+      for (int i = 0; i <= np0; ++i) s.unitResponse(i, j) = 0.0f;
+    for (int i = 0; i <= np0; ++i) s.potRhsAdw(i) = 0.0f;
+
+    // Forward elimination; the mirror node makes phi(0) = phi(1).
+    s.potSweepCoef(0) = -1.0f;
+    for (int i = 1; i <= np - 1; ++i) {
+      const float dm = x(i) - x(i - 1);
+      const float dp = x(i + 1) - x(i);
+      const float d2 = x(i + 1) - x(i - 1);
+      const float am = (x(i) + x(i - 1)) / dm;
+      const float ap = (x(i) + x(i + 1)) / dp;
+      const float b = (1.0f / x(i) + kw * x(i)) * sq * d2;
+      const float bAdw = -(2.0f / lw) * x(i) * sq * kw * d2;
+      float g = 0.0f;
+      if (i <= ii) {
+        g = s.gam(i);
+        s.unitResponse(i, i) = b;
+      } else if (i == ii + 1 && !s.ductOn) {
+        g = TIP_SHEET * s.gam(ii);
+        s.unitResponse(i, ii) = TIP_SHEET * b;
+      }
+      s.potRhsAdw(i) = (g + s.harmonicPotential(i, harm)) * bAdw;
+      const float p = -1.0f / (am * s.potSweepCoef(i - 1) + am + b + ap);
+      s.potSweepCoef(i) = ap * p;
+      for (int j = 1; j <= std::min(ii, i); ++j)
+        s.unitResponse(i, j) = (s.unitResponse(i, j) - am * s.unitResponse(i - 1, j)) * p;
+      s.potRhsAdw(i) = (s.potRhsAdw(i) - am * s.potRhsAdw(i - 1)) * p;
+    }
+
+    // Outer boundary: zero gradient at a duct wall; zero potential at the
+    // edge of a free wake (the cleared values).
+    if (s.ductOn) {
+      const float p = 1.0f / (1.0f + s.potSweepCoef(np - 1));
+      for (int j = 1; j <= ii; ++j) s.unitResponse(np, j) = p * s.unitResponse(np - 1, j);
+      s.potRhsAdw(np) = p * s.potRhsAdw(np - 1);
+    }
+
+    // Back substitution.
+    for (int i = np - 1; i >= 0; --i) {
+      for (int j = 1; j <= ii; ++j)
+        s.unitResponse(i, j) = s.unitResponse(i, j) - s.potSweepCoef(i) * s.unitResponse(i + 1, j);
+      s.potRhsAdw(i) = s.potRhsAdw(i) - s.potSweepCoef(i) * s.potRhsAdw(i + 1);
+    }
+
+    // Sum over the harmonics; keep this harmonic's potential of the present
+    // circulation for the next call's sensitivity.
+    for (int i = 1; i <= ii; ++i) {
+      s.harmonicPotential(i, harm) = 0.0f;
+      for (int j = 1; j <= ii; ++j) {
+        s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + s.unitResponse(i, j);
+        s.harmonicPotential(i, harm) = s.harmonicPotential(i, harm) + s.unitResponse(i, j) * s.gam(j);
+      }
+      s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 1.0f;
+      s.inducedTanAdw(i) = s.inducedTanAdw(i) + s.potRhsAdw(i);
+    }
+  }
+
+  // Induced tangential velocity from the potential: the 1/2 is the bound
+  // sheet's own share at its station.
+  for (int i = 1; i <= ii; ++i) {
+    const float f = 0.5f * blades / s.pi / x(i);
+    s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 0.5f;
+    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
+    s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
+  }
+  s.influenceKind = 2;
+}
 
 VECTOR_CLONES void POTINFL(Context &ctx) {
   RotorState &s = ctx.s;

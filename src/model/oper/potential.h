@@ -19,4 +19,10 @@ namespace dravik {
 // it. Needs wakeAdvanceRatio != 0 and a strictly increasing positive grid.
 void POTINFL(Context &ctx);
 
+// The same set-up as the plain recurrences, one right-hand side at a time,
+// using the work arrays unitResponse, potRhsAdw and potSweepCoef of the
+// state: the reference that POTINFL reproduces bit for bit, about three
+// times slower.
+void potinflReference(RotorState &s);
+
 }  // namespace dravik

@@ -46,73 +46,6 @@ struct PotRotor {
   }
 };
 
-// The set-up exactly as its recurrences read, one right-hand side at a time,
-// in the state's own column-major work arrays.
-void referencePotinfl(RotorState &s) {
-  const int ii = s.stationCount, np0 = s.wakeStationCount, nn = s.nxLimitCount;
-  const float bl = s.bladeCountReal, lw = s.wakeAdvanceRatio;
-  auto x = [&](int k) { return s.stationRadius(k); };
-  for (int j = 1; j <= ii; ++j)
-    for (int i = 1; i <= ii; ++i) s.inducedTanGam(i, j) = 0.0f;
-  for (int i = 1; i <= ii; ++i) s.inducedTanAdw(i) = 0.0f;
-  const float k = 1.0f / (lw * lw);
-  const int np = s.ductOn ? ii + 1 : np0;
-  for (int l = 1; l <= nn; ++l) {
-    const float t = 0.5f * bl * float(2 * l);
-    const float sq = t * t;
-    for (int j = 1; j <= ii; ++j)
-      for (int i = 0; i <= np0; ++i) s.unitResponse(i, j) = 0.0f;
-    for (int i = 0; i <= np0; ++i) s.potRhsAdw(i) = 0.0f;
-    s.potSweepCoef(0) = -1.0f;
-    for (int i = 1; i <= np - 1; ++i) {
-      const float dm = x(i) - x(i - 1), dp = x(i + 1) - x(i), d2 = x(i + 1) - x(i - 1);
-      const float am = (x(i) + x(i - 1)) / dm, ap = (x(i) + x(i + 1)) / dp;
-      const float b = (1.0f / x(i) + k * x(i)) * sq * d2;
-      const float bp = -(2.0f / lw) * x(i) * sq * k * d2;
-      float g = 0.0f;
-      if (i <= ii) {
-        g = s.gam(i);
-        s.unitResponse(i, i) = b;
-      } else if (i == ii + 1 && !s.ductOn) {
-        g = -0.33333f * s.gam(ii);
-        s.unitResponse(i, ii) = -0.33333f * b;
-      }
-      s.potRhsAdw(i) = (g + s.harmonicPotential(i, l)) * bp;
-      const float p = -1.0f / (am * s.potSweepCoef(i - 1) + am + b + ap);
-      s.potSweepCoef(i) = ap * p;
-      for (int j = 1; j <= std::min(ii, i); ++j)
-        s.unitResponse(i, j) = (s.unitResponse(i, j) - am * s.unitResponse(i - 1, j)) * p;
-      s.potRhsAdw(i) = (s.potRhsAdw(i) - am * s.potRhsAdw(i - 1)) * p;
-    }
-    if (s.ductOn) {
-      const float p = 1.0f / (1.0f + s.potSweepCoef(np - 1));
-      for (int j = 1; j <= ii; ++j) s.unitResponse(np, j) = p * s.unitResponse(np - 1, j);
-      s.potRhsAdw(np) = p * s.potRhsAdw(np - 1);
-    }
-    for (int i = np - 1; i >= 0; --i) {
-      for (int j = 1; j <= ii; ++j)
-        s.unitResponse(i, j) = s.unitResponse(i, j) - s.potSweepCoef(i) * s.unitResponse(i + 1, j);
-      s.potRhsAdw(i) = s.potRhsAdw(i) - s.potSweepCoef(i) * s.potRhsAdw(i + 1);
-    }
-    for (int i = 1; i <= ii; ++i) {
-      s.harmonicPotential(i, l) = 0.0f;
-      for (int j = 1; j <= ii; ++j) {
-        s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + s.unitResponse(i, j);
-        s.harmonicPotential(i, l) = s.harmonicPotential(i, l) + s.unitResponse(i, j) * s.gam(j);
-      }
-      s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 1.0f;
-      s.inducedTanAdw(i) = s.inducedTanAdw(i) + s.potRhsAdw(i);
-    }
-  }
-  for (int i = 1; i <= ii; ++i) {
-    const float f = 0.5f * bl / s.pi / x(i);
-    s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 0.5f;
-    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
-    s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
-  }
-  s.influenceKind = 2;
-}
-
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct LayoutCase {
@@ -120,17 +53,20 @@ struct LayoutCase {
   float blades;
   bool duct;
 };
+[[maybe_unused]] void PrintTo(const LayoutCase &c, std::ostream *os) {
+  *os << c.stations << " stations, " << c.blades << " blades" << (c.duct ? ", duct" : "");
+}
 
 class PotentialLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(PotentialLayout, EqualsTheScalarRecurrencesBitForBit) {
+TEST_P(PotentialLayout, EqualsThePlainRecurrencesBitForBit) {
   const LayoutCase c = GetParam();
   PotRotor fast(c.stations, c.blades, c.duct), ref(c.stations, c.blades, c.duct);
   // Two calls, the second with another circulation, so that the persistent
   // harmonic potential of the first call takes part.
   for (int call = 1; call <= 2; ++call) {
     fast.run();
-    referencePotinfl(ref.s);
+    potinflReference(ref.s);
     const int n = c.stations;
     for (int i = 1; i <= n; ++i) {
       for (int j = 1; j <= n; ++j)
@@ -154,7 +90,13 @@ TEST_P(PotentialLayout, EqualsTheScalarRecurrencesBitForBit) {
 INSTANTIATE_TEST_SUITE_P(Rotors, PotentialLayout,
                          ::testing::Values(LayoutCase{30, 2.0f, false}, LayoutCase{30, 3.0f, true},
                                            LayoutCase{40, 5.0f, false}, LayoutCase{4, 2.0f, false},
-                                           LayoutCase{7, 4.0f, true}));
+                                           LayoutCase{7, 4.0f, true}),
+                         [](const auto &info) {
+                           const LayoutCase &c = info.param;
+                           return std::to_string(c.stations) + "Stations" +
+                                  std::to_string(std::lround(c.blades)) + "Blades" +
+                                  (c.duct ? "Duct" : "FreeTip");
+                         });
 
 TEST(Potential, MatrixDoesNotDependOnTheCirculation) {
   PotRotor loaded, empty;

@@ -194,7 +194,9 @@ TEST_P(StallEdge, DragStepsOnlyByThePlateAngleDifference) {
   // Between A4 and the stored stall angle the section is stalled and has
   // the plate drag.
   const float between = 0.5f * (a4 + s.alphaClMaxHi);
-  if (mach > 0.0f) EXPECT_FLOAT_EQ(cd(between), s.clMax * between * p);
+  if (mach > 0.0f) {
+    EXPECT_FLOAT_EQ(cd(between), s.clMax * between * p);
+  }
   // The worst case of a blend carried past A4 is far above the plate drag
   // (1.47 against 0.44 at Mach 0.5): nowhere past A3 may the drag exceed
   // the larger of the two ends of the blend.

@@ -71,6 +71,17 @@ void BM_Potinfl(benchmark::State &state) {
 }
 BENCHMARK(BM_Potinfl)->Arg(30)->Arg(40)->Apply(figures);
 
+// The plain recurrences the tuned set-up reproduces, for comparison.
+void BM_PotinflReference(benchmark::State &state) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  OPDRIVE(r.ctx, 4, 2);
+  for (auto _ : state) {
+    potinflReference(r.s);
+    benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
+  }
+}
+BENCHMARK(BM_PotinflReference)->Arg(30)->Arg(40)->Apply(figures);
+
 void BM_Forces(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, 4, 2);

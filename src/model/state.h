@@ -189,6 +189,7 @@ struct SolverWorkspace {
   float pitchFactorStep = 0.0f;
   float rmsStep = 0.0f;
   float relaxFactor = 0.0f;
+  int32_t newtonIterations = 0;  // iterations of the last operating-point solve
   StationMatrix inducedTanGam;
   StationArray inducedTanAdw;
   StationMatrix wakeInducedTanGam;

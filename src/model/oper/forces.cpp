@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "model/aero/section.h"
+#include "model/oper/blade_section.h"
 #include "model/oper/wake.h"
 
 namespace dravik {
@@ -32,130 +32,7 @@ enum : int {
 // is two whole SIMD vectors; the padding lanes stay zero.
 constexpr int kLanes = 8;
 static_assert(kN <= kLanes);
-
-struct alignas(32) Dual {
-  float d[kLanes] = {};
-  float v = 0.0f;
-};
-
-Dual constant(float v) {
-  Dual r;
-  r.v = v;
-  return r;
-}
-
-Dual variable(float v, int k) {
-  Dual r;
-  r.v = v;
-  r.d[k] = 1.0f;
-  return r;
-}
-
-Dual operator-(const Dual &a) {
-  Dual r;
-  r.v = -a.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = -a.d[k];
-  return r;
-}
-
-Dual operator-(const Dual &a, const Dual &b) {
-  Dual r;
-  r.v = a.v - b.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] - b.d[k];
-  return r;
-}
-
-Dual operator-(const Dual &a, float b) {
-  Dual r = a;
-  r.v = a.v - b;
-  return r;
-}
-
-Dual operator*(const Dual &a, const Dual &b) {
-  Dual r;
-  r.v = a.v * b.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
-  return r;
-}
-
-Dual operator*(const Dual &a, float b) {
-  Dual r;
-  r.v = a.v * b;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * b;
-  return r;
-}
-
-Dual operator*(float a, const Dual &b) {
-  Dual r;
-  r.v = a * b.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = a * b.d[k];
-  return r;
-}
-
-Dual operator/(const Dual &a, const Dual &b) {
-  Dual r;
-  r.v = a.v / b.v;
-  const float inv = 1.0f / b.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = (a.d[k] - r.v * b.d[k]) * inv;
-  return r;
-}
-
-Dual operator/(const Dual &a, float b) {
-  Dual r;
-  r.v = a.v / b;
-  const float inv = 1.0f / b;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = a.d[k] * inv;
-  return r;
-}
-
-Dual operator/(float a, const Dual &b) {
-  Dual r;
-  r.v = a / b.v;
-  const float f = -r.v / b.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = f * b.d[k];
-  return r;
-}
-
-// f(x, ...) from its value and partial derivatives (section-model results).
-Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y) {
-  Dual r;
-  r.v = f;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k];
-  return r;
-}
-
-Dual chain(float f, float fx, const Dual &x, float fy, const Dual &y, float fz, const Dual &z) {
-  Dual r;
-  r.v = f;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = fx * x.d[k] + fy * y.d[k] + fz * z.d[k];
-  return r;
-}
-
-// Velocity triangle on dual inputs (no dependence on the axial velocity c).
-void triangle(const Dual &a, const Dual &b, float c, Dual &wt, Dual &wa) {
-  float t, tA, tB, x, xA, xB;
-  VELTRI(a.v, b.v, c, t, tA, tB, x, xA, xB);
-  wt = chain(t, tA, a, tB, b);
-  wa = chain(x, xA, a, xB, b);
-}
-
-// Resultant velocity W = sqrt(Wt^2 + Wa^2).
-Dual magnitude(const Dual &wt, const Dual &wa) {
-  Dual r;
-  r.v = std::sqrt(wt.v * wt.v + wa.v * wa.v);
-  const float ct = wt.v / r.v, ca = wa.v / r.v;
-  for (int k = 0; k < kLanes; ++k) r.d[k] = ct * wt.d[k] + ca * wa.d[k];
-  return r;
-}
-
-// Inflow angle phi = atan2(Wa, Wt), given the resultant w.
-Dual inflowAngle(const Dual &wt, const Dual &wa, float w) {
-  Dual r;
-  r.v = std::atan2(wa.v, wt.v);
-  const float ct = wt.v / (w * w), ca = wa.v / (w * w);
-  for (int k = 0; k < kLanes; ++k) r.d[k] = ct * wa.d[k] - ca * wt.d[k];
-  return r;
-}
+using D = Dual<kLanes>;
 
 // Dot product of two n-vectors, summed in eight interleaved partial sums so
 // that it runs on whole SIMD vectors (the order is fixed, so the result is
@@ -179,7 +56,7 @@ void FORCES(Context &ctx, int mode) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
-  const Dual lam = variable(s.advanceRatio, kAdv);
+  const D lam = variable<D>(s.advanceRatio, kAdv);
   // Fluid and scale values of the Reynolds number.
   const float rho = s.density;
   const float vel = s.flightSpeed;
@@ -209,46 +86,36 @@ void FORCES(Context &ctx, int mode) {
     // Kinematics of the blade section.
     const float x = s.stationRadius(i);
     const float w = bl * s.stationWidth(i);
-    const Dual t = x / lam;
-    float ua, ut;
-    SLIPVEL(ctx, x, ua, ut);
-    const Dual vt = variable(s.inducedTan(i), kVt);
-    Dual wt, wa;
-    triangle(t - ut, vt, s.ductVelRatio + s.nacelleAxialVel(i) + ua, wt, wa);
-    const Dual wr = magnitude(wt, wa);
-    const Dual phi = inflowAngle(wt, wa, wr.v);
-    const Dual gam = variable(s.gam(i), kGam);
+    const D t = x / lam;
+    const SectionFlow<D> flow = sectionFlow(ctx, i, t, variable<D>(s.inducedTan(i), kVt));
+    const D &wt = flow.wt, &wa = flow.wa, &wr = flow.w, &phi = flow.phi;
+    const float ua = flow.ua, ut = flow.ut;
+    const D gam = variable<D>(s.gam(i), kGam);
 
     // Section relation: what the mode leaves unknown follows from the rest.
-    Dual alpha, cl, chord;
+    D alpha, cl, chord;
     bool stalled = false;
     if (mode == 1) {
-      chord = constant(s.chord(i));
-      alpha = variable(s.bladeAngle(i), kBeta) - phi;
-      float c, cA, cW;
-      SECTCL(ctx, alpha.v, wr.v, c, cA, cW, stalled);
-      cl = chain(c, cA, alpha, cW, wr);
+      chord = constant<D>(s.chord(i));
+      alpha = variable<D>(s.bladeAngle(i), kBeta) - phi;
+      cl = sectionLift(ctx, alpha, wr, stalled);
     } else {
       if (mode == 2) {
-        cl = constant(s.sectionCl(i));
+        cl = constant<D>(s.sectionCl(i));
         chord = 2.0f * gam / (wr * cl.v);
       } else {
-        chord = constant(s.chord(i));
+        chord = constant<D>(s.chord(i));
         cl = 2.0f * gam / (wr * chord.v);
       }
-      float a, aCl, aW;
-      ALFUNC(ctx, cl.v, wr.v, a, aCl, aW, stalled);
-      alpha = chain(a, aCl, cl, aW, wr);
+      alpha = sectionAngle(ctx, cl, wr, stalled);
       s.bladeAngle(i) = alpha.v + phi.v;
       s.bladeAngleRef(i) = s.bladeAngle(i);
       if (mode == 2) s.chord(i) = chord.v;  // the lift coefficient is stored below
     }
 
     // Reynolds number and drag.
-    const Dual re = chord * rho * vel * rad * wr / mu;
-    float d, dA, dW, dRe;
-    SECTCD(ctx, alpha.v, wr.v, re.v, d, dA, dW, dRe);
-    const Dual cd = chain(d, dA, alpha, dW, wr, dRe, re);
+    const D re = chord * rho * vel * rad * wr / mu;
+    const D cd = sectionDrag(ctx, alpha, wr, re);
 
     s.sectionCl(i) = cl.v;
     s.sectionCd(i) = cd.v;
@@ -264,13 +131,13 @@ void FORCES(Context &ctx, int mode) {
 
     // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).
-    const Dual xw = variable(s.wakeRadius(i), kXw);
-    const Dual tw = xw / lam;
-    Dual wwt, wwa;
-    triangle(tw - ut, variable(s.wakeInducedTan(i), kVw), 1.0f + ua, wwt, wwa);
+    const D xw = variable<D>(s.wakeRadius(i), kXw);
+    const D tw = xw / lam;
+    const Triangle<D> wake = triangleOf(tw - ut, variable<D>(s.wakeInducedTan(i), kVw), 1.0f + ua);
+    const D &wwt = wake.wt, &wwa = wake.wa;
 
     // Station increments of the six integrals.
-    Dual inc[kSums];
+    D inc[kSums];
     inc[kThrustVis] = -(0.5f * chord * wr * cd * wa * w);
     inc[kPowerVis] = 0.5f * chord * wr * cd * wt * w * t;
     inc[kPitchDen] = wt * gam * w;
@@ -284,7 +151,7 @@ void FORCES(Context &ctx, int mode) {
     const float xwAdv = s.wakeRadiusAdv(i), xwAdw = s.wakeRadiusAdw(i);
     const float vwAdv = s.wakeInducedTanAdv(i), vwAdw = s.wakeInducedTanAdw(i);
     for (int m = 0; m < kSums; ++m) {
-      const Dual &q = inc[m];
+      const D &q = inc[m];
       sum[m] = sum[m] + q.v;
       sumAdv[m] = sumAdv[m] + (q.d[kAdv] + q.d[kXw] * xwAdv + q.d[kVw] * vwAdv);
       sumAdw[m] = sumAdw[m] + (q.d[kVt] * vtAdw + q.d[kXw] * xwAdw + q.d[kVw] * vwAdw);

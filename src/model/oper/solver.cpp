@@ -189,6 +189,19 @@ bool residualGrew(const RotorState &s, int neq) {
 
 }  // namespace
 
+void newtonRows(Context &ctx, int kind, int hold, bool freeWakePitch) {
+  RotorState &s = ctx.s;
+  wakePitchRow(s, freeWakePitch);
+  sectionRows(ctx);
+  loadRow(s, kind);
+  holdRow(s, hold);
+}
+
+void assembleNewton(Context &ctx, int kind, int hold, bool freeWakePitch) {
+  evaluate(ctx, freeWakePitch);
+  newtonRows(ctx, kind, hold, freeWakePitch);
+}
+
 SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
@@ -198,11 +211,8 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
   int k = 1;
   int halvings = 0;
   for (;;) {
-    evaluate(ctx, freeWakePitch);
-    wakePitchRow(s, freeWakePitch);
-    sectionRows(ctx);
-    loadRow(s, kind);
-    holdRow(s, hold);
+    s.newtonIterations = k;
+    assembleNewton(ctx, kind, hold, freeWakePitch);
 
     // Line search: a point whose residual grew is retried with half the
     // step, at most MAX_HALVINGS times; after that it is accepted as it is.

@@ -8,29 +8,41 @@
 
 namespace dravik {
 
-void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
-            float &waB) {
+VelocityTriangle velocityTriangle(float a, float b, float c) {
+  VelocityTriangle t;
   // The induced velocity is normal to the resultant: va (c + va) = b (a - b).
   const float d = 4.0f * (a - b) * b + c * c;
   if (d > 0.0f) {
-    wt = a - b;
-    wtA = 1.0f;
-    wtB = -1.0f;
+    t.wt = a - b;
+    t.wtA = 1.0f;
+    t.wtB = -1.0f;
     const float s = std::sqrt(d);
-    wa = 0.5f * c + 0.5f * s;
-    waA = b / s;
-    waB = (a - 2.0f * b) / s;
+    t.wa = 0.5f * c + 0.5f * s;
+    t.waA = b / s;
+    t.waB = (a - 2.0f * b) / s;
   } else {
     // Extreme swirl: hold the axial velocity at half the undisturbed value
     // and solve the normality condition for the tangential component.
     const float s = std::sqrt(a * a + c * c);
-    wt = 0.5f * a + 0.5f * s;
-    wtA = 0.5f * a / s + 0.5f;
-    wtB = 0.0f;
-    wa = 0.5f * c;
-    waA = 0.0f;
-    waB = 0.0f;
+    t.wt = 0.5f * a + 0.5f * s;
+    t.wtA = 0.5f * a / s + 0.5f;
+    t.wtB = 0.0f;
+    t.wa = 0.5f * c;
+    t.waA = 0.0f;
+    t.waB = 0.0f;
   }
+  return t;
+}
+
+void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
+            float &waB) {
+  const VelocityTriangle t = velocityTriangle(a, b, c);
+  wt = t.wt;
+  wtA = t.wtA;
+  wtB = t.wtB;
+  wa = t.wa;
+  waA = t.waA;
+  waB = t.waB;
 }
 
 void SLIPVEL(const Context &ctx, float x, float &ua, float &ut) {

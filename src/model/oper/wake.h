@@ -8,12 +8,21 @@
 
 namespace dravik {
 
+// Resultant velocity at a section: tangential (wt) and axial (wa)
+// components, with their derivatives with respect to the undisturbed
+// tangential velocity (suffix A) and the tangential induced velocity (B).
+struct VelocityTriangle {
+  float wt = 0.0f, wtA = 0.0f, wtB = 0.0f;
+  float wa = 0.0f, waA = 0.0f, waB = 0.0f;
+};
+
 // Velocity triangle of a section with the induced velocity normal to the
 // resultant: from the undisturbed tangential velocity `a`, the tangential
-// induced velocity `b` and the undisturbed axial velocity `c`, returns the
-// resultant's tangential (wt) and axial (wa) components and their partial
-// derivatives with respect to a and b (half-axial-velocity branch when the
-// discriminant 4(a-b)b + c^2 is not positive).
+// induced velocity `b` and the undisturbed axial velocity `c` (half-axial-
+// velocity branch when the discriminant 4(a-b)b + c^2 is not positive).
+VelocityTriangle velocityTriangle(float a, float b, float c);
+
+// The same triangle through output arguments, in the order of the struct.
 void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
             float &waB);
 

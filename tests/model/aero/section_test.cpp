@@ -358,11 +358,13 @@ const DerivCase kDerivCases[] = {
     DerivCase{"aboveA4M7", 0.7f, 0.2077f, Zone::Above, true},
     DerivCase{"betweenA4AndStoredStallM7", 0.7f, 0.24f, Zone::Above, true}};
 
-// The stalled cases have no inverse: the lift is flat there.
+// The stalled cases have no inverse: the lift is flat there; just below A4
+// it is nearly flat, and the inverse too steep for a difference quotient.
 std::vector<DerivCase> unstalledCases() {
   std::vector<DerivCase> v;
   for (const DerivCase &c : kDerivCases)
-    if (!c.liftStalled) v.push_back(c);
+    if (!c.liftStalled && std::string(c.name).find("BelowA4") == std::string::npos)
+      v.push_back(c);
   return v;
 }
 

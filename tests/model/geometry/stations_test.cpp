@@ -43,6 +43,7 @@ struct RadiusCase {
   float hub;
   float first, last;  // r/R of stations 1 and 30
 };
+[[maybe_unused]] void PrintTo(const RadiusCase &c, std::ostream *os) { *os << "hub " << c.hub; }
 
 class StationRadii : public ::testing::TestWithParam<RadiusCase> {};
 
@@ -56,7 +57,10 @@ TEST_P(StationRadii, ThirtyStationsLieAtTabulatedRadii) {
 
 INSTANTIATE_TEST_SUITE_P(Hubs, StationRadii,
                          ::testing::Values(RadiusCase{0.0f, 0.02617f, 0.99931f},
-                                           RadiusCase{0.2f, 0.20323f, 0.99934f}));
+                                           RadiusCase{0.2f, 0.20323f, 0.99934f}),
+                         [](const auto &info) {
+                           return "HubPercent" + std::to_string(std::lround(info.param.hub * 100.0f));
+                         });
 
 TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
   Grid g(30, 0.1f);
@@ -137,6 +141,9 @@ struct ExpCase {
   int nn;
   std::vector<float> expected;
 };
+[[maybe_unused]] void PrintTo(const ExpCase &c, std::ostream *os) {
+  *os << c.nn << " points to " << c.smax;
+}
 
 class Stretching : public ::testing::TestWithParam<ExpCase> {};
 
@@ -156,7 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExpCase{3.0f, 3, {0.0f, 1.0f, 3.0f}},                  // ratio 2
                       ExpCase{2.0f, 3, {0.0f, 1.0f, 2.0f}},                  // ratio exactly 1
                       ExpCase{4.0f, 5, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},      // uniform
-                      ExpCase{15.0f, 5, {0.0f, 1.0f, 3.0f, 7.0f, 15.0f}}));  // ratio 2
+                      ExpCase{15.0f, 5, {0.0f, 1.0f, 3.0f, 7.0f, 15.0f}}),  // ratio 2
+    [](const auto &info) {
+      return std::to_string(info.param.nn) + "PointsTo" +
+             std::to_string(std::lround(info.param.smax));
+    });
 
 TEST(Stretching, LongSeriesReachesItsEndWithOneRatio) {
   Harness h;

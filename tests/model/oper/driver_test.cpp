@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/rotor_fixture.h"
+#include "support/case_names.h"
 
 namespace dravik {
 namespace {
@@ -77,6 +78,7 @@ struct StartCase {
   float ductRatio;
   bool nacelle;
 };
+DRAVIK_PRINT_CASE_NAME(StartCase)
 
 class StartingCirculation : public ::testing::TestWithParam<StartCase> {};
 

@@ -206,10 +206,11 @@ TEST(Potential, DuctSensitivityMatchesCentralDifference) {
   }
 }
 
-// A free wake's potential outside the tip is not remembered (those rows stay
-// zero), so the sensitivity there is only approximate: close to the central
-// difference inboard, and not exact near the tip.
-TEST(Potential, FreeTipSensitivityIsApproximate) {
+// A free wake's potential outside the tip is not remembered (those rows of
+// harmonicPotential stay zero), so the defined sensitivity holds the outer
+// potential at zero. Inboard, where the outer rows hardly act, it is the
+// derivative of the induced velocity.
+TEST(Potential, FreeTipSensitivityMatchesInboard) {
   PotRotor r(30, 3.0f, false, 0.15f);
   r.run();
   r.run();
@@ -221,15 +222,10 @@ TEST(Potential, FreeTipSensitivityIsApproximate) {
   for (int i = 1; i <= 30; ++i) fd(i) = r.inducedAt(i);
   r.s.wakeAdvanceRatio = lw - h;
   r.run();
-  float tipError = 0.0f;
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= 15; ++i) {
     fd(i) = (fd(i) - r.inducedAt(i)) / (2.0f * h);
-    if (i <= 15)
-      EXPECT_NEAR(adw(i), fd(i), 0.05f * std::fabs(fd(i)) + 1e-4f) << i;
-    else
-      tipError = std::max(tipError, std::fabs(adw(i) - fd(i)) / std::fabs(fd(i)));
+    EXPECT_NEAR(adw(i), fd(i), 0.05f * std::fabs(fd(i)) + 1e-4f) << i;
   }
-  EXPECT_GT(tipError, 1e-3f);
 }
 
 }  // namespace

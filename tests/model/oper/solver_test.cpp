@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
+#include "model/oper/potential.h"
+#include "support/finite_difference.h"
 #include "support/rotor_fixture.h"
+#include "support/case_names.h"
 #include "model/oper/wake.h"
 
 namespace dravik {
@@ -20,14 +25,14 @@ namespace {
 using testing::TestRotor;
 
 // The test rotor with the program's harmonic count for the Potential pass.
-struct Rotor : TestRotor {
-  explicit Rotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
+struct SolverRotor : TestRotor {
+  explicit SolverRotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
   std::string output() const { return h.output(); }
 };
 
 // Largest section residual |c CL W - 2 Gamma| relative to the largest 2 Gamma,
 // recomputed from the blade velocity triangle and the section lift.
-float sectionMismatch(Rotor &r) {
+float sectionMismatch(SolverRotor &r) {
   RotorState &s = r.s;
   INDVEL(r.ctx);
   float worst = 0.0f, scale = 0.0f;
@@ -60,12 +65,18 @@ struct AdvanceCase {
   bool freeWake;
   bool duct;
 };
+std::string advanceCaseName(const AdvanceCase &c) {
+  return "Advance" + std::to_string(std::lround(c.advance * 100.0f)) +
+         (c.gradedMomentumOnly ? "_GradedMomentum" : "_Potential") +
+         (c.freeWake ? "_FreeWake" : "_RigidWake") + (c.duct ? "_Duct" : "_FreeTip");
+}
+[[maybe_unused]] void PrintTo(const AdvanceCase &c, std::ostream *os) { *os << advanceCaseName(c); }
 
 class GivenAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
 TEST_P(GivenAdvance, ConvergesWithBladeAnglesAndAdvanceRatioHeld) {
   const AdvanceCase c = GetParam();
-  Rotor r;
+  SolverRotor r;
   r.s.advanceRatio = c.advance;
   r.s.gradedMomentum = c.gradedMomentumOnly;
   r.s.freeWake = c.freeWake;
@@ -97,16 +108,17 @@ INSTANTIATE_TEST_SUITE_P(Propeller, GivenAdvance,
                                            AdvanceCase{0.40f, false, false, false},
                                            AdvanceCase{0.45f, true, false, false},
                                            AdvanceCase{0.40f, false, true, true},
-                                           AdvanceCase{0.30f, true, true, true}));
+                                           AdvanceCase{0.30f, true, true, true}),
+                         [](const auto &info) { return advanceCaseName(info.param); });
 
 TEST(GivenAdvance, ConvergesOnFortyStations) {
-  Rotor r(40);
+  SolverRotor r(40);
   OPDRIVE(r.ctx, 4, 2);
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.output(), "");
   EXPECT_LT(sectionMismatch(r), 1e-4f);
   // The finer grid changes the integrals only a little.
-  Rotor coarse;
+  SolverRotor coarse;
   OPDRIVE(coarse.ctx, 4, 2);
   EXPECT_NEAR(r.s.thrustCoef, coarse.s.thrustCoef, 0.02f * coarse.s.thrustCoef);
   EXPECT_NEAR(r.s.powerCoef, coarse.s.powerCoef, 0.02f * coarse.s.powerCoef);
@@ -120,6 +132,13 @@ struct LoadCase {
   float gain;  // prescribed value / value of the reference point
   bool gradedMomentumOnly = false;
 };
+std::string loadCaseName(const LoadCase &c) {
+  return std::string(c.kind == 1 ? "Thrust" : c.kind == 2 ? "Torque" : "Power") +
+         (c.hold == 1 ? "_FixedRpm" : "_FixedPitch") + "_Gain" +
+         std::to_string(std::lround(c.gain * 100.0f)) +
+         (c.gradedMomentumOnly ? "_GradedMomentum" : "_Potential");
+}
+[[maybe_unused]] void PrintTo(const LoadCase &c, std::ostream *os) { *os << loadCaseName(c); }
 
 class PrescribedLoad : public ::testing::TestWithParam<LoadCase> {};
 
@@ -129,11 +148,11 @@ float loadOf(const RotorState &s, int kind) {
 
 TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   const LoadCase c = GetParam();
-  Rotor ref;
+  SolverRotor ref;
   OPDRIVE(ref.ctx, 4, 2);
   ASSERT_TRUE(ref.s.converged);
 
-  Rotor r;
+  SolverRotor r;
   r.s.gradedMomentum = c.gradedMomentumOnly;
   const StationArray beta = r.s.bladeAngle;
   const float advance = r.s.advanceRatio;
@@ -163,7 +182,7 @@ TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   // formulation alone: the Potential pass freezes the wake pitch at the
   // value of the first pass, which was reached at another advance ratio.)
   if (c.gradedMomentumOnly) {
-    Rotor again;
+    SolverRotor again;
     again.s.gradedMomentum = true;
     again.s.advanceRatio = r.s.advanceRatio;
     for (int i = 1; i <= again.s.stationCount; ++i) again.s.bladeAngle(i) = r.s.bladeAngle(i);
@@ -179,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(KindAndHold, PrescribedLoad,
                                            LoadCase{2, 1, 1.3f}, LoadCase{3, 1, 1.3f},
                                            LoadCase{1, 2, 0.6f}, LoadCase{3, 1, 0.6f},
                                            LoadCase{1, 2, 1.3f, true}, LoadCase{2, 1, 0.8f, true},
-                                           LoadCase{3, 2, 0.7f, true}));
+                                           LoadCase{3, 2, 0.7f, true}),
+                         [](const auto &info) { return loadCaseName(info.param); });
 
 // ---- Physics -------------------------------------------------------------
 
@@ -190,7 +210,7 @@ TEST(Physics, ThrustFallsThroughZeroAtTheZeroLiftPitch) {
   const float pitch = 0.5f;  // P / (2 pi R)
   float previous = 1e9f;
   for (float advance : {0.40f, 0.45f, 0.48f, 0.52f, 0.55f, 0.60f}) {
-    Rotor r;
+    SolverRotor r;
     for (int i = 1; i <= r.s.stationCount; ++i)
       r.s.bladeAngle(i) = std::atan(pitch / r.s.stationRadius(i));
     r.s.advanceRatio = advance;
@@ -208,7 +228,7 @@ TEST(Physics, ThrustFallsThroughZeroAtTheZeroLiftPitch) {
 TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
   for (bool gmOnly : {false, true})
     for (float advance : {0.35f, 0.40f, 0.50f}) {
-      Rotor r;
+      SolverRotor r;
       r.s.cdMin = 0.0f;
       r.s.dCdDCl2 = 0.0f;
       r.s.gradedMomentum = gmOnly;
@@ -227,7 +247,7 @@ TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
 // disk with swirl, where both formulations reduce to momentum theory.
 TEST(Physics, ManyBladesMakeBothFormulationsAgree) {
   auto solve = [](float blades, bool gmOnly) {
-    Rotor r;
+    SolverRotor r;
     r.s.bladeCountReal = blades;
     r.s.bladeCount = static_cast<int32_t>(blades);
     for (int i = 1; i <= r.s.stationCount; ++i) r.s.chord(i) *= 2.0f / blades;
@@ -254,7 +274,7 @@ TEST(Physics, ManyBladesMakeBothFormulationsAgree) {
 // the disk, P / (rho V^3 pi R^2 / 2).
 TEST(Physics, WindmillGivesNegativeThrustAndPower) {
   for (float advance : {0.5f, 0.8f, 1.2f}) {
-    Rotor r;
+    SolverRotor r;
     RotorState &s = r.s;
     s.alphaZeroLift = -s.alphaZeroLift;
     s.clAtCdMin = -s.clAtCdMin;
@@ -279,7 +299,7 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
 
 // Graded Momentum influence and a starting circulation, as the driver sets
 // them up, for calling OPSOLVE directly.
-void startingPoint(Rotor &r) {
+void startingPoint(SolverRotor &r) {
   r.s.bladeAngleChange = 0.0f;
   r.s.wakeAdvanceRatio = r.s.advanceRatio;
   GMINFL(r.ctx);
@@ -287,7 +307,7 @@ void startingPoint(Rotor &r) {
 }
 
 TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
-  Rotor r;
+  SolverRotor r;
   startingPoint(r);
   r.s.wakeAdvanceRatio = 0.47f;
   const StationArray beta = r.s.bladeAngle;
@@ -300,7 +320,7 @@ TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
 }
 
 TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
-  Rotor r;
+  SolverRotor r;
   startingPoint(r);
   EXPECT_EQ(OPSOLVE(r.ctx, 4, 2, true), SolveEnd::Converged);
   const RotorState &s = r.s;
@@ -313,7 +333,7 @@ TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
 // 0.05 rad and the solve stops after 20 iterations, not converged, even
 // though the flag was set before.
 TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
-  Rotor r;
+  SolverRotor r;
   startingPoint(r);
   r.s.prescribedValue = 5.0f;  // thrust coefficient
   r.s.converged = true;
@@ -338,7 +358,7 @@ TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
 // leaves the blade angle undetermined: the zero pivot is reported and the
 // iterate is kept as it was.
 TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
-  Rotor r;
+  SolverRotor r;
   startingPoint(r);
   const StationArray gam = r.s.gam;
   r.s.converged = true;
@@ -347,6 +367,241 @@ TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
   EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
   for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.gam(i), gam(i));
 }
+
+// ---- The assembled Newton matrix ------------------------------------------
+
+enum class Formulation { GradedMomentum, Potential };
+
+struct NewtonCase {
+  int kind;  // 1 thrust, 2 torque, 3 power prescribed, 4 advance ratio held
+  int hold;  // 1 advance ratio held, 2 blade angle held
+  Formulation formulation;
+  bool freeWakePitch;
+  bool duct;
+  bool slipstream;
+};
+
+std::string newtonCaseName(const NewtonCase &c) {
+  std::string n = c.kind == 1 ? "Thrust" : c.kind == 2 ? "Torque" : c.kind == 3 ? "Power" : "Advance";
+  n += c.hold == 1 ? "_FixedRpm" : "_FixedPitch";
+  n += c.formulation == Formulation::GradedMomentum ? "_GradedMomentum" : "_Potential";
+  n += c.freeWakePitch ? "_FreeWake" : "_RigidWake";
+  n += c.duct ? "_Duct" : "_FreeTip";
+  n += c.slipstream ? "_Slipstream" : "";
+  return n;
+}
+[[maybe_unused]] void PrintTo(const NewtonCase &c, std::ostream *os) { *os << newtonCaseName(c); }
+
+// Every used kind/hold pair, both formulations, both wakes (the Potential
+// pass always holds the wake pitch), with and without duct and slipstream.
+std::vector<NewtonCase> newtonCases() {
+  std::vector<NewtonCase> v;
+  const int pairs[][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}};
+  for (const auto &kh : pairs)
+    for (const Formulation f : {Formulation::GradedMomentum, Formulation::Potential})
+      for (const bool freeWake : {false, true}) {
+        if (f == Formulation::Potential && freeWake) continue;
+        for (const bool duct : {false, true})
+          for (const bool slip : {false, true})
+            v.push_back(NewtonCase{kh[0], kh[1], f, freeWake, duct, slip});
+      }
+  return v;
+}
+
+// The test rotor away from its solution (so that no residual vanishes),
+// with nacelle flow, and for the Potential formulation its influence matrix.
+// Every section stays on the straight part of the lift curve: a difference
+// quotient across the start of a stall rounding would measure the kink, not
+// the matrix (the duct's velocity ratio is above 1 for that reason).
+struct NewtonRotor : SolverRotor {
+  explicit NewtonRotor(const NewtonCase &c) {
+    s.ductOn = c.duct;
+    s.ductVelRatio = c.duct ? 1.1f : 1.0f;
+    testing::setTestNacelle(ctx);
+    if (c.slipstream) testing::setTestSlipstream(ctx);
+    s.wakeAdvanceRatio = 0.45f;
+    s.prescribedValue = 0.3f;
+    testing::setTestCirculation(ctx, 0.8f);
+    GMINFL(ctx);
+    if (c.formulation == Formulation::Potential) {
+      POTINFL(ctx);
+      POTINFL(ctx);
+    } else {
+      // Graded Momentum leaves the matrix diagonal; couple the stations so
+      // that every (i, j) entry is seen. A free wake pitch rebuilds the
+      // matrix on every evaluation, and the coupling with it.
+      testing::addTestCoupling(ctx);
+    }
+  }
+};
+
+// Moves unknown n of the Newton system (1..II circulation, II+1 advance
+// ratio, II+2 wake advance ratio, II+3 uniform blade-angle change) by d.
+void moveUnknown(RotorState &s, int n, float d) {
+  const int ii = s.stationCount;
+  if (n <= ii) {
+    s.gam(n) += d;
+  } else if (n == ii + 1) {
+    s.advanceRatio += d;
+  } else if (n == ii + 2) {
+    s.wakeAdvanceRatio += d;
+  } else {
+    for (int i = 1; i <= ii; ++i) {
+      s.bladeAngle(i) += d;
+      s.bladeAngleRef(i) += d;
+    }
+    s.bladeAngleChange += d;
+  }
+}
+
+class NewtonMatrix : public ::testing::TestWithParam<NewtonCase> {};
+
+// Every column of the assembled matrix against central differences of the
+// equations. The equations are evaluated as the solver evaluates them, with
+// one addition: the wake advance ratio acts on the induced velocity through
+// the influence set-up. Graded Momentum rebuilds its matrix at the moved
+// value (so its wake-advance-ratio sensitivity is checked as well); the
+// Potential set-up is built once per operating point, and the equations
+// follow its sensitivity inducedTanAdw, linearly.
+TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
+  const NewtonCase c = GetParam();
+  NewtonRotor r(c);
+  RotorState &s = r.s;
+  const int ii = s.stationCount, neq = ii + 3;
+
+  assembleNewton(r.ctx, c.kind, c.hold, c.freeWakePitch);
+  const auto jacobian = s.newtonMatrix;
+  const RotorState base = s;
+  const float lw0 = s.wakeAdvanceRatio;
+  const bool coupled = c.formulation == Formulation::GradedMomentum && !c.freeWakePitch;
+
+  // The equation values F = -residual after moving unknown n by d.
+  const auto equations = [&](int n, float d, FArray<float, 1, NEWTX> &f) {
+    s = base;
+    moveUnknown(s, n, d);
+    if (c.formulation == Formulation::GradedMomentum) {
+      GMINFL(r.ctx);
+      if (coupled) testing::addTestCoupling(r.ctx);
+      INDVEL(r.ctx);
+    } else {
+      INDVEL(r.ctx);
+      for (int i = 1; i <= ii; ++i)
+        s.inducedTan(i) += (s.wakeAdvanceRatio - lw0) * s.inducedTanAdw(i);
+    }
+    SETXW(r.ctx);
+    FORCES(r.ctx, 1);
+    newtonRows(r.ctx, c.kind, c.hold, c.freeWakePitch);
+    for (int m = 1; m <= neq; ++m) f(m) = -s.residual(m);
+  };
+
+  // Steps of a few per cent of each unknown's size: the equations are
+  // single-precision values of about 0.1, whose rounding divided by a
+  // smaller step would swamp the small coupling entries.
+  float gamMax = 0.0f;
+  for (int i = 1; i <= ii; ++i) gamMax = std::max(gamMax, std::fabs(base.gam(i)));
+  const auto step = [&](int n) {
+    if (n <= ii) return 3e-2f * gamMax;
+    if (n == ii + 1) return 1e-2f * base.advanceRatio;
+    if (n == ii + 2) return 1e-2f * base.wakeAdvanceRatio;
+    return 2e-3f;
+  };
+
+  // Row scales: the largest entry of each row, against which the rounding
+  // of a difference quotient is judged.
+  FArray<float, 1, NEWTX> rowScale;
+  for (int m = 1; m <= neq; ++m) {
+    rowScale(m) = 0.0f;
+    for (int n = 1; n <= neq; ++n) rowScale(m) = std::max(rowScale(m), std::fabs(jacobian(m, n)));
+  }
+
+  // Rows that hold an unknown at its present value are unit rows with a
+  // zero right-hand side: the equation is the change of that unknown.
+  const auto heldUnknown = [&](int m) {
+    if (m == ii + 1 && c.kind == 4) return ii + 1;
+    if (m == ii + 2 && !c.freeWakePitch) return ii + 2;
+    if (m == ii + 3) return c.hold == 1 ? ii + 1 : ii + 3;
+    return 0;
+  };
+  for (int m = ii + 1; m <= neq; ++m) {
+    const int held = heldUnknown(m);
+    if (held == 0) continue;
+    EXPECT_EQ(base.residual(m), 0.0f) << "row " << m;
+    for (int n = 1; n <= neq; ++n)
+      ASSERT_EQ(jacobian(m, n), n == held ? 1.0f : 0.0f) << "row " << m << " column " << n;
+  }
+
+  FArray<float, 1, NEWTX> plus, minus;
+  for (int n = 1; n <= neq; ++n) {
+    const float h = step(n);
+    equations(n, h, plus);
+    equations(n, -h, minus);
+    for (int m = 1; m <= neq; ++m) {
+      if (heldUnknown(m) != 0) continue;
+      const double fd = (double(plus(m)) - minus(m)) / (2.0 * h);
+      ASSERT_TRUE(testing::nearDerivative(jacobian(m, n), fd, 1e-2 * rowScale(m), 2e-2))
+          << "row " << m << " column " << n << " of " << neq;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, NewtonMatrix, ::testing::ValuesIn(newtonCases()),
+                         [](const auto &info) { return newtonCaseName(info.param); });
+
+// ---- Convergence rate ------------------------------------------------------
+
+// Newton's method with the exact matrix converges quadratically: from the
+// driver's starting estimate the test rotor's solve needs a handful of
+// iterations in every combination. A wrong matrix column still converges,
+// but linearly, and takes many more (or stops at the limit).
+struct RateCase {
+  const char *name;
+  int kind;
+  int hold;
+  bool freeWake;
+  bool duct;
+  float target;  // prescribed coefficient as a multiple of the one at lambda = 0.4
+  int maxIterations;
+};
+DRAVIK_PRINT_CASE_NAME(RateCase)
+
+class ConvergenceRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(ConvergenceRate, GradedMomentumAndPotentialPassesTakeFewIterations) {
+  const RateCase c = GetParam();
+  SolverRotor r;
+  RotorState &s = r.s;
+  s.ductOn = c.duct;
+  s.ductVelRatio = c.duct ? 0.8f : 1.0f;
+  s.freeWake = c.freeWake;
+  float target = 0.0f;
+  if (c.kind != 4) {
+    OPDRIVE(r.ctx, 4, 2);
+    const float values[] = {0.0f, s.thrustCoef, s.torqueCoef, s.powerCoef};
+    target = c.target * values[c.kind];
+  }
+  // Graded Momentum pass from the driver's start, then the Potential pass.
+  s.prescribedValue = target;
+  s.gradedMomentum = true;
+  OPDRIVE(r.ctx, c.kind, c.hold);
+  EXPECT_EQ(r.output(), "");
+  const int gmIterations = s.newtonIterations;
+  EXPECT_LE(gmIterations, c.maxIterations) << "Graded Momentum pass";
+  POTINFL(r.ctx);
+  ASSERT_EQ(OPSOLVE(r.ctx, c.kind, c.hold, false), SolveEnd::Converged);
+  EXPECT_LE(s.newtonIterations, c.maxIterations) << "Potential pass";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TestRotor, ConvergenceRate,
+    ::testing::Values(RateCase{"AdvanceHeld", 4, 2, false, false, 1.0f, 5},
+                      RateCase{"AdvanceHeldFreeWake", 4, 2, true, false, 1.0f, 6},
+                      RateCase{"AdvanceHeldDuct", 4, 2, true, true, 1.0f, 6},
+                      RateCase{"ThrustFixedPitch", 1, 2, true, false, 1.2f, 7},
+                      RateCase{"TorqueFixedPitch", 2, 2, true, false, 1.2f, 7},
+                      RateCase{"PowerFixedRpm", 3, 1, true, false, 1.2f, 7},
+                      RateCase{"ThrustFixedRpm", 1, 1, true, false, 1.2f, 7},
+                      RateCase{"TorqueFixedPitchDuct", 2, 2, true, true, 1.2f, 7}),
+    testing::caseName<RateCase>);
 
 }  // namespace
 }  // namespace dravik

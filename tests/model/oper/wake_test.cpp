@@ -14,6 +14,7 @@
 
 #include "model/geometry/stations.h"
 #include "support/rotor_fixture.h"
+#include "support/case_names.h"
 
 namespace dravik {
 namespace {
@@ -37,6 +38,7 @@ struct TriangleCase {
   float a, b, c;
   Triangle want;
 };
+DRAVIK_PRINT_CASE_NAME(TriangleCase)
 
 class VelocityTriangleCase : public ::testing::TestWithParam<TriangleCase> {};
 
@@ -408,7 +410,7 @@ WakeFd differentiate(Context &ctx, float h, Set set) {
 
 // Steps of the differences: circulation and wake advance ratio, and the
 // advance ratio (whose far-wake sensitivities are small for a free tip).
-constexpr float kStep = 1e-2f;
+constexpr float kWakeStep = 1e-2f;
 constexpr float kAdvStep = 3e-2f;
 
 // Compares an analytic derivative array with the central differences of a
@@ -460,7 +462,7 @@ TEST_P(WakeSensitivity, CirculationColumns) {
   const int n = s.stationCount;
   std::vector<float> vtA, vtD, xwA, xwD, vwA, vwD;
   for (int j : {1, 2, 9, 17, 25, n - 1, n}) {
-    const WakeFd fd = differentiate(r.ctx, kStep, [j](RotorState &p, float h) { p.gam(j) += h; });
+    const WakeFd fd = differentiate(r.ctx, kWakeStep, [j](RotorState &p, float h) { p.gam(j) += h; });
     for (int i = 1; i <= n; ++i) {
       vtA.push_back(s.inducedTanGam(i, j));
       vtD.push_back(fd.diff([i](const RotorState &p) { return p.inducedTan(i); }));
@@ -470,16 +472,16 @@ TEST_P(WakeSensitivity, CirculationColumns) {
       vwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeInducedTan(i); }));
     }
   }
-  expectDerivative("inducedTanGam", vtA, vtD, largest(s.inducedTan, n), kStep);
-  expectDerivative("wakeRadiusGam", xwA, xwD, s.wakeTipRadius, kStep);
-  expectDerivative("wakeInducedTanGam", vwA, vwD, largest(s.wakeInducedTan, n), kStep);
+  expectDerivative("inducedTanGam", vtA, vtD, largest(s.inducedTan, n), kWakeStep);
+  expectDerivative("wakeRadiusGam", xwA, xwD, s.wakeTipRadius, kWakeStep);
+  expectDerivative("wakeInducedTanGam", vwA, vwD, largest(s.wakeInducedTan, n), kWakeStep);
 }
 
 TEST_P(WakeSensitivity, WakeAdvanceRatio) {
   RotorState &s = r.s;
   const int n = s.stationCount;
   const WakeFd fd =
-      differentiate(r.ctx, kStep, [](RotorState &p, float h) { p.wakeAdvanceRatio += h; });
+      differentiate(r.ctx, kWakeStep, [](RotorState &p, float h) { p.wakeAdvanceRatio += h; });
   std::vector<float> vtA, vtD, xwA, xwD, vwA, vwD;
   for (int i = 1; i <= n; ++i) {
     vtA.push_back(s.inducedTanAdw(i));
@@ -498,9 +500,9 @@ TEST_P(WakeSensitivity, WakeAdvanceRatio) {
       EXPECT_EQ(xwD[i], 0.0f);
     }
   } else {
-    expectDerivative("inducedTanAdw", vtA, vtD, largest(s.inducedTan, n), kStep);
-    expectDerivative("wakeRadiusAdw", xwA, xwD, s.wakeTipRadius, kStep);
-    expectDerivative("wakeInducedTanAdw", vwA, vwD, largest(s.wakeInducedTan, n), kStep);
+    expectDerivative("inducedTanAdw", vtA, vtD, largest(s.inducedTan, n), kWakeStep);
+    expectDerivative("wakeRadiusAdw", xwA, xwD, s.wakeTipRadius, kWakeStep);
+    expectDerivative("wakeInducedTanAdw", vwA, vwD, largest(s.wakeInducedTan, n), kWakeStep);
   }
 }
 
@@ -520,7 +522,7 @@ TEST_P(WakeSensitivity, AdvanceRatio) {
   expectDerivative("wakeInducedTanAdv", vwA, vwD, largest(s.wakeInducedTan, n), kAdvStep);
 }
 
-std::string configName(const ::testing::TestParamInfo<WakeConfig> &info) {
+std::string wakeConfigName(const ::testing::TestParamInfo<WakeConfig> &info) {
   const bool duct = std::get<0>(info.param), nacelle = std::get<1>(info.param),
              slip = std::get<2>(info.param);
   return std::string(duct ? "Duct" : "FreeTip") + (nacelle ? "Nacelle" : "") +
@@ -530,7 +532,7 @@ std::string configName(const ::testing::TestParamInfo<WakeConfig> &info) {
 INSTANTIATE_TEST_SUITE_P(Configurations, WakeSensitivity,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
                                             ::testing::Bool()),
-                         configName);
+                         wakeConfigName);
 
 }  // namespace
 }  // namespace dravik

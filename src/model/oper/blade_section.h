@@ -1,0 +1,78 @@
+// The flow at a blade section and its lift, drag and angle of attack,
+// written once on a scalar type T: `float` gives the values, Dual<N>
+// (numeric/dual.h) the values with their derivatives with respect to
+// whichever variables the caller seeds. The force integration evaluates every
+// station through these templates.
+#pragma once
+
+#include "menus/context.h"
+#include "model/aero/section.h"
+#include "model/oper/wake.h"
+#include "numeric/dual.h"
+
+namespace dravik {
+
+// Velocity triangle on scalar inputs: undisturbed tangential velocity `a`,
+// tangential induced velocity `b`, undisturbed axial velocity `c` (a
+// constant: no derivative with respect to it exists).
+template <class T>
+struct Triangle {
+  T wt;  // tangential component of the resultant
+  T wa;  // axial component of the resultant
+};
+
+template <class T>
+Triangle<T> triangleOf(const T &a, const T &b, float c) {
+  const VelocityTriangle v = velocityTriangle(value(a), value(b), c);
+  return {chain(v.wt, v.wtA, a, v.wtB, b), chain(v.wa, v.waA, a, v.waB, b)};
+}
+
+// Flow at blade station i for the speed ratio t = x / lambda and the induced
+// swirl vt: the triangle (slipstream swirl taken off t, axial velocity
+// Ud + nacelle + slipstream), the resultant w and the inflow angle phi.
+template <class T>
+struct SectionFlow {
+  T wt, wa;  // resultant components
+  T w;       // resultant velocity
+  T phi;     // inflow angle atan2(wa, wt)
+  float ua = 0.0f, ut = 0.0f;  // external slipstream at the station
+};
+
+template <class T>
+SectionFlow<T> sectionFlow(const Context &ctx, int i, const T &t, const T &vt) {
+  const RotorState &s = ctx.s;
+  SectionFlow<T> f;
+  SLIPVEL(ctx, s.stationRadius(i), f.ua, f.ut);
+  const Triangle<T> tri = triangleOf(t - f.ut, vt, s.ductVelRatio + s.nacelleAxialVel(i) + f.ua);
+  f.wt = tri.wt;
+  f.wa = tri.wa;
+  f.w = hypotenuse(f.wt, f.wa);
+  f.phi = angleOf(f.wt, f.wa, value(f.w));
+  return f;
+}
+
+// Section lift coefficient at angle of attack alpha and resultant w.
+template <class T>
+T sectionLift(Context &ctx, const T &alpha, const T &w, bool &stalled) {
+  float c, cA, cW;
+  SECTCL(ctx, value(alpha), value(w), c, cA, cW, stalled);
+  return chain(c, cA, alpha, cW, w);
+}
+
+// Section drag coefficient at alpha, w and Reynolds number re.
+template <class T>
+T sectionDrag(Context &ctx, const T &alpha, const T &w, const T &re) {
+  float d, dA, dW, dRe;
+  SECTCD(ctx, value(alpha), value(w), value(re), d, dA, dW, dRe);
+  return chain(d, dA, alpha, dW, w, dRe, re);
+}
+
+// Angle of attack for lift coefficient cl at resultant w.
+template <class T>
+T sectionAngle(Context &ctx, const T &cl, const T &w, bool &stalled) {
+  float a, aCl, aW;
+  ALFUNC(ctx, value(cl), value(w), a, aCl, aW, stalled);
+  return chain(a, aCl, cl, aW, w);
+}
+
+}  // namespace dravik

@@ -33,7 +33,7 @@ inline float constant<float>(float v) {
   return v;
 }
 template <class T>
-  requires requires(T t) { t.d; }
+requires requires(T t) { t.d; }
 T constant(float v) {
   T r;
   r.v = v;
@@ -47,7 +47,7 @@ inline float variable<float>(float v, int) {
   return v;
 }
 template <class T>
-  requires requires(T t) { t.d; }
+requires requires(T t) { t.d; }
 T variable(float v, int k) {
   T r;
   r.v = v;

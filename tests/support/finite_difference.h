@@ -30,8 +30,8 @@ inline ::testing::AssertionResult nearDerivative(double analytic, double numeric
   const double err = std::fabs(analytic - numeric);
   const double lim = rel * std::max(std::fabs(numeric), scale);
   if (err <= lim) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "analytic " << analytic << " numeric " << numeric
-                                       << " (limit " << lim << ")";
+  return ::testing::AssertionFailure()
+         << "analytic " << analytic << " numeric " << numeric << " (limit " << lim << ")";
 }
 
 }  // namespace dravik::testing

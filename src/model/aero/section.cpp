@@ -14,41 +14,41 @@ namespace {
 // linear range, each with its derivative with respect to the local velocity W.
 struct Compressibility {
   float p = 1.0f;  // Prandtl-Glauert factor 1/sqrt(1 - M^2)
-  float p_w = 0.0f;
-  float a0 = 0.0f, a0_w = 0.0f;  // zero-lift angle
-  float a1 = 0.0f, a1_w = 0.0f;  // lower stall, fully stalled side
-  float a2 = 0.0f, a2_w = 0.0f;  // lower stall, linear side
-  float a3 = 0.0f, a3_w = 0.0f;  // upper stall, linear side
-  float a4 = 0.0f, a4_w = 0.0f;  // upper stall, fully stalled side
-  float d = 0.0f, d_w = 0.0f;    // width of the stall rounding band
+  float pW = 0.0f;
+  float a0 = 0.0f, a0W = 0.0f;  // zero-lift angle
+  float a1 = 0.0f, a1W = 0.0f;  // lower stall, fully stalled side
+  float a2 = 0.0f, a2W = 0.0f;  // lower stall, linear side
+  float a3 = 0.0f, a3W = 0.0f;  // upper stall, linear side
+  float a4 = 0.0f, a4W = 0.0f;  // upper stall, fully stalled side
+  float d = 0.0f, dW = 0.0f;    // width of the stall rounding band
 };
 
 Compressibility compressibility(const RotorState &s, float w) {
   Compressibility c;
   const float vRatio2 = (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
   float m2 = w * w * vRatio2;
-  float m2_w = 2.0f * w * vRatio2;
+  float m2W = 2.0f * w * vRatio2;
   if (m2 >= 0.81f) {  // local Mach number capped at 0.9
     m2 = 0.81f;
-    m2_w = 0.0f;
+    m2W = 0.0f;
   }
   c.p = 1.0f / std::sqrt(1.0f - m2);
-  c.p_w = 0.5f * c.p * c.p * c.p * m2_w;
+  c.pW = 0.5f * c.p * c.p * c.p * m2W;
 
   // Angles move towards the centre of the linear lift range by 1/P.
   const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
-  const auto pull = [&](float a, float &ae, float &ae_w) {
+  const auto pull = [&](float a, float &ae, float &aeW) {
     ae = (a - centre) / c.p + centre;
-    ae_w = -(a - centre) / (c.p * c.p) * c.p_w;
+    aeW = -(a - centre) / (c.p * c.p) * c.pW;
   };
-  pull(s.alphaZeroLift, c.a0, c.a0_w);
-  pull(s.alphaClMinLo, c.a1, c.a1_w);
-  pull(s.alphaClMinHi, c.a2, c.a2_w);
-  pull(s.alphaClMaxLo, c.a3, c.a3_w);
-  pull(s.alphaClMaxHi, c.a4, c.a4_w);
+  pull(s.alphaZeroLift, c.a0, c.a0W);
+  pull(s.alphaClMinLo, c.a1, c.a1W);
+  pull(s.alphaClMinHi, c.a2, c.a2W);
+  pull(s.alphaClMaxLo, c.a3, c.a3W);
+  pull(s.alphaClMaxHi, c.a4, c.a4W);
 
   c.d = s.alphaStallWidth / c.p;
-  c.d_w = -s.alphaStallWidth / (c.p * c.p) * c.p_w;
+  c.dW = -s.alphaStallWidth / (c.p * c.p) * c.pW;
   return c;
 }
 
@@ -67,12 +67,12 @@ void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float
     const float x = da / c.d;
     cl = s.clMin + sd * x * x;
     clAlpha = 2.0f * sd * da / (c.d * c.d);
-    clW = 2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a1_w) / c.d;
+    clW = 2.0f * sd * da / c.d * (-da * c.dW / c.d - c.a1W) / c.d;
     stalled = false;
   } else if (alpha < c.a3) {
     cl = (alpha - c.a0) * s.liftSlope * c.p;
     clAlpha = c.p * s.liftSlope;
-    clW = ((alpha - c.a0) * c.p_w - c.p * c.a0_w) * s.liftSlope;
+    clW = ((alpha - c.a0) * c.pW - c.p * c.a0W) * s.liftSlope;
     stalled = false;
   } else if (alpha < c.a4) {
     // parabola reaching clMax with zero slope at A4
@@ -80,7 +80,7 @@ void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float
     const float x = da / c.d;
     cl = s.clMax - sd * x * x;
     clAlpha = -2.0f * sd * da / (c.d * c.d);
-    clW = -(2.0f * sd * da / c.d * (-da * c.d_w / c.d - c.a4_w) / c.d);
+    clW = -(2.0f * sd * da / c.d * (-da * c.dW / c.d - c.a4W) / c.d);
     stalled = false;
   } else {
     cl = s.clMax;
@@ -133,21 +133,21 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
   // Newton iteration on the lift curve from the zero-lift angle.
   alpha = s.alphaZeroLift;
   for (int iter = 1; iter <= 10; ++iter) {
-    float c = 0.0f, c_a = 0.0f, c_w = 0.0f;
-    SECTCL(ctx, alpha, w, c, c_a, c_w, stalled);
+    float c = 0.0f, cAlpha = 0.0f, cW = 0.0f;
+    SECTCL(ctx, alpha, w, c, cAlpha, cW, stalled);
     // A zero slope (exactly at the foot of the lower rounding) gives no
     // Newton step: treat it like a stalled section.
-    if (c_a == 0.0f) stalled = true;
+    if (cAlpha == 0.0f) stalled = true;
     if (stalled) {
       ctx.con.list({"ALFUNC: alpha(CL) function failed"});
       return;
     }
-    const float step = -(c - cl) / c_a;
+    const float step = -(c - cl) / cAlpha;
     alpha = alpha + step;
     alpha = std::max(s.alphaClMinLo + 1.0e-5f, alpha);
     alpha = std::min(s.alphaClMaxHi - 1.0e-5f, alpha);
-    alphaCl = 1.0f / c_a;
-    alphaW = -c_w / c_a;
+    alphaCl = 1.0f / cAlpha;
+    alphaW = -cW / cAlpha;
     if (std::fabs(step) < 1.0e-5f) return;
   }
   ctx.con.list({"ALFUNC: alpha(CL) function failed"});
@@ -168,52 +168,52 @@ void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAl
   // Quadratic blend beyond a stall rounding: from the drag polar at the end
   // `a` of the rounded lift curve to the flat-plate drag clPlate * alphaPlate
   // * P at the far end `b`; both ends move with W under compressibility.
-  const auto stallBlend = [&](float a, float a_w, float b, float b_w, float clPlate,
+  const auto stallBlend = [&](float a, float aW, float b, float bW, float clPlate,
                               float alphaPlate) {
-    float ca = 0.0f, ca_a = 0.0f, ca_w = 0.0f;
+    float ca = 0.0f, caAlpha = 0.0f, caW = 0.0f;
     bool st = false;
-    liftCurve(s, c, a, ca, ca_a, ca_w, st);
+    liftCurve(s, c, a, ca, caAlpha, caW, st);
     const float ea = polar(ca);
-    const float ea_w = 2.0f * s.dCdDCl2 * (ca - s.clAtCdMin) * f * ca_w;
-    const float ea_re = ea * s.reynoldsExp / re;
+    const float eaW = 2.0f * s.dCdDCl2 * (ca - s.clAtCdMin) * f * caW;
+    const float eaRe = ea * s.reynoldsExp / re;
     const float eb = clPlate * alphaPlate * c.p;
-    const float eb_w = clPlate * alphaPlate * c.p_w;
+    const float ebW = clPlate * alphaPlate * c.pW;
     const float span = b - a;
     const float k = (eb - ea) / (span * span);
-    const float k_w = (eb_w - ea_w) / (span * span) - 2.0f * k * (b_w - a_w) / span;
-    const float k_re = -ea_re / (span * span);
+    const float kW = (ebW - eaW) / (span * span) - 2.0f * k * (bW - aW) / span;
+    const float kRe = -eaRe / (span * span);
     const float da = alpha - a;
     cd = k * da * da + ea;
     cdAlpha = 2.0f * k * da;
-    cdW = k_w * da * da - 2.0f * k * da * a_w + ea_w;
-    cdRe = k_re * da * da + ea_re;
+    cdW = kW * da * da - 2.0f * k * da * aW + eaW;
+    cdRe = kRe * da * da + eaRe;
   };
 
   if (alpha < c.a1) {
     cd = s.clMin * alpha * c.p;
     cdAlpha = c.p * s.clMin;
-    cdW = s.clMin * alpha * c.p_w;
+    cdW = s.clMin * alpha * c.pW;
     cdRe = 0.0f;
   } else if (alpha < c.a2) {
-    stallBlend(c.a2, c.a2_w, c.a1, c.a1_w, s.clMin, s.alphaClMinLo);
+    stallBlend(c.a2, c.a2W, c.a1, c.a1W, s.clMin, s.alphaClMinLo);
   } else if (alpha < c.a3) {
-    float cl = 0.0f, cl_a = 0.0f, cl_w = 0.0f;
+    float cl = 0.0f, clAlpha = 0.0f, clW = 0.0f;
     bool st = false;
-    liftCurve(s, c, alpha, cl, cl_a, cl_w, st);
+    liftCurve(s, c, alpha, cl, clAlpha, clW, st);
     cd = polar(cl);
-    cdAlpha = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_a * f;
-    cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * cl_w * f;
+    cdAlpha = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * clAlpha * f;
+    cdW = 2.0f * s.dCdDCl2 * (cl - s.clAtCdMin) * clW * f;
     cdRe = cd * s.reynoldsExp / re;
   } else if (alpha < c.a4) {
     // The blend ends where the lift curve stalls, A4, as the lower blend
     // starts at A1: compressibility pulls A4 below the stored upper stall
     // angle, and running the parabola on to that angle would carry it far
     // past its anchor (drag above 1 at moderate Mach numbers).
-    stallBlend(c.a3, c.a3_w, c.a4, c.a4_w, s.clMax, s.alphaClMaxHi);
+    stallBlend(c.a3, c.a3W, c.a4, c.a4W, s.clMax, s.alphaClMaxHi);
   } else {
     cd = s.clMax * alpha * c.p;
     cdAlpha = c.p * s.clMax;
-    cdW = s.clMax * alpha * c.p_w;
+    cdW = s.clMax * alpha * c.pW;
     cdRe = 0.0f;
   }
 }

@@ -32,9 +32,9 @@ Triangle<T> triangleOf(const T &a, const T &b, float c) {
 // Ud + nacelle + slipstream), the resultant w and the inflow angle phi.
 template <class T>
 struct SectionFlow {
-  T wt, wa;  // resultant components
-  T w;       // resultant velocity
-  T phi;     // inflow angle atan2(wa, wt)
+  T wt, wa;                    // resultant components
+  T w;                         // resultant velocity
+  T phi;                       // inflow angle atan2(wa, wt)
   float ua = 0.0f, ut = 0.0f;  // external slipstream at the station
 };
 

@@ -134,7 +134,8 @@ void potinflReference(RotorState &s) {
       s.harmonicPotential(i, harm) = 0.0f;
       for (int j = 1; j <= ii; ++j) {
         s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + s.unitResponse(i, j);
-        s.harmonicPotential(i, harm) = s.harmonicPotential(i, harm) + s.unitResponse(i, j) * s.gam(j);
+        s.harmonicPotential(i, harm) =
+            s.harmonicPotential(i, harm) + s.unitResponse(i, j) * s.gam(j);
       }
       s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 1.0f;
       s.inducedTanAdw(i) = s.inducedTanAdw(i) + s.potRhsAdw(i);

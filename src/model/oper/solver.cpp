@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "model/aero/section.h"
-#include "numeric/pivsolve.h"
 #include "model/oper/forces.h"
 #include "model/oper/wake.h"
+#include "numeric/pivsolve.h"
 
 namespace dravik {
 namespace {

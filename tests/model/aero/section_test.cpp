@@ -1,16 +1,17 @@
 // Section lift, inverse lift and drag: values at known points and every
 // analytic derivative against central finite differences.
+#include "model/aero/section.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "model/aero/section.h"
 #include "menus/toplevel.h"
-#include "support/session.h"
 #include "support/case_names.h"
 #include "support/finite_difference.h"
+#include "support/session.h"
 
 namespace dravik {
 namespace {
@@ -209,7 +210,8 @@ TEST_P(StallEdge, DragStepsOnlyByThePlateAngleDifference) {
 
 INSTANTIATE_TEST_SUITE_P(Mach, StallEdge, ::testing::Values(0.0f, 0.5f, 0.7f),
                          [](const auto &info) {
-                           return "Mach" + std::to_string(static_cast<int>(info.param * 10.0f + 0.5f));
+                           return "Mach" +
+                                  std::to_string(static_cast<int>(info.param * 10.0f + 0.5f));
                          });
 
 // ---- Derivatives against central differences ----
@@ -363,8 +365,7 @@ const DerivCase kDerivCases[] = {
 std::vector<DerivCase> unstalledCases() {
   std::vector<DerivCase> v;
   for (const DerivCase &c : kDerivCases)
-    if (!c.liftStalled && std::string(c.name).find("BelowA4") == std::string::npos)
-      v.push_back(c);
+    if (!c.liftStalled && std::string(c.name).find("BelowA4") == std::string::npos) v.push_back(c);
   return v;
 }
 

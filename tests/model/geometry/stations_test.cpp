@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Hubs, StationRadii,
                          ::testing::Values(RadiusCase{0.0f, 0.02617f, 0.99931f},
                                            RadiusCase{0.2f, 0.20323f, 0.99934f}),
                          [](const auto &info) {
-                           return "HubPercent" + std::to_string(std::lround(info.param.hub * 100.0f));
+                           return "HubPercent" +
+                                  std::to_string(std::lround(info.param.hub * 100.0f));
                          });
 
 TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
@@ -160,9 +161,9 @@ TEST_P(Stretching, FillsWorkedExamples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Stretching,
-    ::testing::Values(ExpCase{3.0f, 3, {0.0f, 1.0f, 3.0f}},                  // ratio 2
-                      ExpCase{2.0f, 3, {0.0f, 1.0f, 2.0f}},                  // ratio exactly 1
-                      ExpCase{4.0f, 5, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},      // uniform
+    ::testing::Values(ExpCase{3.0f, 3, {0.0f, 1.0f, 3.0f}},                 // ratio 2
+                      ExpCase{2.0f, 3, {0.0f, 1.0f, 2.0f}},                 // ratio exactly 1
+                      ExpCase{4.0f, 5, {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},     // uniform
                       ExpCase{15.0f, 5, {0.0f, 1.0f, 3.0f, 7.0f, 15.0f}}),  // ratio 2
     [](const auto &info) {
       return std::to_string(info.param.nn) + "PointsTo" +

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "support/rotor_fixture.h"
 #include "support/case_names.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/rotor_fixture.h"
 #include "model/oper/wake.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/geometry/stations.h"
 #include "menus/toplevel.h"
+#include "model/geometry/stations.h"
 #include "support/session.h"
 
 namespace dravik {

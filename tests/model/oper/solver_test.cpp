@@ -14,10 +14,10 @@
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
+#include "model/oper/wake.h"
+#include "support/case_names.h"
 #include "support/finite_difference.h"
 #include "support/rotor_fixture.h"
-#include "support/case_names.h"
-#include "model/oper/wake.h"
 
 namespace dravik {
 namespace {
@@ -133,7 +133,9 @@ struct LoadCase {
   bool gradedMomentumOnly = false;
 };
 std::string loadCaseName(const LoadCase &c) {
-  return std::string(c.kind == 1 ? "Thrust" : c.kind == 2 ? "Torque" : "Power") +
+  return std::string(c.kind == 1   ? "Thrust"
+                     : c.kind == 2 ? "Torque"
+                                   : "Power") +
          (c.hold == 1 ? "_FixedRpm" : "_FixedPitch") + "_Gain" +
          std::to_string(std::lround(c.gain * 100.0f)) +
          (c.gradedMomentumOnly ? "_GradedMomentum" : "_Potential");
@@ -382,7 +384,10 @@ struct NewtonCase {
 };
 
 std::string newtonCaseName(const NewtonCase &c) {
-  std::string n = c.kind == 1 ? "Thrust" : c.kind == 2 ? "Torque" : c.kind == 3 ? "Power" : "Advance";
+  std::string n = c.kind == 1   ? "Thrust"
+                  : c.kind == 2 ? "Torque"
+                  : c.kind == 3 ? "Power"
+                                : "Advance";
   n += c.hold == 1 ? "_FixedRpm" : "_FixedPitch";
   n += c.formulation == Formulation::GradedMomentum ? "_GradedMomentum" : "_Potential";
   n += c.freeWakePitch ? "_FreeWake" : "_RigidWake";

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/geometry/stations.h"
-#include "support/rotor_fixture.h"
 #include "support/case_names.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {
@@ -462,7 +462,8 @@ TEST_P(WakeSensitivity, CirculationColumns) {
   const int n = s.stationCount;
   std::vector<float> vtA, vtD, xwA, xwD, vwA, vwD;
   for (int j : {1, 2, 9, 17, 25, n - 1, n}) {
-    const WakeFd fd = differentiate(r.ctx, kWakeStep, [j](RotorState &p, float h) { p.gam(j) += h; });
+    const WakeFd fd =
+        differentiate(r.ctx, kWakeStep, [j](RotorState &p, float h) { p.gam(j) += h; });
     for (int i = 1; i <= n; ++i) {
       vtA.push_back(s.inducedTanGam(i, j));
       vtD.push_back(fd.diff([i](const RotorState &p) { return p.inducedTan(i); }));

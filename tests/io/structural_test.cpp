@@ -74,20 +74,20 @@ TEST(StructuralFile, IncompleteLastStationIsDropped) {
   EXPECT_EQ(t.count, 3);
 }
 
-struct RefusedCase {
+struct StructuralRefusedCase {
   const char *name;
   std::string text;
   StructuralFileStatus status;
 };
 
-class StructuralFileRefused : public ::testing::TestWithParam<RefusedCase> {};
+class StructuralFileRefused : public ::testing::TestWithParam<StructuralRefusedCase> {};
 
 TEST_P(StructuralFileRefused, ReportsWhy) {
   StructuralTable t;
   EXPECT_EQ(readText(GetParam().text, t).status, GetParam().status);
 }
 
-const RefusedCase kRefused[] = {
+const StructuralRefusedCase kRefused[] = {
     {"EndInsideHeader", "only\ntwo lines\n", StructuralFileStatus::EndInHeader},
     {"EmptyFile", "", StructuralFileStatus::EndInHeader},
     {"NoStations", std::string(kHeader), StructuralFileStatus::TooFewStations},
@@ -103,7 +103,7 @@ const RefusedCase kRefused[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StructuralFileRefused, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<RefusedCase> &info) {
+                         [](const ::testing::TestParamInfo<StructuralRefusedCase> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -65,12 +65,12 @@ TEST(Slipstream, RadiiMustIncreaseStrictly) {
 }
 
 // A rotor of 1 m radius at advance ratio 0.2 and 40 m/s, five stations.
-struct Rotor {
+struct SlipRotor {
   RotorGeometry g;
   OperatingPoint op;
   ExternalFlow flow;
   BladeSolution sol;
-  Rotor() {
+  SlipRotor() {
     g.tipRadius = 1.0f;
     g.bladeCountReal = 3.0f;
     g.stationCount = 5;
@@ -85,7 +85,7 @@ struct Rotor {
 };
 
 TEST(DevelopedSlipstream, UnloadedRotorLeavesNoSlipstream) {
-  Rotor r;
+  SlipRotor r;
   for (int i = 1; i <= 5; ++i) r.sol.gam(i) = 0.0f;
   SlipProfile p;
   developedSlipstream(r.g, r.op, r.flow, r.sol, p);
@@ -101,7 +101,7 @@ TEST(DevelopedSlipstream, UnloadedRotorLeavesNoSlipstream) {
 // (4 pi x), and the axial increment va is normal-induction consistent,
 // va (U + va) = vt (x / lambda - vt).
 TEST(DevelopedSlipstream, TwiceTheMomentumSwirlAndTheNormalAxialIncrement) {
-  Rotor r;
+  SlipRotor r;
   r.flow.nacelleAxialVel(2) = -0.1f;
   SlipProfile p;
   developedSlipstream(r.g, r.op, r.flow, r.sol, p);
@@ -119,7 +119,7 @@ TEST(DevelopedSlipstream, TwiceTheMomentumSwirlAndTheNormalAxialIncrement) {
 TEST(DevelopedSlipstream, ImposedSlipstreamIsTakenOutAgain) {
   // A uniform axial external stream only speeds the disk flow up: the
   // rotor's own increment is that of a rotor in a faster free stream.
-  Rotor alone, inStream;
+  SlipRotor alone, inStream;
   SlipProfile uniform;
   uniform.n = 2;
   uniform.radius(1) = 0.0f;

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "model/map/opmap.h"
 #include "model/state.h"
 #include "numeric/spline.h"
 #include "plot/plotlog.h"
@@ -23,7 +24,9 @@ struct Context {
   Console con;
   WriterSink sink;  // model messages, shown on the console
   KeptValues kept;
-  PlotLog plot;  // record of plot-primitive calls, off unless a test turns it on
+  PlotLog plot;         // record of plot-primitive calls, off unless a test turns it on
+  MapRanges mapRanges;  // JMAP: the J and Cp ranges last typed
+  MapField map;         // JMAP: the last operating map computed
 };
 
 // Fatal stop: prints `message` as the last console line and ends the

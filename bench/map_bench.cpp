@@ -1,0 +1,47 @@
+// A whole operating map of the 30-station test propeller: 71 advance ratios
+// by 61 power coefficients at the tip speed of its design point (75 m/s),
+// Graded Momentum then Potential pass at every point.
+//
+//   ./build/bench/dravik_bench --benchmark_filter=Map
+#include <benchmark/benchmark.h>
+
+#include "menus/map/jmap.h"
+#include "model/map/opmap.h"
+#include "model/oper/driver.h"
+#include "support/rotor_fixture.h"
+
+namespace dravik {
+namespace {
+
+void BM_FullMap71x61(benchmark::State &state) {
+  testing::TestRotor r(30);
+  r.s.nxLimitCount = NX;
+  OPDRIVE(r.ctx, 4, 2);
+  MapRequest q;
+  q.jCount = MAPJX;
+  q.j1 = 0.3f;
+  q.dj = 0.03f;  // J 0.3 .. 2.4
+  q.cpCount = MAPCX;
+  q.c1 = 0.01f;
+  q.dc = 0.004f;  // Cp 0.01 .. 0.25
+  q.beta75 = bladeAngleAt75(r.ctx);
+  const RotorState entry = r.s;
+  NullSink sink;
+  MapField field;
+  auto solve = [&r] { OPDRIVE(r.ctx, 3, 1); };
+  int points = 0;
+  for (auto _ : state) {
+    // Each map starts from the same entry condition.
+    state.PauseTiming();
+    r.s = entry;
+    state.ResumeTiming();
+    JMAPSWEEP(r.s, q, field, sink, solve);
+    benchmark::DoNotOptimize(field.efficiency.v[0]);
+  }
+  for (int i = 1; i <= field.jCount; ++i) points += field.lastIndex(i);
+  state.counters["points"] = points;
+}
+BENCHMARK(BM_FullMap71x61)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,144 @@
+// Operating map sweep.
+#include "model/map/opmap.h"
+
+#include <cmath>
+
+namespace dravik {
+
+GridCount mapGridCount(float lo, float hi, float step, int32_t limit) {
+  if (hi == lo) return {1, false};  // one value, whatever the step
+  const float n = (hi - lo) / step + 1.01f;
+  // A range against its step (or not a number): no values.
+  if (!(n >= 1.0f)) return {0, false};
+  if (n >= static_cast<float>(limit) + 1.0f) return {limit, true};
+  return {static_cast<int32_t>(n), false};
+}
+
+std::string_view mapConditionFault(const RotorState &s) {
+  if (!(s.flightSpeed > 0.0f)) return "Flight speed must be positive.  Set it with OPER VELO";
+  if (!(s.advanceRatio > 0.0f))
+    return "Advance ratio must be positive.  Solve an operating point in OPER first";
+  if (!(s.density > 0.0f)) return "Fluid density must be positive";
+  if (!(s.viscosity > 0.0f)) return "Fluid viscosity must be positive";
+  if (!(s.speedOfSound > 0.0f)) return "Speed of sound must be positive";
+  return {};
+}
+
+namespace {
+
+// Every blade angle, working and static, set to its entry value plus `delta`.
+void pitchFromEntry(RotorState &s, const StationArray &beta0, const StationArray &betaRef0,
+                    float delta) {
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = beta0(i) + delta;
+    s.bladeAngleRef(i) = betaRef0(i) + delta;
+  }
+}
+
+}  // namespace
+
+MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSink &sink,
+                    PointSolver solve) {
+  f = MapField{};
+  if (const std::string_view fault = mapConditionFault(s); !fault.empty()) {
+    sink.message("(1X,A)", {fault});
+    return MapStatus::NoTipSpeed;
+  }
+  const int n = s.stationCount;
+  const float pi = s.pi;
+  f.jCount = req.jCount;
+  f.cpCount = req.cpCount;
+  f.beta75 = req.beta75;
+
+  // Entry blade: both angle arrays, so that the static blade comes back
+  // untouched by the pitch changes of the sweep.
+  const float lam0 = s.advanceRatio;
+  StationArray beta0;
+  StationArray betaRef0;
+  for (int i = 1; i <= n; ++i) {
+    beta0(i) = s.bladeAngle(i);
+    betaRef0(i) = s.bladeAngleRef(i);
+  }
+  for (int i = 1; i <= f.jCount; ++i) f.jValue(i) = req.j1 + static_cast<float>(i - 1) * req.dj;
+  for (int k = 1; k <= f.cpCount; ++k) f.cpValue(k) = req.c1 + static_cast<float>(k - 1) * req.dc;
+
+  // Tip speed held for the whole map, with its Reynolds and Mach numbers.
+  const float tipSpeed = s.flightSpeed / lam0;  // Omega R, m/s
+  f.entryAdvance = lam0;
+  f.reynoldsTip = s.density * s.tipRadius * tipSpeed / s.viscosity * 1.0e-6f;
+  f.machTip = tipSpeed / s.speedOfSound;
+  sink.message(
+      "(/ 1X, 'Tip speed parameters to be held fixed','(from current conditions):'/ 1X, "
+      "'Reynolds number   (wR) R / nu =', F6.3,' e 6'/ 1X, 'Mach number           wR / c  =', "
+      "F6.3 )",
+      {f.reynoldsTip, f.machTip});
+  sink.message("(/1X,A)", {"Calculating points ..."});
+
+  StationArray betaTry;  // blade angles before a point's solve
+  for (int ij = 1; ij <= f.jCount; ++ij) {
+    const float jv = f.jValue(ij);
+    s.advanceRatio = jv / pi;
+    s.flightSpeed = s.advanceRatio * s.speedOfSound * f.machTip;
+    const float mach = s.flightSpeed / s.speedOfSound;
+    if (mach > 0.95f) {
+      sink.message(
+          "(/ ' J =',F6.3,'  yields excessive freestream Mach =', F7.3/ ' skipping to next J')",
+          {jv, mach});
+      continue;
+    }
+    // A rotor standing still in the stream has no power coefficient of this
+    // form (it divides by J^3): such a J is passed over like a Mach skip.
+    if (!(s.advanceRatio > 0.0f)) {
+      sink.message("(/ ' J =',F6.3,'  is not a positive advance ratio'/ ' skipping to next J')",
+                   {jv});
+      continue;
+    }
+
+    // Start with the 3/4-radius section 0.015 rad above zero lift.
+    const float beta75New = std::atan2(s.advanceRatio, 0.75f) + s.alphaZeroLift + 0.015f;
+    pitchFromEntry(s, beta0, betaRef0, beta75New - req.beta75);
+    sink.message("(1X)");
+
+    const float jj = pi * s.advanceRatio;
+    for (int kc = 1; kc <= f.cpCount; ++kc) {
+      for (int i = 1; i <= n; ++i) betaTry(i) = s.bladeAngle(i);
+      s.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
+      solve();
+      const float eff = s.thrustCoef / s.powerCoef;
+      const bool good = s.converged && eff > 0.0f && std::isfinite(eff);
+      if (!s.converged) {
+        // A failed solve leaves no usable pitch: the next Cp starts from
+        // the pitch this one started from.
+        for (int i = 1; i <= n; ++i) {
+          s.bladeAngleRef(i) += betaTry(i) - s.bladeAngle(i);
+          s.bladeAngle(i) = betaTry(i);
+        }
+      }
+      if (good) {
+        if (f.firstIndex(ij) == 0) f.firstIndex(ij) = kc;
+      } else if (f.firstIndex(ij) != 0) {
+        break;  // past the last good point of this J
+      }
+      const float tip = s.bladeAngle(n);
+      f.efficiency(ij, kc) = eff;
+      f.bladeAngle(ij, kc) = tip;
+      f.lastIndex(ij) = kc;
+      sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff =', F7.4,'  Btip =', F6.2 )",
+                   {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
+    }
+  }
+
+  // Entry blade back; the stored solution is that of the last point, so it
+  // no longer matches the blade.
+  pitchFromEntry(s, beta0, betaRef0, 0.0f);
+  s.converged = false;
+
+  // Tip angle of each computed point to the 3/4-radius angle, degrees.
+  const float tip0 = beta0(n);
+  for (int ij = 1; ij <= f.jCount; ++ij)
+    for (int kc = 1; kc <= f.lastIndex(ij); ++kc)
+      f.bladeAngle(ij, kc) = (f.bladeAngle(ij, kc) + req.beta75 - tip0) * 180.0f / pi;
+  return MapStatus::Done;
+}
+
+}  // namespace dravik

@@ -1,0 +1,105 @@
+// Operating map of a rotor over advance ratio J and power coefficient Cp at
+// a fixed tip speed.
+//
+// At every (J, Cp) point the rotor is solved for the common pitch change
+// that absorbs the prescribed power at the fixed rpm; the point's propulsive
+// efficiency and blade angle are recorded. In the rotor's normalisation the
+// propeller coefficients read lambda = J / pi and P / (rho V^3 R^2) =
+// 4 Cp / J^3.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/messages.h"
+#include "model/state.h"
+#include "numeric/farray.h"
+
+namespace dravik {
+
+// Largest numbers of J and Cp values of one map.
+inline constexpr int MAPJX = 71;
+inline constexpr int MAPCX = 61;
+
+// The ranges typed for a map: smallest, largest value and increment of J and Cp.
+struct MapRanges {
+  float j1 = 0.0f, j2 = 0.0f, dj = 0.0f;
+  float c1 = 0.0f, c2 = 0.0f, dc = 0.0f;
+};
+
+// Number of grid values from `lo` to `hi` in steps of `step`, and whether it
+// was cut to `limit`. The count is the truncated (hi - lo) / step + 1.01, the
+// 0.01 taking up the rounding of a range that is a whole number of steps. A
+// range that runs against its step gives no values; a zero step (an
+// unbounded count) gives `limit`, cut.
+struct GridCount {
+  int32_t count = 0;
+  bool cut = false;
+};
+GridCount mapGridCount(float lo, float hi, float step, int32_t limit);
+
+// One computed map. Indices: I over J (1..jCount), K over Cp (1..cpCount).
+// Points K = 1..lastIndex(I) of each J were computed in this run; every
+// other entry is zero. firstIndex(I) is the first K that gave a converged
+// point of positive efficiency (0: none); a J skipped for its freestream
+// Mach number keeps both indices 0.
+struct MapField {
+  int32_t jCount = 0;
+  int32_t cpCount = 0;
+  FArray<float, 1, MAPJX> jValue;
+  FArray<float, 1, MAPCX> cpValue;
+  FArray<int32_t, 1, MAPJX> firstIndex;
+  FArray<int32_t, 1, MAPJX> lastIndex;
+  FArray2<float, 1, MAPJX, 1, MAPCX> efficiency;  // thrustCoef / powerCoef
+  FArray2<float, 1, MAPJX, 1, MAPCX> bladeAngle;  // 3/4-radius blade angle, degrees
+  float entryAdvance = 0.0f;                      // advance ratio the tip speed was taken from
+  float reynoldsTip = 0.0f;                       // rho R (Omega R) / mu, millions
+  float machTip = 0.0f;                           // Omega R / a
+  float beta75 = 0.0f;                            // 3/4-radius blade angle at entry, rad
+};
+
+// What a map sweep needs besides the rotor: the grid and the entry blade
+// angle at r/R = 0.75 (rad), which the caller interpolates on the blade.
+struct MapRequest {
+  int32_t jCount = 0;
+  int32_t cpCount = 0;
+  float j1 = 0.0f, dj = 0.0f;
+  float c1 = 0.0f, dc = 0.0f;
+  float beta75 = 0.0f;
+};
+
+enum class MapStatus {
+  Done,
+  NoTipSpeed,  // flight speed, advance ratio or fluid do not give a tip speed
+};
+
+// Why the rotor's current condition gives no tip speed to hold (a flight
+// speed, advance ratio, density, viscosity and speed of sound that are all
+// positive are needed); empty when it does.
+std::string_view mapConditionFault(const RotorState &s);
+
+// Solves the rotor's current operating point with the power coefficient
+// `prescribedValue` held at fixed advance ratio, the blade angles moving by
+// one common pitch change. Called once per map point.
+class PointSolver {
+ public:
+  template <typename F>
+  PointSolver(F &f)  // NOLINT: a reference to any callable
+      : obj_(&f), call_([](void *o) { (*static_cast<F *>(o))(); }) {}
+  void operator()() const { call_(obj_); }
+
+ private:
+  void *obj_;
+  void (*call_)(void *);
+};
+
+// Sweeps the map. Keeps the tip speed of the entry condition, prints the tip
+// parameters and one line per point through `sink`, and returns the field in
+// `field` (cleared first). Afterwards the blade angles (working and static)
+// are those at entry, the advance ratio and flight speed those of the last J
+// swept, and `converged` is false: the stored solution belongs to the last
+// map point, not to the restored blade.
+MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &field, MessageSink &sink,
+                    PointSolver solve);
+
+}  // namespace dravik

@@ -1,0 +1,209 @@
+// JMAP in whole-program sessions on the example propeller: prompts and
+// limits, the printed points against the dump file, the blade left as it
+// was, and the refusals.
+#include "menus/map/jmap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/dump.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::exampleText;
+using testing::kPi;
+using testing::ProgramRun;
+using testing::ScratchDir;
+using testing::splitLines;
+
+// The example propeller at an advance ratio of 0.16 (J = 0.503, tip speed
+// 312.5 m/s at 50 m/s).
+std::string propellerAt016() { return exampleText("propeller.arbi") + "OPER\nADVA\n0.16\n\n"; }
+
+// J from j1 to j2 by dj, Cp from c1 to c2 by dc, into `file`.
+std::string jmap(const std::string &jr, const std::string &cr, const std::string &file) {
+  return "JMAP\n" + jr + "\n" + cr + "\n" + file + "\n";
+}
+
+struct Session {
+  ScratchDir dir;
+  ProgramRun run;
+  std::vector<std::string> lines;
+  explicit Session(const std::string &input)
+      : run(input + "QUIT\n"), lines(splitLines(run.output())) {}
+  int count(const std::string &line) const {
+    int n = 0;
+    for (const auto &l : lines) n += l == line;
+    return n;
+  }
+  bool ended() const { return run.status == 0 && lines.back() == "Stop - Program terminated."; }
+};
+
+// A printed map point.
+struct Point {
+  int i, k;
+  float j, cp, eff, btip;
+};
+
+std::vector<Point> points(const std::vector<std::string> &lines) {
+  std::vector<Point> pts;
+  for (const auto &l : lines) {
+    Point p{};
+    if (std::sscanf(l.c_str(), "%d %d  J =%f  Cp =%f      eff =%f  Btip =%f", &p.i, &p.k, &p.j,
+                    &p.cp, &p.eff, &p.btip) == 6)
+      pts.push_back(p);
+  }
+  return pts;
+}
+
+TEST(Jmap, PromptsAndTipSpeedParameters) {
+  Session s(propellerAt016() + jmap("0.4\n0.6\n0.1", "0.02\n0.04\n0.01", "map.dmp"));
+  const std::string out = s.run.output();
+  for (const char *prompt :
+       {"Enter smallest J (advance ratio * pi) ", "Enter  largest J (advance ratio * pi) ",
+        "Enter J increment ", "Enter smallest Cp", "Enter  largest Cp", "Enter Cp increment ",
+        "Enter dump filename"})
+    EXPECT_NE(out.find(prompt), std::string::npos) << prompt;
+  const int head = s.count("Tip speed parameters to be held fixed(from current conditions):");
+  EXPECT_EQ(head, 1);
+  // Tip speed 50 / 0.16 = 312.5 m/s; R = 0.9 m; the fluid of the run.
+  const RotorState &st = s.run.s();
+  char re[64], ma[64];
+  std::snprintf(re, sizeof re, "Reynolds number   (wR) R / nu =%6.3f e 6",
+                double(st.density) * 0.9 * 312.5 / double(st.viscosity) * 1e-6);
+  std::snprintf(ma, sizeof ma, "Mach number           wR / c  =%6.3f",
+                312.5 / double(st.speedOfSound));
+  EXPECT_EQ(s.count(re), 1) << re;
+  EXPECT_EQ(s.count(ma), 1) << ma;
+  EXPECT_EQ(s.count("Calculating points ..."), 1);
+  EXPECT_TRUE(s.ended());
+}
+
+TEST(Jmap, PrintedPointsEqualTheDumpFile) {
+  Session s(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp"));
+  const std::vector<Point> pts = points(s.lines);
+  ASSERT_GE(pts.size(), 8u);
+  const auto d = readMapDump("map.dmp");
+  ASSERT_TRUE(d.has_value());
+  ASSERT_EQ(d->jCount, 4);
+  ASSERT_EQ(d->cpCount, 4);
+  // The dump holds the 3/4-radius angle, the console the tip angle: they
+  // differ by the entry blade's angle difference between the two radii.
+  Context &ctx = *s.run.h.ctx;
+  const double offset = (bladeAngleAt75(ctx) - ctx.s.bladeAngle(ctx.s.stationCount)) * 180.0 / kPi;
+  std::map<int, std::pair<int, int>> range;  // K range printed per J
+  char buf[32];
+  for (const Point &p : pts) {
+    const size_t i = static_cast<size_t>(p.i - 1), k = static_cast<size_t>(p.k - 1);
+    std::snprintf(buf, sizeof buf, "%7.4f", d->jValue[i]);
+    EXPECT_FLOAT_EQ(std::stof(buf), p.j);
+    std::snprintf(buf, sizeof buf, "%7.4f", d->cpValue[k]);
+    EXPECT_FLOAT_EQ(std::stof(buf), p.cp);
+    std::snprintf(buf, sizeof buf, "%7.4f", d->efficiency[k][i]);
+    EXPECT_FLOAT_EQ(std::stof(buf), p.eff);
+    EXPECT_NEAR(d->bladeAngle[k][i], p.btip + offset, 0.006);
+    auto &r = range.try_emplace(p.i, p.k, p.k).first->second;
+    r.second = p.k;
+  }
+  for (int i = 1; i <= d->jCount; ++i) {
+    const size_t ki = static_cast<size_t>(i - 1);
+    ASSERT_TRUE(range.count(i)) << i;
+    EXPECT_EQ(range[i].first, 1);
+    EXPECT_EQ(d->lastIndex[ki], range[i].second);
+    EXPECT_GE(d->firstIndex[ki], 1);
+    EXPECT_EQ(d->caseName.size(), 32u);
+  }
+  // Record 2: tip Reynolds and Mach numbers over the entry J.
+  const double j0 = kPi * 0.16;
+  EXPECT_NEAR(d->machPerJ, 312.5 / double(ctx.s.speedOfSound) / j0, 1e-4);
+}
+
+TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {
+  // 0 to 10 by 0.1 is 101 values; at this tip Mach number (0.918) every J
+  // above 3.25 is skipped, so the cut map stays quick.
+  Session s(propellerAt016() + jmap("0\n10\n0.1", "0.03\n0.03\n0.01", "map.dmp"));
+  EXPECT_EQ(s.count("Array overflow."), 1);
+  EXPECT_EQ(s.count("Number of J`s set to 71"), 1);
+  const auto d = readMapDump("map.dmp");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->jCount, 71);
+  EXPECT_FLOAT_EQ(d->jValue[70], 7.0f);
+  // J = 0 has no power coefficient; from J = 3.3 on the freestream Mach
+  // number passes 0.95.
+  EXPECT_EQ(d->lastIndex[0], 0);
+  EXPECT_EQ(d->lastIndex[33], 0);
+  char skip[80];
+  std::snprintf(skip, sizeof skip, "J =%6.3f  yields excessive freestream Mach =%7.3f", 3.3,
+                3.3 / kPi * 312.5 / double(s.run.s().speedOfSound));
+  EXPECT_EQ(s.count(skip), 1) << skip;
+  EXPECT_GT(s.count("skipping to next J"), 30);
+}
+
+TEST(Jmap, TooManyCpValuesAreCutToSixtyOne) {
+  Session s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0\n10\n0.1", "map.dmp"));
+  EXPECT_EQ(s.count("Array overflow."), 1);
+  EXPECT_EQ(s.count("Number of Cp`s set to 61"), 1);
+  const auto d = readMapDump("map.dmp");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->cpCount, 61);
+  EXPECT_EQ(d->jCount, 1);
+}
+
+TEST(Jmap, TheBladeAndAnOperSolveAreUnchangedByAMap) {
+  // The same OPER solve before and after a map (the map leaves the flight
+  // speed of its last J, so the speed is set back first).
+  const std::string solve = "OPER\nVELO\n50\nADVA\n0.16\n\n";
+  Session before(propellerAt016() + solve);
+  Session after(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp") + solve);
+  const RotorState &a = before.run.s();
+  const RotorState &b = after.run.s();
+  for (int i = 1; i <= a.stationCount; ++i) {
+    EXPECT_EQ(b.bladeAngle(i), a.bladeAngle(i)) << i;
+    EXPECT_EQ(b.bladeAngleRef(i), a.bladeAngleRef(i)) << i;
+  }
+  // The last report of each run, from its opening rule to its end.
+  auto lastReport = [](const std::vector<std::string> &lines) {
+    const std::string rule(72, '=');
+    std::vector<size_t> rules;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == rule) rules.push_back(i);
+    if (rules.size() < 2) return std::vector<std::string>();
+    const auto open = static_cast<long>(rules[rules.size() - 2]);
+    const auto close = static_cast<long>(rules.back());
+    return std::vector<std::string>(lines.begin() + open, lines.begin() + close + 1);
+  };
+  const auto ra = lastReport(before.lines);
+  const auto rb = lastReport(after.lines);
+  ASSERT_GT(ra.size(), 10u);
+  EXPECT_EQ(ra, rb);
+}
+
+TEST(Jmap, ADumpFileThatCannotBeCreatedIsNamedAndTheProgramGoesOn) {
+  Session s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0.03\n0.03\n0.01", "no_dir/map.dmp") +
+            "JMAP\n/\n/\n/\n/\n/\n/\nagain.dmp\n");
+  EXPECT_EQ(s.count("Dump file no_dir/map.dmp could not be written.  The map is not saved"), 1);
+  EXPECT_EQ(points(s.lines).size(), 2u);  // the map was printed, and printed again
+  // The second map took the ranges kept from the first.
+  const auto d = readMapDump("again.dmp");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_FLOAT_EQ(d->jValue[0], 0.5f);
+  EXPECT_FLOAT_EQ(d->cpValue[0], 0.03f);
+  EXPECT_TRUE(s.ended());
+}
+
+TEST(Jmap, RefusesWithoutARotor) {
+  Session none("JMAP\n");
+  EXPECT_EQ(none.count("Must define rotor geometry first"), 1);
+  EXPECT_EQ(none.run.output().find("Enter smallest J"), std::string::npos);
+  EXPECT_TRUE(none.ended());
+}
+
+}  // namespace
+}  // namespace dravik

@@ -16,7 +16,9 @@ class Record {
   }
   void put(int32_t v) { put(static_cast<uint32_t>(v)); }
   void put(float v) { put(std::bit_cast<uint32_t>(v)); }
-  void text(std::string_view t) { bytes_.insert(bytes_.end(), t.begin(), t.end()); }
+  void text(std::string_view t) {
+    for (char ch : t) bytes_.push_back(ch);
+  }
   // The record with its length before and after it.
   void writeTo(std::ofstream &out) const {
     Record mark;

@@ -66,6 +66,7 @@ struct RecordingSink : MessageSink {
   void message(std::string_view format, std::initializer_list<MessageValue> = {}) override {
     formats.emplace_back(format);
   }
+  void list(std::initializer_list<MessageValue>) override { formats.emplace_back("list"); }
   int count(std::string_view prefix) const {
     int n = 0;
     for (const auto &f : formats) n += f.compare(0, prefix.size(), prefix) == 0;

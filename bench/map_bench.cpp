@@ -5,7 +5,6 @@
 //   ./build/bench/dravik_bench --benchmark_filter=Map
 #include <benchmark/benchmark.h>
 
-#include "menus/map/jmap.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "support/rotor_fixture.h"
@@ -24,7 +23,6 @@ void BM_FullMap71x61(benchmark::State &state) {
   q.cpCount = MAPCX;
   q.c1 = 0.01f;
   q.dc = 0.004f;  // Cp 0.01 .. 0.25
-  q.beta75 = bladeAngleAt75(r.ctx);
   const RotorState entry = r.s;
   NullSink sink;
   MapField field;

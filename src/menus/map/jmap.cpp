@@ -8,7 +8,6 @@
 #include "menus/geometry/arbi.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
-#include "numeric/spline.h"
 #include "text/prompts.h"
 
 namespace dravik {
@@ -32,14 +31,6 @@ int32_t readRange(Context &ctx, const char *lowPrompt, const char *highPrompt,
 
 }  // namespace
 
-float bladeAngleAt75(Context &ctx) {
-  RotorState &s = ctx.s;
-  StationArray slope;
-  SPLINE(ctx, s.bladeAngle.at(1), slope.at(1), s.stationAngle.at(1), s.stationCount);
-  const float t = TINVRT(ctx, 0.75f);
-  return SPLVAL(t, s.bladeAngle.at(1), slope.at(1), s.stationAngle.at(1), s.stationCount);
-}
-
 void JMAPRUN(Context &ctx) {
   RotorState &s = ctx.s;
   s.commandUnmatched = false;
@@ -62,7 +53,6 @@ void JMAPRUN(Context &ctx) {
   req.dj = r.dj;
   req.c1 = r.c1;
   req.dc = r.dc;
-  req.beta75 = bladeAngleAt75(ctx);
 
   auto solvePoint = [&ctx] { OPDRIVE(ctx, 3, 1); };
   MapField &field = ctx.map;

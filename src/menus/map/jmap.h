@@ -10,8 +10,4 @@ namespace dravik {
 // ranges and the dump file name, sweeps the map and writes the file.
 void JMAPRUN(Context &ctx);
 
-// Blade angle (rad) at r/R = 0.75, from a spline of the current blade angles
-// over the stations' spacing parameter.
-float bladeAngleAt75(Context &ctx);
-
 }  // namespace dravik

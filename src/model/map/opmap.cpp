@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "model/geometry/stations.h"
+#include "numeric/spline.h"
+
 namespace dravik {
 
 GridCount mapGridCount(float lo, float hi, float step, int32_t limit) {
@@ -22,6 +25,14 @@ std::string_view mapConditionFault(const RotorState &s) {
   if (!(s.viscosity > 0.0f)) return "Fluid viscosity must be positive";
   if (!(s.speedOfSound > 0.0f)) return "Speed of sound must be positive";
   return {};
+}
+
+float bladeAngleAt(const RotorGeometry &g, float x, MessageSink &sink) {
+  StationArray slope;
+  // At most IX stations: the fit cannot run out of work space.
+  (void)SPLINE(g.bladeAngle.at(1), slope.at(1), g.stationAngle.at(1), g.stationCount);
+  const float t = TINVRT(g, x, sink);
+  return SPLVAL(t, g.bladeAngle.at(1), slope.at(1), g.stationAngle.at(1), g.stationCount);
 }
 
 namespace {
@@ -48,7 +59,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   const float pi = s.pi;
   f.jCount = req.jCount;
   f.cpCount = req.cpCount;
-  f.beta75 = req.beta75;
+  f.beta75 = bladeAngleAt(s, 0.75f, sink);
 
   // Entry blade: both angle arrays, so that the static blade comes back
   // untouched by the pitch changes of the sweep.
@@ -96,7 +107,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
 
     // Start with the 3/4-radius section 0.015 rad above zero lift.
     const float beta75New = std::atan2(s.advanceRatio, 0.75f) + s.alphaZeroLift + 0.015f;
-    pitchFromEntry(s, beta0, betaRef0, beta75New - req.beta75);
+    pitchFromEntry(s, beta0, betaRef0, beta75New - f.beta75);
     sink.message("(1X)");
 
     const float jj = pi * s.advanceRatio;
@@ -137,7 +148,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   const float tip0 = beta0(n);
   for (int ij = 1; ij <= f.jCount; ++ij)
     for (int kc = 1; kc <= f.lastIndex(ij); ++kc)
-      f.bladeAngle(ij, kc) = (f.bladeAngle(ij, kc) + req.beta75 - tip0) * 180.0f / pi;
+      f.bladeAngle(ij, kc) = (f.bladeAngle(ij, kc) + f.beta75 - tip0) * 180.0f / pi;
   return MapStatus::Done;
 }
 

@@ -58,15 +58,17 @@ struct MapField {
   float beta75 = 0.0f;                            // 3/4-radius blade angle at entry, rad
 };
 
-// What a map sweep needs besides the rotor: the grid and the entry blade
-// angle at r/R = 0.75 (rad), which the caller interpolates on the blade.
+// The grid of a map sweep: counts, first values and increments.
 struct MapRequest {
   int32_t jCount = 0;
   int32_t cpCount = 0;
   float j1 = 0.0f, dj = 0.0f;
   float c1 = 0.0f, dc = 0.0f;
-  float beta75 = 0.0f;
 };
+
+// Blade angle (rad) at radius r/R = x, from a spline of the blade angles over
+// the stations' spacing parameter.
+float bladeAngleAt(const RotorGeometry &g, float x, MessageSink &sink);
 
 enum class MapStatus {
   Done,

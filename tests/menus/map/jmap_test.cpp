@@ -97,7 +97,8 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
   // The dump holds the 3/4-radius angle, the console the tip angle: they
   // differ by the entry blade's angle difference between the two radii.
   Context &ctx = *s.run.h.ctx;
-  const double offset = (bladeAngleAt75(ctx) - ctx.s.bladeAngle(ctx.s.stationCount)) * 180.0 / kPi;
+  const double offset =
+      (bladeAngleAt(ctx.s, 0.75f, ctx.sink) - ctx.s.bladeAngle(ctx.s.stationCount)) * 180.0 / kPi;
   std::map<int, std::pair<int, int>> range;  // K range printed per J
   char buf[32];
   for (const Point &p : pts) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "menus/map/jmap.h"
 #include "model/oper/driver.h"
 #include "support/rotor_fixture.h"
 
@@ -119,7 +118,6 @@ MapRequest grid(int nj, int nc, float j1 = 1.0f) {
   r.dj = 0.1f;
   r.c1 = 0.05f;
   r.dc = 0.01f;
-  r.beta75 = 0.5f;
   return r;
 }
 
@@ -254,7 +252,6 @@ struct RealMap {
     q.cpCount = 4;
     q.c1 = 0.04f;
     q.dc = 0.04f;
-    q.beta75 = bladeAngleAt75(r.ctx);
     RotorState &s = r.s;
     auto solve = [&] {
       OPDRIVE(r.ctx, 3, 1);

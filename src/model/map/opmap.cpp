@@ -49,7 +49,7 @@ void pitchFromEntry(RotorState &s, const StationArray &beta0, const StationArray
 }  // namespace
 
 MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSink &sink,
-                    PointSolver solve) {
+                    MapPointSolve solve) {
   f = MapField{};
   if (const std::string_view fault = mapConditionFault(s); !fault.empty()) {
     sink.message("(1X,A)", {fault});

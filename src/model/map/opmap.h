@@ -83,10 +83,10 @@ std::string_view mapConditionFault(const RotorState &s);
 // Solves the rotor's current operating point with the power coefficient
 // `prescribedValue` held at fixed advance ratio, the blade angles moving by
 // one common pitch change. Called once per map point.
-class PointSolver {
+class MapPointSolve {
  public:
   template <typename F>
-  PointSolver(F &f)  // NOLINT: a reference to any callable
+  MapPointSolve(F &f)  // NOLINT: a reference to any callable
       : obj_(&f), call_([](void *o) { (*static_cast<F *>(o))(); }) {}
   void operator()() const { call_(obj_); }
 
@@ -102,6 +102,6 @@ class PointSolver {
 // swept, and `converged` is false: the stored solution belongs to the last
 // map point, not to the restored blade.
 MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &field, MessageSink &sink,
-                    PointSolver solve);
+                    MapPointSolve solve);
 
 }  // namespace dravik

@@ -322,6 +322,12 @@ struct KeptValues {
   float noiseY = 0.0f;
   float noiseZ = 0.0f;
   float noiseAreaRatio = 0.0f;
+  // DESI: chord scaling factors A and B of SCAL, tip angle change of TWIS
+  // (degrees) and the underrelaxation factor of OPTI.
+  float chordScaleConst = 0.0f;
+  float chordScaleLinear = 0.0f;
+  float tipTwistDeg = 0.0f;
+  float twistUnderrelax = 0.0f;
 };
 
 }  // namespace dravik

@@ -1,8 +1,367 @@
-// Design of minimum-induced-loss rotors: the DESI menu.
+// Design of minimum-induced-loss rotors: the DESI menu, its parameter editor,
+// the design path and the twist re-design of an existing planform.
 #include "menus/design/desi.h"
+
+#include <cmath>
+#include <string>
+
+#include "menus/geometry/arbi.h"
+#include "menus/menu.h"
+#include "menus/oper/oper_plots.h"
+#include "menus/oper/report.h"
+#include "model/design/design.h"
+#include "model/oper/driver.h"
+#include "plot/plot.h"
+#include "text/prompts.h"
 
 namespace dravik {
 
-void DESMENU(Context &ctx) { ctx.s.commandUnmatched = false; }
+namespace {
+
+// ---- Solution options ----
+
+void toggleFormulation(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.gradedMomentum = !s.gradedMomentum;
+  ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
+                                 : "Potential Formulation selected"});
+}
+
+void toggleWake(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.freeWake = !s.freeWake;
+  ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
+}
+
+void toggleTerse(Context &ctx) {
+  RotorState &s = ctx.s;
+  s.terseOutput = !s.terseOutput;
+  ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
+}
+
+// ---- Design path ----
+
+// Design lift coefficients inside the section's lift range; a value equal to
+// a limit passes.
+bool withinStallLimits(Context &ctx) {
+  const RotorState &s = ctx.s;
+  if (s.desHubCl > s.clMax || s.clMin > s.desHubCl || s.desTipCl > s.clMax ||
+      s.clMin > s.desTipCl) {
+    ctx.con.list({" "});
+    ctx.con.list({"Design CL is past stall limit(s):"});
+    ctx.con.list({"CLmin = ", s.clMin, "CLmax = ", s.clMax});
+    ctx.con.list({"Try again"});
+    return false;
+  }
+  return true;
+}
+
+// Design inputs the design can be formed from: each refusal names what is
+// wrong, and the editor asks again. The chord is 2 gam / (W CL), so the
+// design lift coefficient must keep one sign from hub to tip.
+bool designInputsUsable(Context &ctx) {
+  const RotorState &s = ctx.s;
+  const char *why = nullptr;
+  if (s.bladeCount < 1)
+    why = "Number of blades must be at least 1";
+  else if (!(s.desTipRadius > 0.0f))
+    why = "Tip radius must be positive";
+  else if (!(s.desHubRadius >= 0.0f && s.desHubRadius < s.desTipRadius))
+    why = "Hub radius must lie between 0 and the tip radius";
+  else if (!(s.desWakeBodyRadius >= 0.0f && s.desWakeBodyRadius < s.desTipRadius))
+    why = "Wake displacement body radius must lie between 0 and the tip radius";
+  else if (!(s.desSpeed > 0.0f))
+    why = "Design airspeed must be positive";
+  else if (!(s.desAdvOrRpm > 0.0f))
+    why = "Design advance ratio or rpm must be positive";
+  else if (!(s.desHubCl * s.desTipCl > 0.0f))
+    why = "Design hub and tip CL must be non-zero and of one sign";
+  else if (!s.thrustPrescribed && !s.powerPrescribed)
+    why = "Prescribe a thrust (THRU) or a power (POWE)";
+  if (why == nullptr) return true;
+  ctx.con.list({why});
+  return false;
+}
+
+// The ultimate momentum limits of a windmill: thrust and power that no
+// actuator disk of this radius can extract from the stream. Returns false
+// when the user declines to go on beyond them.
+bool betzAccepted(Context &ctx) {
+  RotorState &s = ctx.s;
+  const float rho = s.density;
+  const float v = s.flightSpeed;
+  const float r = s.tipRadius;
+  const float tLim = -0.5f * rho * s.pi * (v * v) * (r * r);
+  const float pLim = -(16.0f / 27.0f) * 0.5f * rho * s.pi * (v * v * v) * (r * r);
+  if (!((s.thrustPrescribed && tLim > s.desThrust) || (s.powerPrescribed && pLim > s.desPower)))
+    return true;
+  ctx.con.list({" "});
+  ctx.con.list({"*** Disk loading above ultimate Betz limits ***"});
+  ctx.con.list({" Limiting windmill thrust = ", tLim, " (N)"});
+  ctx.con.list({" Limiting windmill power  = ", pLim, " (W)"});
+  ctx.con.list({" "});
+  READYN(ctx, "Continue with design anyway ?^", s.answerYes);
+  return s.answerYes;
+}
+
+// From the design inputs to a designed rotor. Returns false to go back to
+// the start of the editor.
+bool designRotor(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!withinStallLimits(ctx) || !designInputsUsable(ctx)) return false;
+
+  s.converged = false;
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  s.tipRadius = s.desTipRadius;
+  s.flightSpeed = s.desSpeed;
+  // Up to 5 the value is an advance ratio, above it an rpm.
+  if (s.desAdvOrRpm <= 5.0f)
+    s.advanceRatio = s.desAdvOrRpm;
+  else
+    s.advanceRatio = s.flightSpeed / (s.tipRadius * s.desAdvOrRpm * s.pi / 30.0f);
+
+  if (!betzAccepted(ctx)) return false;
+
+  setDesignPoint(ctx);
+  DESINIT(ctx);
+  DESDRIVE(ctx, DesignMode::ChordFromCl);
+  if (s.converged) SOLSHOW(ctx);
+  return true;
+}
+
+// ---- Parameter input and editor ----
+
+void showParameters(Context &ctx) {
+  ctx.con.write(
+      "(/'   <cr>  nothing else... go design rotor'"
+      "/'   BLAD  number of blades'"
+      "/'   TIPR  tip radius'"
+      "/'   HUBR  hub radius'"
+      "/'   WAKR  wake displacement body radius'"
+      "/'   VELO  design airspeed'"
+      "/'   ADVA  design advance ratio'"
+      "/'   RPM   design rpm'"
+      "/'   TIPC  design tip lift coefficient'"
+      "/'   HUBC  design hub lift coefficient'"
+      "/'   THRU  prescribed thrust'"
+      "/'   POWE  prescribed power'/)");
+}
+
+void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.desThrust); }
+void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.desPower); }
+
+// One editor word; false for a word the editor does not know.
+bool editParameter(Context &ctx, const std::string &word) {
+  RotorState &s = ctx.s;
+  if (word == "BLAD") {
+    READINT(ctx, "number of blades     ^", s.bladeCount);
+  } else if (word == "TIPR") {
+    READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
+  } else if (word == "HUBR") {
+    READREAL(ctx, "hub radius (m)       ^", s.desHubRadius);
+  } else if (word == "WAKR") {
+    READREAL(ctx, "wake disp. body radius (m)^", s.desWakeBodyRadius);
+  } else if (word == "VELO") {
+    READREAL(ctx, "design airspeed(m/s) ^", s.desSpeed);
+  } else if (word == "ADVA") {
+    READREAL(ctx, "design advance ratio ^", s.desAdvOrRpm);
+  } else if (word == "RPM ") {
+    READREAL(ctx, "design rpm           ^", s.desAdvOrRpm);
+  } else if (word == "TIPC") {
+    READREAL(ctx, "design tip lift coefficient^", s.desTipCl);
+  } else if (word == "HUBC") {
+    READREAL(ctx, "design hub lift coefficient^", s.desHubCl);
+  } else if (word == "THRU") {
+    readThrust(ctx);
+    s.thrustPrescribed = true;
+    s.powerPrescribed = false;
+  } else if (word == "POWE") {
+    readPower(ctx);
+    s.thrustPrescribed = false;
+    s.powerPrescribed = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The parameter editor: words change parameters until an empty answer
+// starts the design; a design refused for its inputs starts the editor over.
+void editDesign(Context &ctx) {
+  std::string word;
+  for (;;) {
+    showParameters(ctx);
+    for (;;) {
+      READCMD(ctx, "Change what ?   ^", word);
+      if (word == "    ") break;
+      editParameter(ctx, word);  // an unknown word is passed over
+    }
+    if (designRotor(ctx)) return;
+  }
+}
+
+void inputDesign(Context &ctx) {
+  RotorState &s = ctx.s;
+  READINT(ctx, "number of blades     ^", s.bladeCount);
+  READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
+  READREAL(ctx, "hub radius (m)       ^", s.desHubRadius);
+  READREAL(ctx, "wake displacement body radius (m) ^", s.desWakeBodyRadius);
+  READREAL(ctx, "design airspeed(m/s) ^", s.desSpeed);
+  READREAL(ctx, "design advance ratio OR rpm^", s.desAdvOrRpm);
+  READREAL(ctx, "design tip lift coefficient^", s.desTipCl);
+  READREAL(ctx, "design hub lift coefficient^", s.desHubCl);
+  std::string word;
+  do {
+    READCMD(ctx, "THRUST or POWER prescribed?^", word);
+    s.thrustPrescribed = word == "THRU";
+    s.powerPrescribed = word == "POWE";
+  } while (!s.thrustPrescribed && !s.powerPrescribed);
+  if (s.thrustPrescribed)
+    readThrust(ctx);
+  else
+    readPower(ctx);
+  editDesign(ctx);
+}
+
+// ---- Twist re-design of the current planform ----
+
+void restoreBladeAngles(RotorState &s) {
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = s.savedBladeAngle(i);
+    s.bladeAngleRef(i) = s.savedBladeAngleRef(i);
+  }
+}
+
+void optimizeTwist(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!rotorDefined(ctx)) return;
+  if (!solutionShowable(s)) {
+    ctx.con.list({"No operating point calculated yet"});
+    return;
+  }
+  if (s.thrustInv == 0.0f) {
+    ctx.con.list({"Current solution has no thrust: blade twist cannot be optimized"});
+    return;
+  }
+
+  s.desThrustCoef = s.thrustCoef;
+  s.desPowerCoef = s.powerCoef;
+  if (s.thrustPrescribed) ctx.con.list({"Thrust will be held fixed"});
+  if (s.powerPrescribed) ctx.con.list({"Power  will be held fixed"});
+
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.savedBladeAngle(i) = s.bladeAngle(i);
+    s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
+  }
+  s.converged = false;
+  retwistStart(ctx);
+  DESDRIVE(ctx, DesignMode::AngleFromChord);
+  if (!s.converged) {
+    restoreBladeAngles(s);
+    ctx.con.list({"Blade twist distribution restored"});
+    return;
+  }
+
+  FmtList rows;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    rows.emplace_back(int32_t{i});
+    rows.emplace_back(s.stationRadius(i));
+    rows.emplace_back((s.bladeAngle(i) - s.savedBladeAngle(i)) * 180.0f / s.pi);
+  }
+  ctx.con.write("(/' Blade angle changes'/'  i    r/R   d(beta)', 40(/ 1X, I4, F7.3, F9.3) )",
+                rows);
+  ctx.con.list({" "});
+
+  READYN(ctx, "Underrelax blade angle changes ?^", s.answerYes);
+  if (!s.answerYes) return;
+
+  float &omega = ctx.kept.twistUnderrelax;
+  READREAL(ctx, "Enter underrelaxation factor^", omega);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
+    s.bladeAngleRef(i) =
+        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
+  }
+  // Fixed-pitch re-solve at the thrust or power the design held: the advance
+  // ratio moves to suit the underrelaxed twist. The driver meets
+  // prescribedValue, so it is set from the held total first.
+  if (s.thrustPrescribed) {
+    s.prescribedValue = s.desThrustCoef;
+    OPDRIVE(ctx, 1, 2);
+  }
+  if (s.powerPrescribed) {
+    s.prescribedValue = s.desPowerCoef;
+    OPDRIVE(ctx, 3, 2);
+  }
+  if (s.converged) SOLSHOW(ctx);
+}
+
+// ---- Blade geometry by simple rules ----
+
+void scaleChords(Context &ctx) {
+  RotorState &s = ctx.s;
+  ctx.con.list({" "});
+  ctx.con.list({"(Chord)new = (Chord)old * [A + B(r/R)]"});
+  READREAL(ctx, "Enter constant chord scaling factor A^", ctx.kept.chordScaleConst);
+  READREAL(ctx, "Enter  linear  chord scaling factor B^", ctx.kept.chordScaleLinear);
+  const float a = ctx.kept.chordScaleConst;
+  const float b = ctx.kept.chordScaleLinear;
+  for (int i = 1; i <= s.stationCount; ++i) s.chord(i) = (a + b * s.stationRadius(i)) * s.chord(i);
+}
+
+void addTwist(Context &ctx) {
+  RotorState &s = ctx.s;
+  READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
+  const float d = ctx.kept.tipTwistDeg * (s.pi / 180.0f);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
+    s.bladeAngle(i) = s.bladeAngle(i) + add;
+    s.bladeAngleRef(i) = s.bladeAngleRef(i) + add;
+  }
+}
+
+// ---- Display, name, plot ----
+
+void showDesign(Context &ctx) {
+  if (!rotorDefined(ctx)) return;
+  if (!solutionShowable(ctx.s)) {
+    ctx.con.list({"No operating point calculated yet"});
+    return;
+  }
+  SOLSHOW(ctx);
+}
+
+void setCaseName(Context &ctx) {
+  READSTR(ctx, "Enter case name (32 charaters max)^", ctx.s.caseName);
+}
+
+void plotGeometry(Context &ctx) {
+  if (!rotorDefined(ctx)) return;
+  PLOTSET(ctx);
+  PLOTGEOM(ctx);
+}
+
+constexpr MenuCommand kDesignCommands[] = {
+    {"FORM", "Toggle between Graded Mom. and Potential Form.", toggleFormulation},
+    {"WAKE", "Toggle between rigid and self-deforming wake", toggleWake},
+    {"TERS", "Toggle between terse and verbose output", toggleTerse},
+    {"INPU", "Input design parameters", inputDesign},
+    {"EDIT", "Change design parameter(s)", editDesign},
+    {"OPTI", "Optimize blade twist with current planform", optimizeTwist},
+    {"SCAL", "Scale current chords", scaleChords},
+    {"TWIS", "Add linear blade twist (proportional to r/R)", addTwist},
+    {"DISP", "Display current design point", showDesign},
+    {"NAME", "Set or change case name", setCaseName},
+    {"PLOT", "Plot rotor geometry", plotGeometry},
+};
+
+constexpr Menu kDesignMenu{".DESI^", kDesignCommands};
+
+}  // namespace
+
+void DESMENU(Context &ctx) {
+  ctx.s.commandUnmatched = false;
+  runMenu(ctx, kDesignMenu);
+}
 
 }  // namespace dravik

@@ -157,6 +157,20 @@ void DESINIT(Context &ctx) {
   }
 }
 
+void retwistStart(Context &ctx) {
+  RotorState &s = ctx.s;
+  const float lam = s.advanceRatio;
+  const float bl = s.bladeCountReal;
+  s.wakePitchFactor = s.powerInv / s.thrustInv;
+  const float zeta = 2.0f * (s.wakePitchFactor - 1.0f);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float xw = s.wakeRadius(i);
+    const float x = xw / lam;
+    s.gam(i) = (2.0f * s.pi * lam / bl) * tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) /
+               (1.0f + x * x) * zeta;
+  }
+}
+
 void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode) {
   if (updateWake) GMINFL(ctx);
   INDVEL(ctx);

@@ -64,6 +64,12 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 // advanceRatio and wakeAdvanceRatio.
 void DESINIT(Context &ctx);
 
+// Starting point of a twist re-design (design mode 3) from the present
+// solution: the wake-pitch factor K = powerInv / thrustInv, and Prandtl's
+// tip-loss circulation on the present far-wake radii scaled by the
+// displacement-velocity ratio 2 (K - 1). Needs thrustInv non-zero.
+void retwistStart(Context &ctx);
+
 // Fills newtonMatrix (rows and columns 1..N) and residual (minus the
 // residual) for the present iterate; the rotor state must have been
 // evaluated for it (influence, induced velocities, far wake and forces).

@@ -1,0 +1,478 @@
+// The DESI menu in whole-program sessions: design parameters typed through
+// INPU and EDIT, the checks of the design path (stall limits, advance ratio
+// or rpm, the windmill's Betz limits), the twist re-design OPTI with its
+// table, restore and fixed-pitch re-solve, the geometry rules SCAL and TWIS,
+// and the designed rotor used as an ordinary one afterwards (OPER, SAVE,
+// LOAD, INTE).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::exampleText;
+using testing::kPi;
+using testing::ProgramRun;
+using testing::ScratchDir;
+using testing::splitLines;
+
+// Light-aircraft design point: 2 blades, 0.9 m tip, 0.1 m hub and wake body,
+// 50 m/s at 2400 rpm, CL 0.5 at the tip and 0.6 at the hub, 800 N thrust.
+const std::string kInput = "INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTHRU\n800\n";
+constexpr double kDensity = 1.226;  // sea level, built-in table
+constexpr double kSpeed = 50.0;
+constexpr double kRadius = 0.9;
+
+// A session: `before` at the top level, then DESI with `commands`, back to
+// the top level, `after` there, and QUIT.
+struct Session {
+  ScratchDir dir;
+  ProgramRun run;
+  std::vector<std::string> lines;
+  // With `toEnd` the input ends after `commands` (inside the editor, say).
+  explicit Session(const std::string &commands, const std::string &before = "",
+                   const std::string &after = "", bool recordPlot = false, bool toEnd = false)
+      : run(before + "DESI\n" + commands + (toEnd ? "" : "\n\n" + after + "QUIT\n"), recordPlot),
+        lines(splitLines(run.output())) {}
+  const RotorState &s() const { return run.s(); }
+  int count(const std::string &line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+  bool has(const std::string &line) const { return count(line) > 0; }
+  // Index of the k-th line (0-based) that starts with `prefix`, or -1.
+  int find(const std::string &prefix, int k = 0) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].compare(0, prefix.size(), prefix) == 0 && k-- == 0) return static_cast<int>(i);
+    return -1;
+  }
+  int occurrences(const std::string &prefix) const {
+    int n = 0;
+    while (find(prefix, n) >= 0) ++n;
+    return n;
+  }
+  // The d(beta) column (degrees) of the k-th blade-angle-change table.
+  std::vector<double> angleChanges(int k = 0) const {
+    std::vector<double> d;
+    const int at = find("Blade angle changes", k);
+    if (at < 0) return d;
+    for (size_t i = static_cast<size_t>(at) + 2; i < lines.size(); ++i) {
+      std::istringstream in(lines[i]);
+      int n;
+      double x, db;
+      if (!(in >> n >> x >> db)) break;
+      d.push_back(db);
+    }
+    return d;
+  }
+  bool ended() const { return run.status == 0 && lines.back() == "Stop - Program terminated."; }
+};
+
+struct SessionResultLines {
+  std::vector<std::string> lines;
+  int containing(const std::string &text) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string &l) {
+      return l.find(text) != std::string::npos;
+    }));
+  }
+  int prefixCount(const std::string &prefix) const {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string &l) {
+      return l.compare(0, prefix.size(), prefix) == 0;
+    }));
+  }
+};
+
+double designThrust(const RotorState &s) {
+  return s.thrustCoef * s.density * (s.flightSpeed * s.flightSpeed) * (s.tipRadius * s.tipRadius);
+}
+
+// ---- Menu text and the command loop ----
+
+TEST(DesiMenu, QuestionMarkListsTheCommands) {
+  Session t("?");
+  const std::vector<std::string> want = {"",
+                                         "  <cr>  Return to TOP LEVEL",
+                                         "  FORM  Toggle between Graded Mom. and Potential Form.",
+                                         "  WAKE  Toggle between rigid and self-deforming wake",
+                                         "  TERS  Toggle between terse and verbose output",
+                                         "  INPU  Input design parameters",
+                                         "  EDIT  Change design parameter(s)",
+                                         "  OPTI  Optimize blade twist with current planform",
+                                         "  SCAL  Scale current chords",
+                                         "  TWIS  Add linear blade twist (proportional to r/R)",
+                                         "  DISP  Display current design point",
+                                         "  NAME  Set or change case name",
+                                         "  PLOT  Plot rotor geometry",
+                                         ""};
+  const int at = t.find("  <cr>  Return to TOP LEVEL");
+  ASSERT_GT(at, 0);
+  for (size_t k = 0; k < want.size(); ++k)
+    EXPECT_EQ(t.lines[static_cast<size_t>(at) - 1 + k], want[k]) << k;
+  EXPECT_TRUE(t.ended());
+}
+
+struct ToggleCase {
+  const char *name;
+  std::string word;
+  std::string first, second;
+};
+
+class DesiToggle : public ::testing::TestWithParam<ToggleCase> {};
+
+TEST_P(DesiToggle, SwitchesAndSaysWhich) {
+  const ToggleCase c = GetParam();
+  Session t(c.word + "\n" + c.word);
+  const int a = t.find(c.first);
+  const int b = t.find(c.second);
+  ASSERT_GE(a, 0);
+  EXPECT_GT(b, a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, DesiToggle,
+                         ::testing::Values(ToggleCase{"FORM", "FORM",
+                                                      "Graded Momentum Formulation selected",
+                                                      "Potential Formulation selected"},
+                                           ToggleCase{"WAKE", "WAKE", "Rigid wake selected",
+                                                      "Self-deforming wake selected"},
+                                           ToggleCase{"TERS", "TERS", "Terse output selected",
+                                                      "Verbose output selected"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DesiMenu, UnknownWordAndLowerCaseAreNotRecognised) {
+  Session t("XYZW\ndisp");
+  EXPECT_TRUE(t.has("XYZW command not recognized.  Type a \"?\" for list"));
+  EXPECT_TRUE(t.has("disp command not recognized.  Type a \"?\" for list"));
+  EXPECT_TRUE(t.ended());
+}
+
+TEST(DesiMenu, NameSetsTheCaseName) {
+  Session t("NAME\nTrainer prop");
+  EXPECT_EQ(t.s().caseName.trimmed(), "Trainer prop");
+}
+
+TEST(DesiMenu, DisplayBeforeAnySolutionSaysSo) {
+  Session none("DISP");
+  EXPECT_TRUE(none.has("Must define rotor geometry first"));
+  EXPECT_TRUE(none.ended());
+  Session unsolved("DISP", exampleText("propeller.arbi"));
+  EXPECT_TRUE(unsolved.has("No operating point calculated yet"));
+}
+
+// ---- The design path ----
+
+TEST(DesiDesign, InputThenEmptyAnswerDesignsTheRotor) {
+  Session t(kInput + "\n");
+  const RotorState &s = t.s();
+  // The parameter list follows INPU, and the empty answer designs.
+  EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
+  EXPECT_EQ(t.count("  POWE  prescribed power"), 1);
+  ASSERT_TRUE(s.converged) << t.run.output();
+  EXPECT_EQ(s.bladeCount, 2);
+  EXPECT_FLOAT_EQ(s.tipRadius, 0.9f);
+  EXPECT_FLOAT_EQ(s.flightSpeed, 50.0f);
+  EXPECT_NEAR(s.advanceRatio, kSpeed / (kRadius * 2400.0 * kPi / 30.0), 1e-6);
+  EXPECT_NEAR(s.hubRadiusRatio, 0.1 / 0.9, 1e-6);
+  EXPECT_NEAR(designThrust(s), 800.0, 0.2);
+  EXPECT_NEAR(s.desThrustCoef, 800.0 / (kDensity * kSpeed * kSpeed * kRadius * kRadius), 1e-5);
+  // The design CL is linear from hub to tip, and the blade carries it.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double x = s.stationRadius(i);
+    const double cl = 0.6 + (0.5 - 0.6) * (x - 0.1 / 0.9) / (1.0 - 0.1 / 0.9);
+    EXPECT_NEAR(s.sectionCl(i), cl, 1e-5) << i;
+    EXPECT_GT(s.chord(i), 0.0f) << i;
+  }
+  // The report follows the design.
+  EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1);
+  EXPECT_TRUE(t.ended());
+}
+
+struct AdvanceCase {
+  const char *name;
+  std::string edit;  // editor words and values
+  double advance;    // expected advance ratio
+};
+
+class DesiAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+// A windmill thrust beyond the Betz limit stops the design path at its
+// question, after the advance ratio is set: answering no returns to the
+// editor with the advance ratio in place and nothing designed.
+TEST_P(DesiAdvance, ValueUpToFiveIsAnAdvanceRatio) {
+  const AdvanceCase c = GetParam();
+  Session t(kInput + c.edit + "THRU\n-20000\n\nn\n", "", "", false, true);
+  EXPECT_NEAR(t.s().advanceRatio, c.advance, 1e-6 * c.advance) << t.run.output();
+  EXPECT_FALSE(t.s().converged);
+  EXPECT_EQ(t.occurrences("Continue with design anyway ?"), 1);
+  EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DesiAdvance,
+                         ::testing::Values(AdvanceCase{"FiveIsAdvanceRatio", "ADVA\n5\n", 5.0},
+                                           AdvanceCase{"FivePointZeroOneIsRpm", "ADVA\n5.01\n",
+                                                       kSpeed / (kRadius * 5.01 * kPi / 30.0)},
+                                           AdvanceCase{"RpmWordWithThreeIsAdvanceRatio", "RPM\n3\n",
+                                                       3.0},
+                                           AdvanceCase{"RpmWordWithRpm", "RPM\n3000\n",
+                                                       kSpeed / (kRadius * 3000.0 * kPi / 30.0)}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DesiDesign, BetzLimitMessageAndYesGoesOn) {
+  Session t(kInput + "THRU\n-20000\n\ny\n");
+  const double tLim = -0.5 * kDensity * kPi * kSpeed * kSpeed * kRadius * kRadius;
+  EXPECT_TRUE(t.has("*** Disk loading above ultimate Betz limits ***"));
+  const int at = t.find(" Limiting windmill thrust = ");
+  ASSERT_GE(at, 0);
+  std::istringstream in(t.lines[static_cast<size_t>(at)].substr(28));
+  double v;
+  in >> v;
+  EXPECT_NEAR(v, tLim, 1e-3 * std::fabs(tLim));
+  EXPECT_GE(t.find(" Limiting windmill power  = "), 0);
+  // Yes goes on to the design: the coefficients are formed.
+  EXPECT_NEAR(t.s().desThrustCoef, -20000.0 / (kDensity * kSpeed * kSpeed * kRadius * kRadius),
+              1e-3);
+  EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
+}
+
+TEST(DesiDesign, PropellerNeverMeetsBetzQuestion) {
+  Session t(kInput + "\n");
+  EXPECT_FALSE(t.has("*** Disk loading above ultimate Betz limits ***"));
+}
+
+struct StallCase {
+  const char *name;
+  std::string edit;
+  bool refused;
+};
+
+class DesiStall : public ::testing::TestWithParam<StallCase> {};
+
+// CL past either limit at hub or tip goes back to the editor with nothing
+// changed; a CL equal to the limit passes.
+TEST_P(DesiStall, CheckIsStrict) {
+  const StallCase c = GetParam();
+  // After a refusal the input ends in the editor.
+  Session t(kInput + c.edit + "\n", "", "", false, c.refused);
+  EXPECT_EQ(t.has("Design CL is past stall limit(s):"), c.refused);
+  if (c.refused) {
+    EXPECT_GE(t.find("CLmin = "), 0);
+    EXPECT_TRUE(t.has("Try again"));
+    EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 2);
+    EXPECT_EQ(t.s().tipRadius, 0.0f);  // the design path changed nothing
+    EXPECT_FALSE(t.s().converged);
+  } else {
+    EXPECT_FLOAT_EQ(t.s().tipRadius, 0.9f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DesiStall,
+                         ::testing::Values(StallCase{"HubAboveMax", "HUBC\n1.51\n", true},
+                                           StallCase{"TipAboveMax", "TIPC\n1.6\n", true},
+                                           StallCase{"HubBelowMin", "HUBC\n-0.6\n", true},
+                                           StallCase{"TipBelowMin", "TIPC\n-0.51\n", true},
+                                           StallCase{"TipEqualToMax", "TIPC\n1.5\n", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DesiInput, OnlyThrustOrPowerIsTaken) {
+  Session t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTORQ\nthru\n\nPOWE\n40000\n");
+  EXPECT_EQ(t.occurrences("THRUST or POWER prescribed?"), 4);
+  EXPECT_TRUE(t.s().powerPrescribed);
+  EXPECT_FALSE(t.s().thrustPrescribed);
+  EXPECT_FLOAT_EQ(t.s().desPower, 40000.0f);
+}
+
+// The editor words set their fields; an unknown word is passed over
+// silently; THRU and POWE switch what is prescribed.
+TEST(DesiEdit, WordsSetTheirFields) {
+  Session t(kInput +
+            "BLAD\n3\nTIPR\n1.1\nHUBR\n0.15\nWAKR\n0.12\nVELO\n60\nXXXX\nTIPC\n0.45\nHUBC\n0.7\n"
+            "POWE\n50000\n\n");
+  const RotorState &s = t.s();
+  EXPECT_EQ(s.bladeCount, 3);
+  EXPECT_FLOAT_EQ(s.desTipRadius, 1.1f);
+  EXPECT_FLOAT_EQ(s.desHubRadius, 0.15f);
+  EXPECT_FLOAT_EQ(s.desWakeBodyRadius, 0.12f);
+  EXPECT_FLOAT_EQ(s.desSpeed, 60.0f);
+  EXPECT_FLOAT_EQ(s.desTipCl, 0.45f);
+  EXPECT_FLOAT_EQ(s.desHubCl, 0.7f);
+  EXPECT_TRUE(s.powerPrescribed);
+  EXPECT_FALSE(s.thrustPrescribed);
+  EXPECT_FALSE(t.has("XXXX command not recognized.  Type a \"?\" for list"));
+  ASSERT_TRUE(s.converged) << t.run.output();
+  const double p =
+      s.powerCoef * s.density * std::pow(s.flightSpeed, 3.0) * s.tipRadius * s.tipRadius;
+  EXPECT_NEAR(p, 50000.0, 20.0);
+}
+
+// Inputs no rotor can be designed from are refused back to the editor, with
+// nothing divided by zero.
+TEST(DesiEdit, UnusableInputsAreRefused) {
+  Session t(kInput + "HUBR\n1.0\n\nHUBR\n0.1\nHUBC\n-0.3\n\n");
+  EXPECT_TRUE(t.has("Hub radius must lie between 0 and the tip radius"));
+  EXPECT_TRUE(t.has("Design hub and tip CL must be non-zero and of one sign"));
+  EXPECT_EQ(t.s().tipRadius, 0.0f);
+  EXPECT_EQ(t.run.status, 0);
+}
+
+// ---- OPTI ----
+
+TEST(DesiOpti, FreshDesignBarelyChanges) {
+  Session t(kInput + "\nOPTI\nn\n");
+  EXPECT_TRUE(t.has("Thrust will be held fixed"));
+  const std::vector<double> d = t.angleChanges();
+  ASSERT_EQ(d.size(), 30u) << t.run.output();
+  for (double x : d) EXPECT_LE(std::fabs(x), 0.005);
+  EXPECT_TRUE(t.s().converged);
+}
+
+// TWIS adds Delta r/R; OPTI turns it back.
+TEST(DesiOpti, TurnsAddedTwistBack) {
+  Session t(kInput + "\nTWIS\n3\nOPTI\nn\n");
+  const RotorState &s = t.s();
+  const std::vector<double> d = t.angleChanges();
+  ASSERT_EQ(d.size(), 30u) << t.run.output();
+  for (int i = 1; i <= 30; ++i)
+    EXPECT_NEAR(d[static_cast<size_t>(i - 1)], -3.0 * s.stationRadius(i), 0.02) << i;
+}
+
+// The fixed-pitch re-solve meets the thrust that OPTI held, whatever the
+// last prescribed value was.
+TEST(DesiOpti, UnderrelaxedResolveKeepsTheThrust) {
+  Session t(kInput + "\nTWIS\n2\nOPTI\ny\n0.5\n");
+  const RotorState &s = t.s();
+  ASSERT_TRUE(s.converged) << t.run.output();
+  EXPECT_NEAR(designThrust(s), 800.0, 1.0);
+  EXPECT_FLOAT_EQ(s.prescribedValue, s.desThrustCoef);
+  // Half of the turn-back stands: the tip is 1 degree above the design.
+  EXPECT_NEAR((s.bladeAngle(30) - s.savedBladeAngle(30)) * 180.0 / kPi, -1.0 * s.stationRadius(30),
+              0.02);
+  // The design's report and the re-solved point's.
+  EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
+}
+
+TEST(DesiOpti, PowerHeldWhenPowerPrescribed) {
+  Session t(kInput + "POWE\n40000\n\nTWIS\n-2\nOPTI\ny\n1\n");
+  const RotorState &s = t.s();
+  EXPECT_TRUE(t.has("Power  will be held fixed"));
+  ASSERT_TRUE(s.converged) << t.run.output();
+  const double p =
+      s.powerCoef * s.density * std::pow(s.flightSpeed, 3.0) * s.tipRadius * s.tipRadius;
+  EXPECT_NEAR(p, 40000.0, 40.0);
+}
+
+// A rotor entered with ARBI has no prescribed total: OPTI cannot converge
+// and gives the blade angles back.
+TEST(DesiOpti, FailureRestoresTheBladeAngles) {
+  Session t("OPTI\n", exampleText("propeller.arbi") + "OPER\nADVA\n0.15\n\n");
+  EXPECT_TRUE(t.has("Design not converged: neither thrust nor power is prescribed"));
+  EXPECT_TRUE(t.has("Blade twist distribution restored"));
+  const RotorState &s = t.s();
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_EQ(s.bladeAngle(i), s.savedBladeAngle(i)) << i;
+    EXPECT_EQ(s.bladeAngleRef(i), s.savedBladeAngleRef(i)) << i;
+  }
+  EXPECT_LT(t.find("Blade angle changes"), 0);
+}
+
+TEST(DesiOpti, WithoutSolutionSaysSo) {
+  Session t("OPTI\n", exampleText("propeller.arbi"));
+  EXPECT_TRUE(t.has("No operating point calculated yet"));
+}
+
+// ---- SCAL and TWIS ----
+
+TEST(DesiGeometry, ScaleAndTwistFollowTheirRules) {
+  Session one(kInput + "\nSCAL\n1\n0\n");
+  Session two(kInput + "\nSCAL\n0.5\n1\nTWIS\n3\n");
+  EXPECT_TRUE(two.has("(Chord)new = (Chord)old * [A + B(r/R)]"));
+  for (int i = 1; i <= 30; ++i) {
+    const float x = one.s().stationRadius(i);
+    EXPECT_EQ(two.s().stationRadius(i), x);
+    EXPECT_NEAR(two.s().chord(i), (0.5f + x) * one.s().chord(i), 1e-6f) << i;
+    EXPECT_NEAR((two.s().bladeAngle(i) - one.s().bladeAngle(i)) * 180.0 / kPi, 3.0 * x, 1e-4) << i;
+    EXPECT_NEAR((two.s().bladeAngleRef(i) - one.s().bladeAngleRef(i)) * 180.0 / kPi, 3.0 * x, 1e-4);
+  }
+}
+
+// ---- PLOT ----
+
+TEST(DesiPlot, DrawsTheGeometry) {
+  Session t(kInput + "\nPLOT\nA\n", "", "", true);
+  EXPECT_FALSE(t.run.h.ctx->plot.calls.empty());
+}
+
+// ---- The designed rotor is an ordinary rotor ----
+
+TEST(DesiAfter, OperSaveLoadAndInterpolate) {
+  Session t(kInput + "\n", "", "OPER\nADVA\n0.25\n\nSAVE\ndesign.rst\nLOAD\ndesign.rst\n");
+  const RotorState &s = t.s();
+  EXPECT_TRUE(t.dir.exists("design.rst"));
+  EXPECT_NEAR(s.advanceRatio, 0.25, 1e-6);
+  EXPECT_FLOAT_EQ(s.tipRadius, 0.9f);
+  EXPECT_EQ(s.bladeCount, 2);
+  // Reports of the design, the off-design point and the loaded rotor.
+  EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 3);
+}
+
+TEST(DesiAfter, LoadedDesignAnalysesLikeTheDesign) {
+  // Design, save; then in a fresh program load it and solve at the design
+  // advance ratio: the thrust comes back.
+  ScratchDir dir;
+  const double lam = kSpeed / (kRadius * 2400.0 * kPi / 30.0);
+  std::ostringstream adva;
+  adva.precision(9);
+  adva << lam;
+  ProgramRun first("DESI\n" + kInput + "\n\nSAVE\nd.rst\nQUIT\n");
+  ASSERT_TRUE(first.s().converged);
+  ProgramRun second("LOAD\nd.rst\nOPER\nADVA\n" + adva.str() + "\n\nQUIT\n");
+  const RotorState &s = second.s();
+  ASSERT_TRUE(s.converged) << second.output();
+  EXPECT_NEAR(designThrust(s), 800.0, 4.0);
+}
+
+TEST(DesiAfter, InterpolatesTheDesignedBlade) {
+  Session t(kInput + "\n", "", "INTE\n0.5\n0.75\n0\nn\n");
+  EXPECT_TRUE(t.has("Enter radius (r/R) for each station (enter 0 to terminate)..."));
+  EXPECT_TRUE(t.ended());
+}
+
+// ---- The example scripts ----
+
+struct ExampleCase {
+  const char *name;
+  std::string script;
+  std::string designValue;  // the prescribed total as the design's report prints it
+  std::string savedFile;
+};
+
+class DesiExample : public ::testing::TestWithParam<ExampleCase> {};
+
+// Each example designs its rotor to the prescribed total, analyses it at two
+// off-design points and saves it.
+TEST_P(DesiExample, DesignsAnalysesAndSaves) {
+  const ExampleCase c = GetParam();
+  ScratchDir dir;
+  ProgramRun run(exampleText(c.script));
+  const SessionResultLines lines{splitLines(run.output())};
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(lines.containing(c.designValue), 1) << run.output();
+  EXPECT_EQ(lines.prefixCount("Free Tip Potential Formulation Solution:"), 3);
+  EXPECT_EQ(run.output().find("not converged"), std::string::npos);
+  EXPECT_TRUE(dir.exists(c.savedFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DesiExample,
+    ::testing::Values(ExampleCase{"LightAircraftPropeller", "design_propeller.txt",
+                                  "thrust(N)  :    800.00", "design_propeller.rst"},
+                      ExampleCase{"ThreeBladedWindmill", "design_windmill.txt",
+                                  "power(W)  : -15000.00", "design_windmill.rst"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dravik

@@ -91,8 +91,8 @@ bool betzAccepted(Context &ctx) {
   const float rho = s.density;
   const float v = s.flightSpeed;
   const float r = s.tipRadius;
-  const float tLim = -0.5f * rho * s.pi * (v * v) * (r * r);
-  const float pLim = -(16.0f / 27.0f) * 0.5f * rho * s.pi * (v * v * v) * (r * r);
+  const float tLim = -0.5f * rho * kPi * (v * v) * (r * r);
+  const float pLim = -(16.0f / 27.0f) * 0.5f * rho * kPi * (v * v * v) * (r * r);
   if (!((s.thrustPrescribed && tLim > s.desThrust) || (s.powerPrescribed && pLim > s.desPower)))
     return true;
   ctx.con.list({" "});
@@ -118,7 +118,7 @@ bool designRotor(Context &ctx) {
   if (s.desAdvOrRpm <= 5.0f)
     s.advanceRatio = s.desAdvOrRpm;
   else
-    s.advanceRatio = s.flightSpeed / (s.tipRadius * s.desAdvOrRpm * s.pi / 30.0f);
+    s.advanceRatio = s.flightSpeed / (s.tipRadius * s.desAdvOrRpm * kPi / 30.0f);
 
   if (!betzAccepted(ctx)) return false;
 
@@ -266,7 +266,7 @@ void optimizeTwist(Context &ctx) {
   for (int i = 1; i <= s.stationCount; ++i) {
     rows.emplace_back(int32_t{i});
     rows.emplace_back(s.stationRadius(i));
-    rows.emplace_back((s.bladeAngle(i) - s.savedBladeAngle(i)) * 180.0f / s.pi);
+    rows.emplace_back((s.bladeAngle(i) - s.savedBladeAngle(i)) * 180.0f / kPi);
   }
   ctx.con.write("(/' Blade angle changes'/'  i    r/R   d(beta)', 40(/ 1X, I4, F7.3, F9.3) )",
                 rows);
@@ -312,7 +312,7 @@ void scaleChords(Context &ctx) {
 void addTwist(Context &ctx) {
   RotorState &s = ctx.s;
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
-  const float d = ctx.kept.tipTwistDeg * (s.pi / 180.0f);
+  const float d = ctx.kept.tipTwistDeg * (kPi / 180.0f);
   for (int i = 1; i <= s.stationCount; ++i) {
     const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
     s.bladeAngle(i) = s.bladeAngle(i) + add;

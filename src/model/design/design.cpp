@@ -22,7 +22,7 @@ float tipLossFactor(const RotorState &s, float xw, float lw) {
   const float sw = std::sqrt(1.0f + 1.0f / (lw * lw));
   const float f = std::min(20.0f, 0.5f * s.bladeCountReal * (1.0f - xw / s.wakeTipRadius) * sw);
   const float e = std::exp(-f);
-  return (2.0f / s.pi) * std::atan2(std::sqrt(1.0f - e * e), e);
+  return (2.0f / kPi) * std::atan2(std::sqrt(1.0f - e * e), e);
 }
 
 void report(Context &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
@@ -89,9 +89,9 @@ void setDesignPoint(Context &ctx) {
   // prescribed thrust, or a quarter-weighted estimate for the power.
   s.wakePitchFactor = 1.0f;
   if (s.freeWake && s.thrustPrescribed)
-    s.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.desThrustCoef / s.pi));
+    s.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.desThrustCoef / kPi));
   if (s.freeWake && s.powerPrescribed)
-    s.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.desPowerCoef / s.pi));
+    s.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.desPowerCoef / kPi));
   s.wakeAdvanceRatio = s.wakePitchFactor * s.advanceRatio * s.ductVelRatio;
 }
 
@@ -100,7 +100,7 @@ void DESINIT(Context &ctx) {
   const int n = s.stationCount;
   const float lam = s.advanceRatio;
   const float bl = s.bladeCountReal;
-  const float pi = s.pi;
+  const float pi = kPi;
 
   // Provisional chord, only for the Reynolds numbers of the drag estimate.
   for (int i = 1; i <= n; ++i) {
@@ -166,7 +166,7 @@ void retwistStart(Context &ctx) {
   for (int i = 1; i <= s.stationCount; ++i) {
     const float xw = s.wakeRadius(i);
     const float x = xw / lam;
-    s.gam(i) = (2.0f * s.pi * lam / bl) * tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) /
+    s.gam(i) = (2.0f * kPi * lam / bl) * tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) /
                (1.0f + x * x) * zeta;
   }
 }

@@ -20,14 +20,16 @@ std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit) {
   }
 }
 
-void OPENOUT(Context &ctx, int unit, OutFile &file) {
-  for (;;) {
-    READSTR(ctx, "Enter disk output filename^", ctx.s.outputFileName);
-    const std::string name = fileNameForOpen(ctx, ctx.s.outputFileName, unit);
-    if (file.open(name)) break;
+bool OPENOUT(Context &ctx, int unit, OutFile &file) {
+  READSTR(ctx, "Enter disk output filename^", ctx.s.outputFileName);
+  const std::string name = fileNameForOpen(ctx, ctx.s.outputFileName, unit);
+  if (!file.open(name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/)", {name});
+    return false;
   }
   ctx.con.list({"New disk file created."});
   ctx.con.list({" "});
+  return true;
 }
 
 void CLOSEOUT(Context &ctx, OutFile &file) {

@@ -13,9 +13,11 @@ namespace dravik {
 std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit);
 
 // Asks for an output file name into `outputFileName` and creates the file on
-// `file`, asking again until a file could be created; then reports
-// "New disk file created.".
-void OPENOUT(Context &ctx, int unit, OutFile &file);
+// `file`; then reports "New disk file created.". A file that cannot be
+// created (a folder, a read-only place, a bad path) is reported by name and
+// false comes back: the caller returns to its menu. The name is not asked
+// again, so a script's next line is never taken for a file name.
+bool OPENOUT(Context &ctx, int unit, OutFile &file);
 
 // Closes a file opened by OPENOUT; when anything could not be written, says
 // so with the file's name.

@@ -56,6 +56,60 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
 
 }  // namespace
 
+std::string restartRefusal(const RotorState &s) {
+  if (s.stationCount < 4 || s.stationCount > IX) return "Number of stations out of range";
+  if (s.bladeCount < 1) return "Number of blades must be at least 1";
+  // Every real of the file must read back: the reader takes finite numbers only.
+  struct Named {
+    const char *name;
+    float v;
+  };
+  const Named reals[] = {{"Density", s.density},
+                         {"Speed of sound", s.speedOfSound},
+                         {"Viscosity", s.viscosity},
+                         {"Tip radius", s.tipRadius},
+                         {"Flight speed", s.flightSpeed},
+                         {"Advance ratio", s.advanceRatio},
+                         {"Hub radius ratio", s.hubRadiusRatio},
+                         {"Wake body radius", s.wakeBodyRadius},
+                         {"Zero-lift angle", s.alphaZeroLift},
+                         {"Lift-curve slope", s.liftSlope},
+                         {"Maximum Cl", s.clMax},
+                         {"Minimum Cl", s.clMin},
+                         {"Minimum Cd", s.cdMin},
+                         {"Cl at minimum Cd", s.clAtCdMin},
+                         {"d(Cd)/d(Cl**2)", s.dCdDCl2},
+                         {"Reference Re number", s.reynoldsRef},
+                         {"Re scaling exponent", s.reynoldsExp},
+                         {"Vdisk/Vslipstream", s.ductVelRatio}};
+  for (const Named &r : reals)
+    if (!std::isfinite(r.v)) return std::string(r.name) + " is not a finite number";
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(s.stationRadius(i)) || !std::isfinite(s.chord(i)) ||
+        !std::isfinite(s.bladeAngleRef(i)) || !std::isfinite(s.nacelleAxialVel(i)))
+      return "Station " + std::to_string(i) + " holds a value that is not a finite number";
+  if (s.slipProfileCount >= 2)
+    for (int k = 1; k <= s.slipProfileCount; ++k)
+      if (!std::isfinite(s.slipRadius(k)) || !std::isfinite(s.slipAxialVel(k)) ||
+          !std::isfinite(s.slipTanVel(k)))
+        return "Slipstream profile holds a value that is not a finite number";
+  if (!(s.density > 0.0f && s.speedOfSound > 0.0f && s.viscosity > 0.0f))
+    return "Fluid density, speed of sound and viscosity must be positive";
+  if (!(s.tipRadius > 0.0f && s.flightSpeed > 0.0f && s.advanceRatio > 0.0f))
+    return "Tip radius, flight speed and advance ratio must be positive";
+  if (!(s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f))
+    return "Hub radius must lie inside the tip, body radius must not be negative";
+  if (!(s.liftSlope > 0.0f && s.reynoldsRef > 0.0f))
+    return "Lift-curve slope and reference Re number must be positive";
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!(s.chord(i) >= 0.0f)) return "Chord must not be negative";
+  if (!(s.ductVelRatio > 0.0f)) return "Vdisk/Vslipstream must be positive";
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))
+      return "Nacelle velocities reverse the flow";
+  return "";
+}
+
 void SAVEROT(Context &ctx) {
   RotorState &s = ctx.s;
   s.commandUnmatched = false;
@@ -66,6 +120,14 @@ void SAVEROT(Context &ctx) {
 
   READSTR(ctx, "Enter filename^", s.inputFileName);
   const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  // Only a rotor that LOAD would take back is written: a refused one leaves
+  // no file behind (not even an empty one).
+  const std::string why = restartRefusal(s);
+  if (!why.empty()) {
+    ctx.con.list({why});
+    ctx.con.write("(' File  ',A,' not written'/' Rotor not saved'/)", {name});
+    return;
+  }
   OutFile f;
   if (!f.open(name)) {
     ctx.con.write("(' File  ',A,' could not be created'/' Rotor not saved'/)", {name});
@@ -140,31 +202,30 @@ void LOADROT(Context &ctx) {
     return;
   }
 
-  // Any read that fails, or a file that ends before the duct ratio, leaves
-  // the rotor as far as it was read, without a solution. Once a new station
-  // count is stored, the grid, far wake and derived values are rebuilt for
-  // it, so that the half-loaded rotor is at least consistent in itself.
-  bool countStored = false;
+  // A file that fails to read or is refused leaves everything as it was
+  // before the LOAD: the rotor, its solution and the options. Only a file
+  // read and accepted whole replaces the rotor.
   const auto incompatibleMessage = [&]() {
     ctx.con.write(
         "(' File  ',A32,' has incompatible format'/"
         "                         ' Loading not completed'/)",
         {nameText(name).view()});
   };
+  const RotorState before = s;
+  const auto incompatible = [&]() {
+    f.close();
+    s = before;
+    incompatibleMessage();
+  };
   // A value that reads as a number but that no rotor can have (a zero tip
   // radius, a negative chord, a reversed flow...) would only give a solution
-  // of NaNs, now or at the next OPER command. Such a file is refused whole:
-  // the rotor, its solution and everything else stay as before the LOAD.
-  const RotorState before = s;
-  const auto refused = [&](const char *why) {
+  // of NaNs: such a file is refused whole with the reason.
+  const auto refused = [&](const std::string &why) {
     f.close();
     s = before;
     ctx.con.list({why});
     incompatibleMessage();
   };
-  // The grid, the section model and the far wake divide by or take roots of
-  // these. Values not read yet still hold the previous rotor's (or the
-  // start-up) values, which meet the same conditions.
   const auto gridUsable = [&]() {
     return s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f;
   };
@@ -173,18 +234,6 @@ void LOADROT(Context &ctx) {
       "Hub radius must lie inside the tip, body radius must not be negative";
   constexpr const char *kSectionWhy = "Lift-curve slope and reference Re number must be positive";
   constexpr const char *kChordWhy = "Chord must not be negative";
-  int station = 0;  // the station line being read
-  const auto incompatible = [&]() {
-    // A line cut short by a bad value keeps the values before it: they must
-    // be usable as well.
-    if (!gridUsable()) return refused(kGridWhy);
-    if (!sectionUsable()) return refused(kSectionWhy);
-    if (station > 0 && !(s.chord(station) >= 0.0f)) return refused(kChordWhy);
-    f.close();
-    if (countStored) rebuildRotor(ctx);
-    s.converged = false;
-    incompatibleMessage();
-  };
 
   // Case name: SAVE writes it after one blank, so it starts in column 2. A
   // line without the leading blank (typed by hand) starts in column 1.
@@ -202,7 +251,6 @@ void LOADROT(Context &ctx) {
   if (blades < 1) return refused("Number of blades must be at least 1");
   s.stationCount = ii;
   s.bladeCount = blades;
-  countStored = true;
 
   if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok)
     return incompatible();
@@ -230,7 +278,6 @@ void LOADROT(Context &ctx) {
   ctx.con.list({" "});
 
   for (int i = 1; i <= ii; ++i) {
-    station = i;
     if (readList(f, {s.stationRadius(i), s.chord(i), s.bladeAngle(i), s.nacelleAxialVel(i)}) !=
         ReadStatus::Ok)
       return incompatible();
@@ -251,6 +298,11 @@ void LOADROT(Context &ctx) {
   SlipProfile w;
   if (readSlipProfile(f, w) == ReadStatus::Error) return incompatible();
   f.close();
+  // Whatever the checks above did not name (a station radius or a nacelle
+  // velocity past single precision in a derived value...) is refused here
+  // by the same rules SAVE keeps.
+  const std::string why = restartRefusal(s);
+  if (!why.empty()) return refused(why);
   if (w.n >= 2) {
     if (!radiiIncrease(w)) {
       ctx.con.list({"Slipstream profile radii do not increase; profile not loaded"});
@@ -265,7 +317,10 @@ void LOADROT(Context &ctx) {
   rebuildRotor(ctx);
 
   OPDRIVE(ctx, 4, 2);
-  if (s.converged) SOLSHOW(ctx);
+  if (s.converged)
+    SOLSHOW(ctx);
+  else
+    ctx.con.list({"Rotor loaded, but no solution found for its operating point"});
 
   // Design parameters preset from the loaded rotor and its operating point.
   const float r = s.tipRadius;

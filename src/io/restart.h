@@ -10,6 +10,11 @@ namespace dravik {
 // slipstream to a restart file. Needs a converged operating point.
 void SAVEROT(Context &ctx);
 
+// Why LOAD would refuse a file holding this rotor (a value it cannot read
+// back or that no rotor can have), or empty when it would take it. SAVE
+// keeps to the same rules, so every file it writes loads.
+std::string restartRefusal(const RotorState &s);
+
 // LOAD: reads a restart file, rebuilds the stations and the far wake, solves
 // the operating point at the saved advance ratio and blade angles, shows it
 // and presets the design parameters from it.

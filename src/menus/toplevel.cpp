@@ -93,6 +93,14 @@ void readDuctRatio(Context &ctx) {
       "Vdisk/Vslipstream must be positive");
 }
 
+// A fluid property: the coefficients of every solution divide by the
+// density, the Mach and Reynolds numbers by the speed of sound and the
+// viscosity, so a value that is not positive is refused at the prompt.
+void readPositive(Context &ctx, std::string_view prompt, float &value, const char *refusal) {
+  readRealUntil(
+      ctx, prompt, value, [](float v) { return v > 0.0f; }, refusal);
+}
+
 // Far-wake displacement body radius in metres. The innermost stream tube
 // starts at this radius, so a negative one would make it straddle the axis.
 void readBodyRadius(Context &ctx) {
@@ -144,17 +152,19 @@ void setAltitude(Context &ctx) {
 }
 
 void setSpeedOfSound(Context &ctx) {
-  READREAL(ctx, "fluid speed of sound (m/s)^", ctx.s.speedOfSound);
+  readPositive(ctx, "fluid speed of sound (m/s)^", ctx.s.speedOfSound,
+               "Speed of sound must be positive");
   ctx.s.altitudeKm = 999.0f;
 }
 
 void setDensity(Context &ctx) {
-  READREAL(ctx, "fluid density (kg/m**3)^", ctx.s.density);
+  readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.density, "Fluid density must be positive");
   ctx.s.altitudeKm = 999.0f;
 }
 
 void setViscosity(Context &ctx) {
-  READREAL(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.viscosity);
+  readPositive(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.viscosity,
+               "Fluid viscosity must be positive");
   ctx.s.altitudeKm = 999.0f;
 }
 

@@ -3,6 +3,8 @@
 
 #include <istream>
 #include <ostream>
+#include <streambuf>
+#include <string>
 
 namespace dravik {
 
@@ -45,10 +47,14 @@ void Console::finish() {
 
 bool Console::nextLine(std::string &line) {
   out_.flush();
-  if (!std::getline(in_, line)) {
-    if (line.empty()) return false;  // no partial last line either
+  const LineRead r = readBoundedLine(in_, line);
+  if (r == LineRead::End) return false;
+  if (r == LineRead::TooLong) {
+    skipRestOfLine(in_);
+    if (openLine_) out_ << '\n';
+    openLine_ = false;
+    out_ << "Input line cut to " << kMaxLineLength << " characters\n";
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   if (openLine_ && endLineAfterRead) out_ << '\n';
   openLine_ = false;
   return true;
@@ -92,11 +98,50 @@ bool InFile::open(const std::string &name) {
 }
 
 bool InFile::nextLine(std::string &line) {
-  if (!std::getline(f_, line)) {
-    if (line.empty()) return false;
+  if (tooLong_) return false;
+  const LineRead r = readBoundedLine(f_, line);
+  if (r == LineRead::TooLong) tooLong_ = true;
+  return r == LineRead::Ok;
+}
+
+LineRead readBoundedLine(std::istream &in, std::string &line) {
+  // std::getline leaves the string untouched when the stream is already at
+  // its end, so the line is emptied here and the characters are taken one
+  // by one: what comes back is always what was read now.
+  line.clear();
+  if (!in.good()) return LineRead::End;
+  std::streambuf *buf = in.rdbuf();
+  bool any = false;
+  for (;;) {
+    const int c = buf->sgetc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      break;
+    }
+    if (c == '\n') {
+      buf->sbumpc();
+      any = true;
+      break;
+    }
+    if (line.size() >= kMaxLineLength) return LineRead::TooLong;
+    line.push_back(static_cast<char>(c));
+    buf->sbumpc();
+    any = true;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
+  return any ? LineRead::Ok : LineRead::End;
+}
+
+void skipRestOfLine(std::istream &in) {
+  std::streambuf *buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return;
+    }
+    if (c == '\n') return;
+  }
 }
 
 }  // namespace dravik

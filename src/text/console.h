@@ -7,6 +7,7 @@
 // continues on the same line. Files keep every character of a record.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <initializer_list>
 #include <iosfwd>
@@ -81,6 +82,23 @@ class Console : public RecordWriter, public LineSource {
   bool openLine_ = false;  // the cursor stands after text on the current line
 };
 
+// Longest line the program takes from the console or a file. Anything
+// longer is not a line a person typed or a rotor file holds; the cap keeps a
+// stream without line ends (a device, a binary file) from growing memory.
+inline constexpr size_t kMaxLineLength = 65536;
+
+enum class LineRead { Ok, End, TooLong };
+
+// Reads one line, without its line end (and without a trailing CR), into
+// `line`. A last line without a line end counts as a line; at the end of
+// the input `line` is empty and End is returned. A line longer than
+// kMaxLineLength stops after its first kMaxLineLength characters with
+// TooLong; the rest of it stays unread.
+LineRead readBoundedLine(std::istream &in, std::string &line);
+
+// Skips the rest of the current line (after a TooLong read).
+void skipRestOfLine(std::istream &in);
+
 // A text file written record by record.
 class OutFile : public RecordWriter {
  public:
@@ -100,11 +118,15 @@ class OutFile : public RecordWriter {
 class InFile : public LineSource {
  public:
   bool open(const std::string &name);
+  // False at the end of the file and for a line past kMaxLineLength, after
+  // which the file gives no more lines (refused() tells which).
   bool nextLine(std::string &line) override;
+  bool refused() const override { return tooLong_; }
   void close() { f_.close(); }
 
  private:
   std::ifstream f_;
+  bool tooLong_ = false;
 };
 
 }  // namespace dravik

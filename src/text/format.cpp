@@ -99,8 +99,8 @@ struct Node {
 };
 
 [[noreturn]] void badFormat(std::string_view f, const char *why) {
-  std::fprintf(stderr, "internal error: format %.*s: %s\n",
-               static_cast<int>(f.size()), f.data(), why);
+  std::fprintf(stderr, "internal error: format %.*s: %s\n", static_cast<int>(f.size()), f.data(),
+               why);
   std::abort();
 }
 
@@ -320,8 +320,7 @@ class Runner {
         return stars(n.w);
       case Node::Type::Fixed:
         if (v.kind == FmtValue::Kind::Real) return editF(v.r, n.w, n.d);
-        if (v.kind == FmtValue::Kind::Int)
-          return editF(static_cast<float>(v.i), n.w, n.d);
+        if (v.kind == FmtValue::Kind::Int) return editF(static_cast<float>(v.i), n.w, n.d);
         return stars(n.w);
       case Node::Type::Expo:
         if (v.kind == FmtValue::Kind::Real) return editE(v.r, n.w, n.d);
@@ -368,8 +367,7 @@ std::string editA(std::string_view s, int w) {
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + std::string(s);
 }
 
-Records formatRecords(std::string_view format, const FmtValue *values,
-                      size_t count) {
+Records formatRecords(std::string_view format, const FmtValue *values, size_t count) {
   Parser p(format);
   const std::vector<Node> top = p.parseAll();
   Runner r(values, count);
@@ -455,8 +453,10 @@ bool parseReal(std::string_view tok, float &v) {
   if (mantDigits == 0) return false;
   if (k < tok.size()) {
     const char c = tok[k];
-    if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') ++k;
-    else if (c != '+' && c != '-') return false;
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q')
+      ++k;
+    else if (c != '+' && c != '-')
+      return false;
     norm += 'e';
     if (k < tok.size() && (tok[k] == '+' || tok[k] == '-')) norm += tok[k++];
     size_t expDigits = 0;
@@ -501,7 +501,10 @@ ReadStatus readList(LineSource &src, std::initializer_list<ListVar> vars) {
   bool afterValue = false;  // a value was read and its separator not yet seen
   while (v < n) {
     if (!haveLine || pos >= line.size()) {
-      if (!src.nextLine(line)) return ReadStatus::End;
+      if (!src.nextLine(line)) {
+        if (src.refused() || v > 0) return ReadStatus::Error;
+        return ReadStatus::End;
+      }
       haveLine = true;
       pos = 0;
       continue;
@@ -521,8 +524,8 @@ ReadStatus readList(LineSource &src, std::initializer_list<ListVar> vars) {
     }
     if (c == '/') return ReadStatus::Ok;
     size_t end = pos;
-    while (end < line.size() && line[end] != ' ' && line[end] != '\t' &&
-           line[end] != ',' && line[end] != '/' && line[end] != '\r')
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',' &&
+           line[end] != '/' && line[end] != '\r')
       ++end;
     const std::string_view tok(line.data() + pos, end - pos);
     pos = end;

@@ -44,8 +44,7 @@ struct Records {
 
 // Formats `values` with `format`. A malformed format is a programming error
 // and aborts with a message naming the format.
-Records formatRecords(std::string_view format, const FmtValue *values,
-                      size_t count);
+Records formatRecords(std::string_view format, const FmtValue *values, size_t count);
 
 // Single edit descriptors, exposed for the report code and for tests.
 std::string editI(int32_t v, int w);
@@ -64,6 +63,9 @@ class LineSource {
   virtual ~LineSource() = default;
   // Next line without its line end; false at the end of the input.
   virtual bool nextLine(std::string &line) = 0;
+  // True when the last false from nextLine was a refusal (a line past the
+  // length cap) rather than the end of the input.
+  virtual bool refused() const { return false; }
 };
 
 // One variable of a list-directed read.
@@ -83,6 +85,10 @@ enum class ReadStatus { Ok, Error, End };
 // leaves the remaining variables unchanged; a null value (empty between two
 // commas) leaves its variable unchanged; after the last variable the rest of
 // the line is discarded. Variables read before an error keep their new values.
+// Input that ends after some but not all of the variables were read is a
+// record cut short: an Error, not the end (a missing value is never filled
+// from anywhere else). Input that ends before the first value is the End; a
+// source that refuses a line gives an Error.
 ReadStatus readList(LineSource &src, std::initializer_list<ListVar> vars);
 
 // Conversions used by the list-directed reader; false when `tok` is not a

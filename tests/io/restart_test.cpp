@@ -476,7 +476,7 @@ TEST(Load, MissingFileIsReportedAndChangesNothing) {
   EXPECT_EQ(load.s.density, before.density);
 }
 
-TEST(Load, LettersInANumberKeepWhatWasReadBefore) {
+TEST(Load, LettersInANumberLeaveTheRotorAsItWas) {
   CommandSession load("bad.rst\n");
   load.dir.writeFile("bad.rst", exampleWithLine(4, " 0.899999976 5O.0000000 0.200000003"));
   testing::loadTestRotor(load.ctx());
@@ -487,16 +487,17 @@ TEST(Load, LettersInANumberKeepWhatWasReadBefore) {
   s.converged = true;
   s.caseName.assign("previous");
   LOADROT(load.ctx());
-  EXPECT_FALSE(s.converged);
   EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
   EXPECT_TRUE(load.has("Loading not completed"));
-  // Lines 1-3 and the first value of line 4 were read; the rest stays.
-  EXPECT_EQ(s.caseName.trimmed(), "Example propeller");
-  EXPECT_EQ(s.density, 1.226f);
-  EXPECT_EQ(s.tipRadius, 0.9f);
+  // Lines 1-3 and the first value of line 4 were read, and all of it is
+  // undone: the next solve must not mix the old blades with the file's fluid.
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.caseName.trimmed(), "previous");
+  EXPECT_EQ(s.density, 1.0f);
+  EXPECT_EQ(s.tipRadius, 0.5f);
   EXPECT_EQ(s.flightSpeed, 33.0f);
   EXPECT_EQ(s.advanceRatio, testing::kTestAdvance);
-  // No report, no solution.
+  // No report.
   EXPECT_TRUE(lastReport(load.h.output()).empty());
 }
 
@@ -509,34 +510,52 @@ void PrintTo(const MalformedCase &c, std::ostream *os) { *os << c.label; }
 
 class LoadMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(LoadMalformed, IsReportedIncompatibleWithoutSolution) {
+TEST_P(LoadMalformed, IsReportedIncompatibleAndChangesNothing) {
   CommandSession load("bad.rst\n");
   load.dir.writeFile("bad.rst", GetParam().text);
   testing::loadTestRotor(load.ctx());
   load.s.converged = true;
+  load.s.density = 1.0f;  // differs from the file's
+  load.s.chord(3) = 0.25f;
+  const RotorState before = load.s;
   LOADROT(load.ctx());
-  EXPECT_FALSE(load.s.converged);
   EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
   EXPECT_TRUE(load.has("Loading not completed"));
   EXPECT_TRUE(lastReport(load.h.output()).empty());
-  // Whatever was read, the station count stays one the grid can hold.
-  EXPECT_GE(load.s.stationCount, 4);
-  EXPECT_LE(load.s.stationCount, IX);
+  // Nothing that was read before the fault stays in the rotor.
+  const RotorState &s = load.s;
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.caseName.view(), before.caseName.view());
+  EXPECT_EQ(s.stationCount, before.stationCount);
+  EXPECT_EQ(s.density, 1.0f);
+  EXPECT_EQ(s.chord(3), 0.25f);
+  EXPECT_EQ(s.advanceRatio, before.advanceRatio);
+  EXPECT_EQ(s.freeWake, before.freeWake);
+  EXPECT_EQ(s.ductVelRatio, before.ductVelRatio);
+  EXPECT_EQ(s.slipProfileCount, before.slipProfileCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadMalformed,
-    ::testing::Values(MalformedCase{"Empty", ""}, MalformedCase{"OnlyTheName", exampleHead(1)},
-                      MalformedCase{"LettersInTheCounts", exampleWithLine(2, " 30 two")},
-                      MalformedCase{"TooManyStations", exampleWithLine(2, " 41 2")},
-                      MalformedCase{"TooFewStations", exampleWithLine(2, " 3 2")},
-                      MalformedCase{"LettersInTheFluid", exampleWithLine(3, " 1.2 x 1e-5")},
-                      MalformedCase{"NoLogicals", exampleWithLine(9, " maybe F")},
-                      MalformedCase{"LettersInAStation", exampleWithLine(15, " 0.3 0.1 abc 0.0")},
-                      MalformedCase{"CutInsideTheStations", exampleHead(20)},
-                      MalformedCase{"LettersInTheDuctRatio", exampleWithLine(40, " one")},
-                      MalformedCase{"LettersInAProfileLine",
-                                    exampleHead(40) + " 0.1 2.0 0.5\n 0.2 abc 0.5\n"}),
+    ::testing::Values(
+        MalformedCase{"Empty", ""}, MalformedCase{"OnlyTheName", exampleHead(1)},
+        MalformedCase{"LettersInTheCounts", exampleWithLine(2, " 30 two")},
+        MalformedCase{"TooManyStations", exampleWithLine(2, " 41 2")},
+        MalformedCase{"TooFewStations", exampleWithLine(2, " 3 2")},
+        MalformedCase{"LettersInTheFluid", exampleWithLine(3, " 1.2 x 1e-5")},
+        MalformedCase{"NoLogicals", exampleWithLine(9, " maybe F")},
+        MalformedCase{"LettersInAStation", exampleWithLine(15, " 0.3 0.1 abc 0.0")},
+        MalformedCase{"CutInsideTheStations", exampleHead(20)},
+        // Lines cut short by a bad value after one no rotor can
+        // have: nothing of the line stays either.
+        MalformedCase{"HubOutsideTheTipThenLetters", exampleWithLine(5, " 3.0 abc")},
+        MalformedCase{"NegativeLiftSlopeThenLetters", exampleWithLine(6, " 0.0 -6.28 abc -0.5")},
+        MalformedCase{"NegativeChordThenLetters", exampleWithLine(20, " 0.5 -0.5 abc 0.0")},
+        // The last station line cut short, without its line end:
+        // never filled from the line before it.
+        MalformedCase{"LastStationLineShort", exampleHead(38) + " 0.98 0.05"},
+        MalformedCase{"LettersInTheDuctRatio", exampleWithLine(40, " one")},
+        MalformedCase{"LettersInAProfileLine", exampleHead(40) + " 0.1 2.0 0.5\n 0.2 abc 0.5\n"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // Files that read as numbers but hold a value no rotor can have: refused
@@ -616,13 +635,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Lift-curve slope and reference Re number must be positive"},
         RefusedCase{"NegativeChord", exampleWithLine(20, " 0.5 -0.5 0.46 0.0"),
                     "Chord must not be negative"},
-        // Lines cut short by a bad value: what was read before it would stay.
-        RefusedCase{"HubOutsideTheTipThenLetters", exampleWithLine(5, " 3.0 abc"),
-                    "Hub radius must lie inside the tip, body radius must not be negative"},
-        RefusedCase{"NegativeLiftSlopeThenLetters", exampleWithLine(6, " 0.0 -6.28 abc -0.5"),
-                    "Lift-curve slope and reference Re number must be positive"},
-        RefusedCase{"NegativeChordThenLetters", exampleWithLine(20, " 0.5 -0.5 abc 0.0"),
-                    "Chord must not be negative"},
         RefusedCase{"ZeroDuctRatio", exampleWithLine(40, " 0.0"),
                     "Vdisk/Vslipstream must be positive"},
         RefusedCase{"NacelleReversingTheFlow",
@@ -639,25 +651,23 @@ TEST(Load, TooManyStationsKeepsTheStationCount) {
   EXPECT_EQ(load.s.bladeCount, 2);
 }
 
-TEST(Load, FailureAfterANewStationCountLeavesAConsistentGrid) {
+TEST(Load, FailureAfterANewStationCountKeepsTheOldGrid) {
   // A 40-station header over a 20-station rotor, cut in the fluid line: the
-  // new count is kept, and the grid and far wake are rebuilt for it.
+  // rotor keeps its 20 stations, grid and far wake.
   CommandSession load("bad.rst\n");
   std::string text = exampleWithLine(2, " 40 2");
   text = text.substr(0, text.find('\n', text.find('\n') + 1) + 1) + " 1.2 x 1e-5\n";
   load.dir.writeFile("bad.rst", text);
   testing::loadTestRotor(load.ctx(), 20);
+  const RotorState before = load.s;
   LOADROT(load.ctx());
   const RotorState &s = load.s;
-  EXPECT_FALSE(s.converged);
-  EXPECT_EQ(s.stationCount, 40);
-  EXPECT_EQ(s.wakeStationCount, 60);
-  EXPECT_LT(s.stationRadius(40), s.tipRadiusRatio);
-  EXPECT_GT(s.stationRadius(41), s.tipRadiusRatio);
-  EXPECT_FLOAT_EQ(s.stationRadius(60), s.outerRadiusRatio);
-  for (int i = 1; i <= 40; ++i) {
-    EXPECT_GT(s.wakeRadius(i), 0.0f) << i;
-    EXPECT_GT(s.stationWidth(i), 0.0f) << i;
+  EXPECT_EQ(s.stationCount, 20);
+  EXPECT_EQ(s.wakeStationCount, before.wakeStationCount);
+  for (int i = 1; i <= 20; ++i) {
+    EXPECT_EQ(s.stationRadius(i), before.stationRadius(i)) << i;
+    EXPECT_EQ(s.wakeRadius(i), before.wakeRadius(i)) << i;
+    EXPECT_EQ(s.stationWidth(i), before.stationWidth(i)) << i;
   }
 }
 

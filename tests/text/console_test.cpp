@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "io/io.h"
-#include "text/prompts.h"
 #include "support/session.h"
+#include "text/prompts.h"
 
 namespace dravik {
 namespace {
@@ -137,7 +139,7 @@ TEST(FileNames, OpenOutCreatesTheFile) {
   ScratchDir dir;
   Harness h("report.txt\n");
   OutFile f;
-  OPENOUT(*h.ctx, 3, f);
+  EXPECT_TRUE(OPENOUT(*h.ctx, 3, f));
   ASSERT_TRUE(f.isOpen());
   f.list({"x"});
   f.close();
@@ -146,13 +148,124 @@ TEST(FileNames, OpenOutCreatesTheFile) {
   EXPECT_EQ(h.output(), "Enter disk output filename  f> \nNew disk file created.\n\n");
 }
 
-TEST(FileNames, OpenOutAsksAgainWhenTheFileCannotBeCreated) {
+TEST(FileNames, OpenOutNamesAFileThatCannotBeCreatedAndAsksNoMore) {
   ScratchDir dir;
   Harness h("no/such/dir/x.txt\nok.txt\n");
   OutFile f;
-  OPENOUT(*h.ctx, 3, f);
-  EXPECT_TRUE(f.isOpen());
-  EXPECT_EQ(std::string(h.ctx->s.outputFileName.trimmed()), "ok.txt");
+  EXPECT_FALSE(OPENOUT(*h.ctx, 3, f));
+  EXPECT_FALSE(f.isOpen());
+  EXPECT_EQ(h.output(),
+            "Enter disk output filename  f> \nFile  no/such/dir/x.txt could not be created\n\n");
+  // The next line is left for whatever comes next, not taken as a name.
+  EXPECT_FALSE(dir.exists("ok.txt"));
+  EXPECT_EQ(h.ctx->con.readLine(), "ok.txt");
+}
+
+// Line readers at the end of the input: a last line without its line end,
+// blank or short, is read once and never again; values it lacks are a
+// record cut short, never taken from a line read earlier.
+struct EndCase {
+  const char *name;
+  const char *text;  // the whole input
+  int asked;         // values asked for: 1, 3 or 4
+  ReadStatus status;
+  int filled;  // how many of the values asked for were set (in order 1, 2, 3, 4)
+};
+
+const EndCase kEndCases[] = {
+    {"BlankLastLineOne", "   ", 1, ReadStatus::End, 0},
+    {"BlankLastLineThree", "   ", 3, ReadStatus::End, 0},
+    {"BlankLastLineFour", "  \t ", 4, ReadStatus::End, 0},
+    {"BlankBeforeFullLineFour", "   \n1 2 3 4", 4, ReadStatus::Ok, 4},
+    {"ShortLastLineOne", "1 2", 1, ReadStatus::Ok, 1},
+    {"ShortLastLineThree", "1 2", 3, ReadStatus::Error, 2},
+    {"ShortLastLineFour", "1 2 3", 4, ReadStatus::Error, 3},
+    {"ShortLineThenBlankThree", "1\n  ", 3, ReadStatus::Error, 1},
+    {"FullLastLineFour", "1 2 3 4", 4, ReadStatus::Ok, 4},
+    {"CrLfLastLineThree", "1 2 3\r\n", 3, ReadStatus::Ok, 3},
+};
+
+class LineEnd : public ::testing::TestWithParam<std::tuple<EndCase, bool>> {};
+
+TEST_P(LineEnd, LastLineIsReadOnce) {
+  const auto &[c, fromFile] = GetParam();
+  ScratchDir dir;
+  Harness h(fromFile ? "" : c.text);
+  InFile file;
+  if (fromFile) {
+    dir.writeFile("in.txt", c.text);
+    ASSERT_TRUE(file.open("in.txt"));
+  }
+  LineSource &src = fromFile ? static_cast<LineSource &>(file) : h.ctx->con;
+  float v[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
+  ReadStatus st = ReadStatus::Ok;
+  if (c.asked == 1) st = readList(src, {v[0]});
+  if (c.asked == 3) st = readList(src, {v[0], v[1], v[2]});
+  if (c.asked == 4) st = readList(src, {v[0], v[1], v[2], v[3]});
+  EXPECT_EQ(st, c.status);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(v[k], k < c.filled ? static_cast<float>(k + 1) : -7.0f) << "value " << k + 1;
+  // Nothing is left: the next read finds the end, twice.
+  std::string line = "stale";
+  EXPECT_FALSE(src.nextLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(src.nextLine(line));
+}
+
+INSTANTIATE_TEST_SUITE_P(ConsoleAndFile, LineEnd,
+                         ::testing::Combine(::testing::ValuesIn(kEndCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<LineEnd::ParamType> &info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "File" : "Console");
+                         });
+
+TEST(LineEnd, BlankLastLineEndsTheProgram) {
+  // Used to loop for ever on the blank line.
+  const auto r = testing::runProgram("ATMO\n   ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.contains("flight altitude (km)  r> "));
+}
+
+TEST(LongLines, ConsoleLineIsCutWithAMessage) {
+  // One line far past the cap, then a second one: the second is the next
+  // answer, the rest of the first is dropped.
+  Harness h("QUIT" + std::string(kMaxLineLength + 100, 'x') + "\nHARD\n");
+  std::string w;
+  READCMD(*h.ctx, " DRAVIK^", w);
+  EXPECT_EQ(w, "QUIT");
+  READCMD(*h.ctx, " DRAVIK^", w);
+  EXPECT_EQ(w, "HARD");
+  EXPECT_EQ(h.output(), " DRAVIK  c> \nInput line cut to 65536 characters\n DRAVIK  c> \n");
+}
+
+TEST(LongLines, FileLineIsRefused) {
+  ScratchDir dir;
+  // A line exactly at the cap is still a line; one character more is not.
+  dir.writeFile("ok.txt", std::string(kMaxLineLength - 1, ' ') + "5\n");
+  dir.writeFile("long.txt", "1\n" + std::string(kMaxLineLength, ' ') + "5\n3\n");
+  InFile ok;
+  ASSERT_TRUE(ok.open("ok.txt"));
+  float x = 0.0f;
+  EXPECT_EQ(readList(ok, {x}), ReadStatus::Ok);
+  EXPECT_EQ(x, 5.0f);
+  InFile f;
+  ASSERT_TRUE(f.open("long.txt"));
+  float a = 0.0f, b = 0.0f;
+  EXPECT_EQ(readList(f, {a}), ReadStatus::Ok);
+  EXPECT_EQ(readList(f, {b}), ReadStatus::Error);
+  EXPECT_TRUE(f.refused());
+  // No line after the refused one is handed out.
+  std::string line;
+  EXPECT_FALSE(f.nextLine(line));
+}
+
+TEST(LongLines, EndlessFileIsRefusedInBoundedMemory) {
+  // A device without line ends: the read stops at the cap.
+  InFile f;
+  ASSERT_TRUE(f.open("/dev/zero"));
+  float a = 0.0f;
+  EXPECT_EQ(readList(f, {a}), ReadStatus::Error);
+  EXPECT_TRUE(f.refused());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void showSection(Context &ctx, RecordWriter &out) {
 
 void writeSection(Context &ctx) {
   OutFile f;
-  OPENOUT(ctx, ctx.s.fileUnit, f);
+  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
   showSection(ctx, f);
   CLOSEOUT(ctx, f);
 }

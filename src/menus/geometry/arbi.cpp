@@ -27,7 +27,8 @@ struct ArbiTable {
 };
 
 // Reads row k of the table at its station prompt, asking again after a
-// failed read, a radius outside hub-to-tip or a radius out of order.
+// failed read, a radius outside hub-to-tip or a radius out of order, a
+// negative chord or an angle that overflows in radians.
 void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
   const RotorState &s = ctx.s;
   for (;;) {
@@ -46,6 +47,15 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
     // parameter would not increase.
     if ((k > 1 && r <= tab.radius(k - 1)) || (k < tab.n && r >= tab.radius(k + 1))) {
       ctx.con.list({"Radii must monotonically increase"});
+      continue;
+    }
+    if (c < 0.0f) {
+      ctx.con.list({"Chord must not be negative"});
+      continue;
+    }
+    // The angle is kept in radians: one that overflows there is no angle.
+    if (!std::isfinite(a * s.pi / 180.0f)) {
+      ctx.con.list({"Blade angle out of range"});
       continue;
     }
     tab.radius(k) = r;
@@ -192,7 +202,7 @@ void INTE(Context &ctx) {
 
   READYN(ctx, "Save to disk file ?^", s.saveToDisk);
   OutFile file;
-  if (s.saveToDisk) OPENOUT(ctx, s.fileUnit, file);
+  if (s.saveToDisk && !OPENOUT(ctx, s.fileUnit, file)) return;
 
   // Each record goes to the console and, when saving, to the file.
   auto both = [&](std::string_view format, std::initializer_list<FmtValue> values) {

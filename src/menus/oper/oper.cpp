@@ -99,8 +99,14 @@ void prescribeRpm(Context &ctx) {
     ctx.con.list({"rpm must be positive"});
     return;
   }
+  // A tiny rpm gives an advance ratio past single precision.
+  const float lam = advanceOf(ctx.s, rpm);
+  if (!std::isfinite(lam)) {
+    ctx.con.list({"rpm too small: advance ratio out of range"});
+    return;
+  }
   ctx.kept.rpm = rpm;
-  ctx.s.advanceRatio = advanceOf(ctx.s, rpm);
+  ctx.s.advanceRatio = lam;
   solveAtAdvanceRatio(ctx);
 }
 
@@ -221,7 +227,7 @@ void showSolution(Context &ctx) {
 void writeSolution(Context &ctx) {
   if (!solutionPresent(ctx)) return;
   OutFile f;
-  OPENOUT(ctx, ctx.s.fileUnit, f);
+  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
   SOLREPT(ctx, ctx.s.fileUnit, f);
   CLOSEOUT(ctx, f);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/oper/driver.h"
 #include "model/oper/wake.h"
 
 namespace dravik {
@@ -180,7 +181,8 @@ bool solutionShowable(const RotorState &s) {
   const auto nonzero = [](float v) { return std::isfinite(v) && v != 0.0f; };
   return positive(s.tipRadius) && s.stationCount >= 1 && s.stationCount <= IX &&
          positive(s.flightSpeed) && positive(s.density) && positive(s.speedOfSound) &&
-         nonzero(s.advanceRatio) && nonzero(s.powerCoef) && nonzero(s.powerInv);
+         nonzero(s.advanceRatio) && nonzero(s.powerCoef) && nonzero(s.powerInv) &&
+         iterateIsSolution(s);  // never a report of NaNs or infinities
 }
 
 }  // namespace dravik

@@ -50,10 +50,39 @@ void ensureFarWake(Context &ctx) {
   }
 }
 
+}  // namespace
+
+bool iterateIsSolution(const RotorState &s) {
+  // The figures the report shows are these coefficients scaled by powers of
+  // V, R and rho: a product that overflows is no operating point either.
+  const float v = s.flightSpeed;
+  const float r = s.tipRadius;
+  const float rho = s.density;
+  const float lam = s.advanceRatio;
+  if (!(std::isfinite(lam) && lam > 0.0f && std::isfinite(s.wakeAdvanceRatio))) return false;
+  const float q = rho * (v * v) * (r * r);
+  const float figures[] = {s.thrustCoef,     s.powerCoef,         s.torqueCoef,
+                           s.thrustCoef * q, s.powerCoef * q * v, s.torqueCoef * q * r,
+                           v / (lam * r)};
+  for (float f : figures)
+    if (!std::isfinite(f)) return false;
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(s.gam(i)) || !std::isfinite(s.bladeAngle(i))) return false;
+  return true;
+}
+
+namespace {
+
 // How a pass ended: false when it failed outright; a pass that ran out of
 // iterations is reported and its last iterate stands as the solution.
 bool passStands(Context &ctx, SolveEnd end, const char *limitMessage) {
   if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
+  if (!iterateIsSolution(ctx.s)) {
+    ctx.con.list({" "});
+    ctx.con.list({"Iterate not finite or not physical: no solution"});
+    ctx.s.converged = false;  // nor does an earlier pass's flag stand for it
+    return false;
+  }
   if (end == SolveEnd::IterationLimit) {
     ctx.con.list({" "});
     ctx.con.list({limitMessage});

@@ -12,6 +12,13 @@ namespace dravik {
 // reported on the console and its last iterate stands. Only a pass that
 // fails outright (a singular Newton matrix, or an iterate that is not a
 // finite number) leaves `converged` false and ends the driver there.
+// An iterate whose advance ratio, wake advance ratio, coefficients, the
+// report's dimensional figures or circulations are not finite, or whose
+// advance ratio is not positive, also fails: it is never a solution.
 void OPDRIVE(Context &ctx, int kind, int hold);
+
+// True when the iterate in `s` may stand as an operating point: every
+// figure finite and the advance ratio positive.
+bool iterateIsSolution(const RotorState &s);
 
 }  // namespace dravik

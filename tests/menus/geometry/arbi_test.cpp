@@ -522,6 +522,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"LettersFirstLine", "disk area\n", "Nacelle data file READ error"},
                       BadFile{"Empty", "", "Nacelle data file READ error"},
                       BadFile{"FirstLineIncomplete", "0.3\n", "Nacelle data file READ error"},
+                      // A last pair without its area is a cut record, not the end.
+                      BadFile{"LastPairCutShort", "0 0.1\n0.5 0.1\n0.7",
+                              "Nacelle data file READ error"},
                       BadFile{"NegativeArea", "0 -0.1\n0 0\n1 0.1\n",
                               "Nacelle reference area must not be negative"},
                       BadFile{"ReversedFlow", "0 0.1\n0.1 0\n0.3 400\n",
@@ -541,8 +544,7 @@ TEST_P(NacelleFewPairs, GiveZeroVelocitiesButSetTheBody) {
   EXPECT_FALSE(w.has("Nacelle perturbation velocities set to zero"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NacelleFewPairs,
-                         ::testing::Values("0 0.2\n", "0 0.2\n0.5 0.1\n", "0 0.2\n0.5 0.1\n0.7\n"));
+INSTANTIATE_TEST_SUITE_P(Cases, NacelleFewPairs, ::testing::Values("0 0.2\n", "0 0.2\n0.5 0.1\n"));
 
 TEST(Nacelle, WithoutRotorAsksNothingAndChangesNothing) {
   Session w("body.dat\n");

@@ -442,30 +442,30 @@ INSTANTIATE_TEST_SUITE_P(Commands, NoRotor,
                                            "PLOT", "ADDC"));
 
 // Fluid properties typed by hand that no operating point can be formed
-// with: the solving commands say so and ask for nothing.
+// with are refused at their prompt and asked again; the next word is a
+// command again and the solution stands.
 struct FluidCase {
-  const char *command;  // top-level command and its value
+  const char *command;  // top-level command, its refused value and a good one
   const char *message;
 };
 
 class UnusableFluid : public ::testing::TestWithParam<FluidCase> {};
 
-TEST_P(UnusableFluid, SolvingCommandsRefuse) {
-  for (const char *word : {"ADVA", "RPM ", "THRU"}) {
-    Session t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\n" + word + "\nTERS");
-    EXPECT_EQ(t.count(GetParam().message), 1) << word;
-    EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1) << word;
-    EXPECT_TRUE(t.s().terseOutput) << word;  // the next word was a command
-    EXPECT_TRUE(t.ended()) << word;
-  }
+TEST_P(UnusableFluid, IsRefusedWhereItIsTyped) {
+  Session t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\nADVA\n0.2\nTERS");
+  EXPECT_EQ(t.count(GetParam().message), 1);
+  EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
+  EXPECT_TRUE(t.s().terseOutput);  // the next word was a command
+  EXPECT_TRUE(t.ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnusableFluid,
-    ::testing::Values(FluidCase{"DENS\n0", "Fluid density must be positive"},
-                      FluidCase{"DENS\n-1.2", "Fluid density must be positive"},
-                      FluidCase{"VSOU\n0", "Speed of sound must be positive"},
-                      FluidCase{"VSOU\n-340", "Speed of sound must be positive"}));
+    ::testing::Values(FluidCase{"DENS\n0\n1.2", "Fluid density must be positive"},
+                      FluidCase{"DENS\n-1.2\n1.2", "Fluid density must be positive"},
+                      FluidCase{"VSOU\n0\n340", "Speed of sound must be positive"},
+                      FluidCase{"VSOU\n-340\n340", "Speed of sound must be positive"},
+                      FluidCase{"VISC\n0\n1.8e-5", "Fluid viscosity must be positive"}));
 
 TEST(OperMenu, NoSolutionYetForDispWritAndTheDistributionPlot) {
   Session t("DISP\nWRIT\nPLOT\n2");

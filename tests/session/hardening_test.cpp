@@ -1,0 +1,206 @@
+// Whole-program sessions on the edges: solves that fail, output files that
+// cannot be created, fluid values and geometry no rotor can have, and SAVE
+// refusing what LOAD would refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/restart.h"
+#include "support/rotor_fixture.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::CommandSession;
+using testing::ProgramRun;
+using testing::ScratchDir;
+
+// True when a printed word is a NaN or an infinity.
+bool showsNonFinite(const std::string &out) {
+  for (const char *w : {"NaN", "nan", "Inf", "inf"})
+    if (out.find(w) != std::string::npos) return true;
+  return false;
+}
+
+// The example propeller, loaded and solved, then `commands` in OPER.
+std::string inOper(const std::string &commands) {
+  return "LOAD\nprop.rst\nOPER\n" + commands + "\nQUIT\n";
+}
+
+struct FailedSolve {
+  const char *name;
+  const char *commands;
+  const char *said;  // a line the failure path prints
+};
+
+class FailedSolves : public ::testing::TestWithParam<FailedSolve> {};
+
+TEST_P(FailedSolves, AreNeverShownStoredOrSaved) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  const ProgramRun base(inOper(""));
+  ASSERT_TRUE(base.s().converged);
+  const ProgramRun run(
+      inOper(std::string(GetParam().commands) + "DISP\nADDC\n0\n\nSAVE\nfail.rst\n"));
+  const std::string out = run.output().substr(base.output().size() - 40);
+  EXPECT_TRUE(run.result().has(GetParam().said)) << out;
+  EXPECT_FALSE(showsNonFinite(out)) << out;
+  const RotorState &s = run.s();
+  // No solution stands, and what the command changed is back.
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.advanceRatio, base.s().advanceRatio);
+  for (int i = 1; i <= s.stationCount; ++i) EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i));
+  EXPECT_FALSE(dir.exists("fail.rst"));
+  // The case list holds the restored point, never the failed iterate.
+  ASSERT_EQ(s.caseCount, 1);
+  EXPECT_EQ(s.caseAdvRatio(1), base.s().advanceRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FailedSolves,
+                         ::testing::Values(
+                             // Runs to the iteration limit with the advance ratio diverging.
+                             FailedSolve{"TorqueOutOfReachAtFixedPitch", "TORQ\n5000\nP\n",
+                                         "Advance ratio restored"},
+                             // The flight speed stays, the solve of it fails: infinite thrust.
+                             FailedSolve{"FlightSpeedOverflowsTheThrust", "VELO\n3e38\nADVA\n0.2\n",
+                                         "Iterate not finite or not physical: no solution"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FailedSolves, TinyRpmIsRefusedAndTheSolutionStays) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  const ProgramRun base(inOper(""));
+  const ProgramRun run(inOper("RPM\n1e-43\n"));
+  EXPECT_TRUE(run.result().has("rpm too small: advance ratio out of range"));
+  EXPECT_TRUE(run.s().converged);
+  EXPECT_EQ(run.s().advanceRatio, base.s().advanceRatio);
+  EXPECT_FALSE(showsNonFinite(run.output()));
+}
+
+// Output files that cannot be created: the command says so and returns to
+// its menu; the next script line is a command again, never a file name.
+struct OutputCase {
+  const char *name;
+  const char *file;
+};
+struct OutputCommand {
+  const char *name;
+  const char *before;  // up to the file-name prompt
+  const char *after;   // back to the top level
+};
+
+class UncreatableOutput : public ::testing::TestWithParam<std::tuple<OutputCase, OutputCommand>> {};
+
+TEST_P(UncreatableOutput, SaysSoAndTakesNoLaterLineAsAName) {
+  const auto &[where, cmd] = GetParam();
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  std::filesystem::create_directory(dir.path() / "folder");
+  const auto r = testing::runProgram(std::string("LOAD\nprop.rst\n") + cmd.before + where.file +
+                                     "\nSAVE\n" + cmd.after + "QUIT\n");
+  EXPECT_TRUE(r.has(std::string("File  ") + where.file + " could not be created")) << r.output;
+  EXPECT_FALSE(dir.exists("SAVE"));
+  EXPECT_FALSE(r.contains("New disk file created."));
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UncreatableOutput,
+    ::testing::Combine(::testing::Values(OutputCase{"Folder", "folder"},
+                                         OutputCase{"ReadOnlyPlace", "/proc/dravik-report.txt"},
+                                         OutputCase{"BadPath", "no/such/folder/report.txt"}),
+                       ::testing::Values(OutputCommand{"OperWrit", "OPER\nWRIT\n", "\n"},
+                                         OutputCommand{"AeroWrit", "AERO\nWRIT\n", "\n"},
+                                         OutputCommand{"Inte", "INTE\n0.5\n0\ny\n", ""})),
+    [](const auto &info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// Fluid properties are refused where they are typed when not positive.
+struct FluidPrompt {
+  const char *word;
+  const char *refusal;
+  float RotorState::*field;
+};
+
+class FluidValues : public ::testing::TestWithParam<FluidPrompt> {};
+
+TEST_P(FluidValues, NonPositiveIsRefusedAndAskedAgain) {
+  ScratchDir dir;
+  const FluidPrompt &p = GetParam();
+  // The refused answers are followed by a good one; then HARD must still be
+  // read as a command, not eaten as an answer.
+  const ProgramRun run(std::string(p.word) + "\n0\n-1\n2.5\nHARD\nQUIT\n");
+  EXPECT_EQ(run.s().*p.field, 2.5f);
+  EXPECT_EQ(run.s().altitudeKm, 999.0f);
+  EXPECT_EQ(run.result().output.find(p.refusal) != std::string::npos, true);
+  int refusals = 0;
+  for (const auto &l : run.result().lines()) refusals += l == p.refusal;
+  EXPECT_EQ(refusals, 2);
+  EXPECT_TRUE(run.result().has("Hardcopy output enabled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FluidValues,
+                         ::testing::Values(FluidPrompt{"VSOU", "Speed of sound must be positive",
+                                                       &RotorState::speedOfSound},
+                                           FluidPrompt{"DENS", "Fluid density must be positive",
+                                                       &RotorState::density},
+                                           FluidPrompt{"VISC", "Fluid viscosity must be positive",
+                                                       &RotorState::viscosity}),
+                         [](const auto &info) { return std::string(info.param.word); });
+
+TEST(ArbiInput, NegativeChordAndOverflowingAngleAreAskedAgain) {
+  ScratchDir dir;
+  const ProgramRun run(
+      "ARBI\n2\n30\n0.8\n0.1\n3\n0.2 -0.1 40\n0.2 0.1 3e38\n0.2 0.1 40\n0.6 0.1 25\n"
+      "1.0 0.06 15\nn\nQUIT\n");
+  EXPECT_TRUE(run.result().has("Chord must not be negative"));
+  EXPECT_TRUE(run.result().has("Blade angle out of range"));
+  EXPECT_TRUE(run.result().has("New rotor geometry created."));
+  for (int i = 1; i <= run.s().stationCount; ++i) {
+    EXPECT_GT(run.s().chord(i), 0.0f);
+    EXPECT_TRUE(std::isfinite(run.s().bladeAngle(i)));
+  }
+}
+
+// SAVE keeps LOAD's rules: a state LOAD would refuse is not written.
+struct UnsavableState {
+  const char *name;
+  void (*spoil)(RotorState &);
+  const char *why;
+};
+
+class SaveRefuses : public ::testing::TestWithParam<UnsavableState> {};
+
+TEST_P(SaveRefuses, NamesTheValueAndWritesNothing) {
+  CommandSession save("out.rst\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.converged = true;
+  GetParam().spoil(save.s);
+  SAVEROT(save.ctx());
+  EXPECT_TRUE(save.has(GetParam().why));
+  EXPECT_TRUE(save.has("File  out.rst not written"));
+  EXPECT_TRUE(save.has("Rotor not saved"));
+  EXPECT_FALSE(save.dir.exists("out.rst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SaveRefuses,
+    ::testing::Values(
+        UnsavableState{"ZeroViscosity", [](RotorState &s) { s.viscosity = 0.0f; },
+                       "Fluid density, speed of sound and viscosity must be positive"},
+        UnsavableState{"NegativeDensity", [](RotorState &s) { s.density = -1.0f; },
+                       "Fluid density, speed of sound and viscosity must be positive"},
+        UnsavableState{"DivergedAdvanceRatio", [](RotorState &s) { s.advanceRatio = -1.2e25f; },
+                       "Tip radius, flight speed and advance ratio must be positive"},
+        UnsavableState{
+            "InfiniteAngle",
+            [](RotorState &s) { s.bladeAngleRef(4) = std::numeric_limits<float>::infinity(); },
+            "Station 4 holds a value that is not a finite number"},
+        UnsavableState{"NegativeChord", [](RotorState &s) { s.chord(2) = -0.01f; },
+                       "Chord must not be negative"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dravik

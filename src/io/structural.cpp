@@ -18,7 +18,30 @@ bool radiiUsable(const StructuralTable &t) {
 
 }  // namespace
 
-StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table) {
+namespace {
+
+// Notes when the file ran out: a station cut short by the end of the file is
+// dropped, while one cut short by a bad value is an error.
+class EndWatch : public LineSource {
+ public:
+  explicit EndWatch(LineSource &inner) : inner_(inner) {}
+  bool nextLine(std::string &line) override {
+    if (inner_.nextLine(line)) return true;
+    ended_ = !inner_.refused();
+    return false;
+  }
+  bool refused() const override { return inner_.refused(); }
+  bool ended() const { return ended_; }
+
+ private:
+  LineSource &inner_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+StructuralFileResult readStructuralFile(LineSource &file, StructuralTable &table) {
+  EndWatch src(file);
   StructuralFileResult result;
   table.count = 0;
   std::string line;
@@ -34,7 +57,7 @@ StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table)
     float p[STRPROPS] = {};
     const ReadStatus st =
         readList(src, {r, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]});
-    if (st == ReadStatus::End) break;
+    if (st == ReadStatus::End || (st == ReadStatus::Error && src.ended())) break;
     if (st == ReadStatus::Error) {
       result.status = StructuralFileStatus::NotANumber;
       return result;

@@ -96,7 +96,7 @@ void selectPlot(Context &ctx) {
 
 void writeReport(Context &ctx) {
   OutFile f;
-  OPENOUT(ctx, ctx.s.fileUnit, f);
+  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
   STRREPT(ctx.s, f, 1);
   CLOSEOUT(ctx, f);
 }

@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: all build run test sanitize bench transcripts clean
+.PHONY: all build run test sanitize bench transcripts fuzz clean
 
 all: build
 
@@ -36,6 +36,15 @@ bench:
 # compared byte for byte.
 transcripts: build
 	/usr/bin/python3 tools/transcripts/transcripts.py --bin build/release/dravik --out build/transcripts/current $(if $(BASE),--base $(BASE))
+
+# libFuzzer targets (clang): every input channel for FUZZ_SECONDS each,
+# seeded from examples/. Any crash, hang, sanitizer report or broken
+# invariant fails, with the input printed.
+FUZZ_SECONDS ?= 30
+fuzz:
+	CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_FUZZ=ON -DDRAVIK_TESTS=OFF -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+	cmake --build build/fuzz -j $(JOBS)
+	fuzz/run $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

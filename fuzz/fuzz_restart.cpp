@@ -1,0 +1,35 @@
+// Fuzz target: the restart file read by LOAD, over a rotor with a solution.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_files.h"
+#include "io/restart.h"
+
+using namespace dravik;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  fuzz::Program &base = fuzz::solvedExample();
+  fuzz::freshScratch();
+  fuzz::Program p("");
+  p.ctx->s = base.ctx->s;
+  p.ctx->kept = base.ctx->kept;
+  const std::string before = fuzz::savedImage(p);
+  p.out.str("");
+
+  fuzz::writeWhole("fuzz-in.rst", data, size);
+  p.feed("fuzz-in.rst\n");
+  p.run([](Context &c) { LOADROT(c); });
+  const std::string said = p.out.str();
+  const std::string file(reinterpret_cast<const char *>(data), size);
+  fuzz::requireNoNonFinite(said, file, "LOAD prints a non-finite number");
+  fuzz::requireFiniteRotor(p.ctx->s, "LOAD leaves a non-finite value");
+  if (said.find("Loading not completed") != std::string::npos) {
+    // Refused: the rotor in memory is the one from before, solution and all.
+    if (!p.ctx->s.converged) fuzz::fail("a refused LOAD drops the solution", said);
+    const std::string after = fuzz::savedImage(p);
+    if (after != before) fuzz::fail("a refused LOAD changes the rotor", said);
+    return 0;
+  }
+  fuzz::requireSaveLoadsBack(p);
+  return 0;
+}

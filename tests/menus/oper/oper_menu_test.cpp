@@ -388,8 +388,9 @@ TEST(OperMenu, DifferentRpmRefusesNonPositiveRpm) {
   EXPECT_NEAR(t.value("rpm       :", 10, 1), 2000.0, 0.006);
 }
 
-// A load the fixed-pitch solve cannot meet ends in a failed solve (singular
-// Newton matrix or an iterate that is not finite); the advance ratio is put
+// A load the fixed-pitch solve cannot meet ends in a failed solve (an iterate
+// that leaves the physical range, a singular Newton matrix or an iterate that
+// is not finite); the advance ratio is put
 // back, so the next command starts from the last good rpm instead of the
 // failed iterate's.
 struct UnreachableCase {
@@ -418,7 +419,7 @@ TEST_P(UnreachableLoad, FixedPitchKeepsTheAdvanceRatio) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreachableLoad,
-    ::testing::Values(UnreachableCase{"THRU", "1e6", "OPSOLVE: Singular Newton matrix"},
+    ::testing::Values(UnreachableCase{"THRU", "1e6", "Iterate not finite or not physical: no solution"},
                       UnreachableCase{"TORQ", "1e6", "OPSOLVE: Singular Newton matrix"},
                       UnreachableCase{"POWE", "1e9", "OPSOLVE: Iterate is not a finite number"}));
 

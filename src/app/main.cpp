@@ -1,16 +1,16 @@
-// Program entry: one run context on standard input and output.
+// Program entry: the command line, then one run on standard input and
+// output (or on the script files it names).
 #include <unistd.h>
 
 #include <iostream>
-#include <memory>
 
-#include "menus/toplevel.h"
+#include "app/cli.h"
+#include "app/line_edit.h"
 
-int main() {
+int main(int argc, char **argv) {
   std::ios::sync_with_stdio(false);
-  auto ctx = std::make_unique<dravik::Context>(std::cin, std::cout);
-  ctx->con.endLineAfterRead = isatty(STDIN_FILENO) == 0;
-  const int status = dravik::DRAVIK(*ctx);
+  const int status = dravik::runDravik(argc, argv, std::cin, std::cout, std::cerr,
+                                       isatty(STDIN_FILENO) != 0, dravik::defaultHistoryPath());
   std::cout.flush();
   return status;
 }

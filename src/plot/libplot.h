@@ -1,7 +1,8 @@
-// Plot primitives. They accept their arguments and draw nothing; the plot
-// commands compute their data and call them in order, so a drawing back end
-// can later be put behind the same calls. Coordinates are fractions of the
-// frame width; the back end would multiply them by the page scale.
+// Plot primitives. The plot commands compute their data and call them in
+// order. By default they accept their arguments and draw nothing; when a
+// drawing back end is attached (ctx.plot.device, see plot/device.h) every
+// call is handed to it. Coordinates are fractions of the frame width; the
+// back end multiplies them by the page scale.
 //
 // When ctx.plot.record is on, each call appends a description to
 // ctx.plot.calls: the name and the arguments separated by blanks, reals with
@@ -41,5 +42,14 @@ void PLBREAK(Context &ctx);
 
 // The plot is complete (before the end-of-page move).
 void PLDONE(Context &ctx);
+
+// Names the plot page being drawn (or the next one): a short lower-case word
+// such as "oper-sweep" that a drawing back end puts in the page's file name.
+// Not a primitive: nothing is recorded and the null back end ignores it.
+void plotPageName(Context &ctx, std::string_view name);
+
+// True when a drawing back end is attached, so that pages drawn only for
+// the eye (the operating-map picture) are worth computing.
+bool plotDrawing(const Context &ctx);
 
 }  // namespace dravik

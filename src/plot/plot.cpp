@@ -185,6 +185,7 @@ void PLOTPOLR(Context &ctx) {
   const float cdScale = polarWidth / cdHi;
   const float aScale = liftWidth / (aHi - aLo);
 
+  plotPageName(ctx, "aero-polar");
   PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
   PLSCALE(ctx, s.plotSize);
   PLMOVE(ctx, 0.1f, 0.1f, -3);

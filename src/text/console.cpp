@@ -8,8 +8,23 @@
 
 namespace dravik {
 
+void Console::send(const std::string &text) {
+  if (editor_ == nullptr) {
+    out_ << text;
+    return;
+  }
+  // Everything up to the last line end goes out; the rest is the start of a
+  // prompt line, which the editor shows itself.
+  held_ += text;
+  const size_t end = held_.rfind('\n');
+  if (end == std::string::npos) return;
+  out_.write(held_.data(), static_cast<std::streamsize>(end + 1));
+  held_.erase(0, end + 1);
+}
+
 void Console::emit(const Records &r) {
   const size_t n = r.lines.size();
+  std::string text;
   for (size_t k = 0; k < n; ++k) {
     const std::string &rec = r.lines[k];
     const bool last = k + 1 == n;
@@ -17,35 +32,47 @@ void Console::emit(const Records &r) {
     if (!openLine_) {
       const char cc = rec.empty() ? ' ' : rec[0];
       if (cc == '0')
-        out_ << '\n';
+        text += '\n';
       else if (cc == '1')
-        out_ << '\f';
+        text += '\f';
     }
     // After a record left open by `$` the next one continues on the line;
     // its control character is not shown either.
-    out_ << body;
+    text += body;
     if (last && r.openEnded) {
       openLine_ = true;
     } else {
-      out_ << '\n';
+      text += '\n';
       openLine_ = false;
     }
   }
+  send(text);
 }
 
 void Console::plainLine(std::string_view text) {
-  if (openLine_) out_ << '\n';
-  out_ << text << '\n';
+  std::string line = openLine_ ? "\n" : "";
+  line += text;
+  line += '\n';
+  send(line);
   openLine_ = false;
 }
 
 void Console::finish() {
-  if (openLine_) out_ << '\n';
+  if (openLine_) send("\n");
   openLine_ = false;
   out_.flush();
 }
 
 bool Console::nextLine(std::string &line) {
+  if (editor_ != nullptr) {
+    // The editor shows the held prompt and echoes the typed line end.
+    std::string prompt;
+    prompt.swap(held_);
+    out_.flush();
+    if (!editor_->readLine(prompt, line)) return false;  // the editor showed the prompt
+    openLine_ = false;
+    return true;
+  }
   out_.flush();
   const LineRead r = readBoundedLine(in_, line);
   if (r == LineRead::End) return false;
@@ -55,7 +82,10 @@ bool Console::nextLine(std::string &line) {
     openLine_ = false;
     out_ << "Input line cut to " << kMaxLineLength << " characters\n";
   }
-  if (openLine_ && endLineAfterRead) out_ << '\n';
+  if (echo)
+    out_ << line << '\n';
+  else if (openLine_ && endLineAfterRead)
+    out_ << '\n';
   openLine_ = false;
   return true;
 }

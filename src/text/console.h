@@ -52,6 +52,15 @@ class RecordWriter {
   virtual void emit(const Records &r) = 0;
 };
 
+// Reads typed lines with editing and history (a terminal front end). It
+// shows the prompt itself, so that a recalled line is drawn after it.
+class LineEditor {
+ public:
+  virtual ~LineEditor() = default;
+  // Next line after showing `prompt`; false at the end of the input.
+  virtual bool readLine(const std::string &prompt, std::string &line) = 0;
+};
+
 class Console : public RecordWriter, public LineSource {
  public:
   Console(std::istream &in, std::ostream &out) : in_(in), out_(out) {}
@@ -72,14 +81,26 @@ class Console : public RecordWriter, public LineSource {
   // When the input is not a terminal, nobody's Enter key ends the prompt
   // line, so the console ends it itself after each read.
   bool endLineAfterRead = true;
+  // Writes each line read after its prompt, so that a transcript of piped
+  // input reads like a typed session.
+  bool echo = false;
+
+  // Lines are read through `editor` (not owned; null: from the input
+  // stream). The text of an open prompt line is then held back and handed
+  // to the editor as its prompt.
+  void setEditor(LineEditor *editor) { editor_ = editor; }
 
  protected:
   void emit(const Records &r) override;
 
  private:
+  void send(const std::string &text);
+
   std::istream &in_;
   std::ostream &out_;
   bool openLine_ = false;  // the cursor stands after text on the current line
+  LineEditor *editor_ = nullptr;
+  std::string held_;  // open prompt line kept for the editor
 };
 
 // Longest line the program takes from the console or a file. Anything

@@ -40,8 +40,10 @@ void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
   }
 }
 
-// Start of a page: origin at (x0, y0), page scale `scale`, the frame pen.
-void beginPage(Context &ctx, float x0, float y0, float scale) {
+// Start of a page named `name`: origin at (x0, y0), page scale `scale`, the
+// frame pen.
+void beginPage(Context &ctx, std::string_view name, float x0, float y0, float scale) {
+  plotPageName(ctx, name);
   PLBEGIN(ctx, 0, ctx.s.hardcopyState, ctx.s.plotDevice);
   PLMOVE(ctx, x0, y0, -3);
   PLSCALE(ctx, scale);
@@ -99,6 +101,7 @@ void PLOTGEOM(Context &ctx) {
     te(i) = (s.pitchAxis - 1.0f) * s.chord(i) * f;
   }
 
+  plotPageName(ctx, "blade-geometry");
   PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
   PLSCALE(ctx, s.plotSize);
   PLMOVE(ctx, 0.05f, 0.3f, -3);
@@ -140,7 +143,7 @@ void PLOTDIST(Context &ctx) {
   const float clTop = clAxisTop(s);
   const float clScale = h / clTop;
 
-  beginPage(ctx, 1.0f, 0.5f, s.plotSize);
+  beginPage(ctx, "oper-distribution", 1.0f, 0.5f, s.plotSize);
   radiusAxis(ctx, 0.0f, ch);
   PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f * clTop, ch, 2);
   PLTEXT(ctx, -5.0f * ch, h - 0.5f * ch, 1.2f * ch, "CL", 0.0f, 2);
@@ -183,7 +186,7 @@ void PLOTCASE(Context &ctx) {
   const float clHi = clAxisTop(s);
   const float clScale = fh / (clHi - clLo);
 
-  beginPage(ctx, 1.0f, 0.7f, 0.6f * s.plotSize);
+  beginPage(ctx, "oper-cases", 1.0f, 0.7f, 0.6f * s.plotSize);
   radiusAxis(ctx, yEff, ch);
   PLYAXIS(ctx, 0.0f, yEff, fh, 0.2f * fh, 0.0f, 0.2f, ch, 1);
   PLTEXT(ctx, -5.0f * ch, yEff + fh - 0.5f * ch, 1.2f * ch, "m", 0.0f, 1);
@@ -288,7 +291,7 @@ void PLOTSWEP(Context &ctx) {
   float lamScale, lamDigit, cpScale, cpDigit;
   PLRANGE(count, lam.at(1), 0.0f, lamScale, lamDigit);
   const int lamDecimals = std::clamp(static_cast<int>(std::lround(std::log10(lamScale))) + 2, 1, 4);
-  beginPage(ctx, 0.8f, 0.8f, s.plotSize);
+  beginPage(ctx, "oper-sweep", 0.8f, 0.8f, s.plotSize);
   PLXAXIS(ctx, 0.1f, 0.0f, 0.8f, 0.2f, a, 0.25f * (b - a), ch, lamDecimals);
   PLTEXT(ctx, 0.45f, -4.5f * ch, 1.2f * ch, "V/hR", 0.0f, 4);
   PLRANGE(count, cp.at(1), 0.0f, cpScale, cpDigit);
@@ -334,7 +337,7 @@ void PLOTSLIP(Context &ctx) {
   const float ch = s.plotCharSize;
   const float h = s.plotHeightRatio;
 
-  beginPage(ctx, 1.0f, 0.5f, s.plotSize);
+  beginPage(ctx, "oper-slipstream", 1.0f, 0.5f, s.plotSize);
   radiusAxis(ctx, 0.0f, ch);
   PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f / vScale, ch, 3);
   PLPEN(ctx, 4);

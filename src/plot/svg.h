@@ -1,0 +1,93 @@
+// SVG back end of the plot primitives: every page (from the page-begin call
+// to the end-of-page move) becomes one standalone SVG file in a directory,
+// numbered in order and named by plot, e.g. "003-oper-sweep.svg". The page
+// body is written as the calls arrive; the picture's size, which is known
+// only once the page is complete, is filled into the header at the end.
+// What is drawn after the frame (the data curves and their labels) is
+// clipped to the frame with a narrow border, so that a curve running far
+// off scale cannot shrink the frame to a speck in a huge picture.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "plot/device.h"
+#include "text/console.h"
+
+namespace dravik {
+
+// Creates `dir` when it does not exist and checks that a file can be
+// written in it. On failure returns false with the reason in `why`.
+bool preparePlotDirectory(const std::filesystem::path &dir, std::string &why);
+
+// A label as it is shown: the single Latin letters that stand for Greek
+// symbols are replaced by the symbols (UTF-8). A word "m" is the efficiency
+// eta, "j" the angle of attack alpha, "G" the circulation Gamma, and the "h"
+// of "V/hR" the rotation rate Omega.
+std::string greekLabel(std::string_view text);
+
+// A number as PLNUMBER draws it: `decimals` digits after the point, or an
+// integer for -1. A value that rounds to zero carries no minus sign.
+std::string plotNumberText(float value, int decimals);
+
+class SvgPlotter : public PlotDevice {
+ public:
+  // Pages go to `dir` (which preparePlotDirectory has checked); a line naming
+  // each page written, or saying why it could not be, goes to `console`.
+  SvgPlotter(std::filesystem::path dir, RecordWriter &console);
+  ~SvgPlotter() override;
+  SvgPlotter(const SvgPlotter &) = delete;
+  SvgPlotter &operator=(const SvgPlotter &) = delete;
+
+  void begin(int ident, int hardcopy, int device) override;
+  void scale(float factor) override;
+  void move(float x, float y, int code) override;
+  void pen(int pen) override;
+  void text(float x, float y, float height, std::string_view text, float angle) override;
+  void number(float x, float y, float height, float value, float angle, int decimals) override;
+  void frameDone() override;
+  void pageName(std::string_view name) override;
+  void finish() override;
+
+  // Pages begun so far (the number of the last file).
+  int pages() const { return page_; }
+
+ private:
+  struct Point {
+    float x, y;  // drawing units (1/96 inch), y downwards as in SVG
+  };
+  Point toPage(float x, float y) const;
+  void include(Point p);
+  void flushLine();
+  void put(const std::string &s);
+  void label(float x, float y, float height, const std::string &shown, float angle);
+  void endPage();
+
+  std::filesystem::path dir_;
+  RecordWriter &console_;
+  int page_ = 0;
+  std::string nextName_;  // name for the next page
+  // The page being drawn.
+  std::FILE *file_ = nullptr;
+  bool failed_ = false;  // a write of this page went wrong
+  bool inPage_ = false;  // between page begin and page end
+  std::filesystem::path path_;
+  std::string name_;
+  long headerPos_ = 0;  // where the size attributes go
+  float factor_ = 1.0f;
+  float ox_ = 0.0f, oy_ = 0.0f;  // origin, inches on the page (y upwards)
+  float px_ = 0.0f, py_ = 0.0f;  // pen position, units of the calls
+  int pen_ = 2;
+  std::vector<Point> line_;  // polyline being drawn
+  bool any_ = false;         // anything drawn yet
+  float xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
+  bool frameDone_ = false;  // the data part of the page has begun
+  bool clip_ = false;       // data are clipped to the box below
+  float cx0_ = 0, cx1_ = 0, cy0_ = 0, cy1_ = 0;
+};
+
+}  // namespace dravik

@@ -263,7 +263,9 @@ void SvgPlotter::pen(int pen) {
   pen_ = (pen == 3 || pen == 4) ? pen : 2;
 }
 
-void SvgPlotter::label(float x, float y, float height, const std::string &shown, float angle) {
+void SvgPlotter::label(float x, float y, float height, std::string shown, float angle) {
+  shown.erase(shown.find_last_not_of(' ') + 1);  // trailing blanks draw nothing
+  if (shown.empty()) return;
   if (!inPage_ || !finite(x, y) || !std::isfinite(height) || !(height > 0.0f)) return;
   flushLine();
   if (!std::isfinite(angle)) angle = 0.0f;

@@ -64,7 +64,7 @@ class SvgPlotter : public PlotDevice {
   void include(Point p);
   void flushLine();
   void put(const std::string &s);
-  void label(float x, float y, float height, const std::string &shown, float angle);
+  void label(float x, float y, float height, std::string shown, float angle);
   void endPage();
 
   std::filesystem::path dir_;

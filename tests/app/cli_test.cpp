@@ -1,0 +1,250 @@
+// The command line: options, script files, --echo transcripts, usage
+// errors, runs that leave the directory alone, and line editing with
+// history under a pseudo-terminal.
+#include "app/cli.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "app/line_edit.h"
+#include "support/session.h"
+
+namespace dravik {
+namespace {
+
+using testing::ScratchDir;
+using testing::splitLines;
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+CliRun run(std::vector<std::string> args, const std::string &input = "") {
+  std::vector<const char *> argv{"dravik"};
+  for (const auto &a : args) argv.push_back(a.c_str());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  const int status = runDravik(static_cast<int>(argv.size()), argv.data(), in, out, err, false, "");
+  return {status, out.str(), err.str()};
+}
+
+// ---- Usage errors and the informational options ----
+
+struct UsageCase {
+  const char *name;
+  std::vector<std::string> args;
+  std::string message;  // start of the first line on the error stream
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, OneLineMessageTheUsageLineAndStatusTwo) {
+  ScratchDir dir;
+  dir.writeFile("good.txt", "QUIT\n");
+  dir.writeFile("blocker", "");
+  std::filesystem::create_directory("folder");
+  const CliRun r = run(GetParam().args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");  // nothing ran
+  const auto err = splitLines(r.err);
+  ASSERT_GE(err.size(), 1u);
+  EXPECT_EQ(err[0].rfind(GetParam().message, 0), 0u) << err[0];
+  if (GetParam().message.find("plot pages") == std::string::npos) {
+    ASSERT_EQ(err.size(), 2u);
+    EXPECT_EQ(err[1], kUsageLine);
+  } else {
+    EXPECT_EQ(err.size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrors,
+    ::testing::Values(
+        UsageCase{"UnknownOption", {"--bogus"}, "dravik: "},
+        UsageCase{"MissingScript", {"nosuch.txt"}, "dravik: cannot read script file nosuch.txt"},
+        UsageCase{"MissingSecondScript",
+                  {"good.txt", "nosuch.txt"},
+                  "dravik: cannot read script file nosuch.txt"},
+        UsageCase{"DirectoryAsScript", {"folder"}, "dravik: cannot read script file folder"},
+        UsageCase{"PlotsWithoutDirectory", {"--plots"}, "dravik: "},
+        UsageCase{"PlotsEmptyName", {"--plots", ""}, "dravik: --plots needs a directory name"},
+        UsageCase{"PlotDirectoryUnderAFile",
+                  {"--plots", "blocker/pages", "good.txt"},
+                  "dravik: cannot write plot pages in blocker/pages: "}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpListsTheOptions) {
+  const CliRun r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char *word : {"--plots", "DIR", "--echo", "SCRIPT", "--version", "--help"})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, VersionIsTheBannerVersion) {
+  const CliRun r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "DRAVIK Version 6.4\n");
+  const CliRun banner = run({}, "QUIT\n");
+  EXPECT_NE(banner.out.find("\n   DRAVIK Version 6.4\n"), std::string::npos);
+}
+
+// ---- Script files and standard input ----
+
+TEST(CommandLine, NoScriptReadsStandardInputAsBefore) {
+  ScratchDir dir;
+  const std::string input = "VSOU\n300\nHARD\nQUIT\n";
+  const CliRun r = run({}, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, testing::runProgram(input).output);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, ScriptsAreReadInOrderThenTheRunEndsCleanly) {
+  ScratchDir dir;
+  dir.writeFile("a.txt", "VSOU\n300\n");
+  dir.writeFile("b.txt", "ATMO\n1");  // no line end after the last line
+  // Standard input is not read when scripts are given.
+  const CliRun r = run({"a.txt", "b.txt"}, "QUIT\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, testing::runProgram("VSOU\n300\nATMO\n1\n").output);
+  EXPECT_EQ(r.out.find("Stop - Program terminated."), std::string::npos);
+  EXPECT_NE(r.out.find("Speed of sound (m/s)  :"), std::string::npos);
+}
+
+TEST(CommandLine, EchoShowsEachCommandAfterItsPrompt) {
+  ScratchDir dir;
+  dir.writeFile("s.txt", "HARD\nVSOU\n300\nQUIT\n");
+  const CliRun plain = run({"s.txt"});
+  const CliRun echoed = run({"--echo", "s.txt"});
+  const auto p = splitLines(plain.out), e = splitLines(echoed.out);
+  ASSERT_EQ(p.size(), e.size());  // same lines, the answers added to the prompts
+  std::vector<std::string> changed;
+  for (size_t k = 0; k < p.size(); ++k)
+    if (p[k] != e[k]) changed.push_back(p[k] + "|" + e[k]);
+  EXPECT_EQ(changed, (std::vector<std::string>{" DRAVIK  c> | DRAVIK  c> HARD",
+                                               " DRAVIK  c> | DRAVIK  c> VSOU",
+                                               "fluid speed of sound (m/s)  r> |"
+                                               "fluid speed of sound (m/s)  r> 300",
+                                               " DRAVIK  c> | DRAVIK  c> QUIT"}));
+  // Standard input is echoed too.
+  const CliRun piped = run({"--echo"}, "QUIT\n");
+  EXPECT_NE(piped.out.find(" DRAVIK  c> QUIT\n"), std::string::npos);
+}
+
+// ---- Default runs leave everything as it was ----
+
+std::set<std::string> listing(const std::filesystem::path &dir) {
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir))
+    names.insert(e.path().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0));
+  return names;
+}
+
+TEST(CommandLine, WithoutPlotsNoFileIsTouchedAndTheConsoleIsUnchanged) {
+  ScratchDir dir;
+  std::filesystem::create_directory("examples");
+  std::filesystem::copy_file(testing::examplePath("slipstream.dat"), "examples/slipstream.dat");
+  const std::string script = testing::exampleText("plots.txt");
+  dir.writeFile("plots.txt", script);
+  const auto before = listing(dir.path());
+  const CliRun r = run({"plots.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(listing(dir.path()), before);
+  // The same console text as the run on the plain console input.
+  const testing::ProgramRun plain(script);
+  EXPECT_EQ(r.out, plain.output());
+  EXPECT_EQ(r.out.find("Plot page"), std::string::npos);
+
+  // With --plots the console gains only the lines naming the pages.
+  const CliRun plotted = run({"--plots", "pages", "plots.txt"});
+  std::string kept;
+  int named = 0;
+  for (const auto &l : splitLines(plotted.out)) {
+    if (l.rfind("Plot page written: pages/", 0) == 0)
+      ++named;
+    else
+      kept += l + "\n";
+  }
+  EXPECT_EQ(named, 6);
+  EXPECT_EQ(kept, r.out);
+}
+
+// ---- Line editing under a pseudo-terminal ----
+
+// Runs the program with line editing on a pseudo-terminal, typing each of
+// `keys` once the previous prompt has shown; returns everything shown.
+std::string terminalSession(const std::filesystem::path &home,
+                            const std::vector<std::string> &keys) {
+  std::cout.flush();
+  std::fflush(stdout);
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    setenv("HOME", home.c_str(), 1);
+    setenv("TERM", "xterm", 1);
+    const char *argv[] = {"dravik"};
+    const int status =
+        runDravik(1, argv, std::cin, std::cout, std::cerr, true, defaultHistoryPath());
+    std::cout.flush();
+    _exit(status);
+  }
+  std::string shown;
+  size_t prompts = 0;  // prompts seen and answered
+  size_t next = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    // Type the next keys once one more prompt than answered has shown.
+    size_t seen = 0;
+    for (size_t at = shown.find("DRAVIK  c> "); at != std::string::npos;
+         at = shown.find("DRAVIK  c> ", at + 1))
+      ++seen;
+    if (next < keys.size() && seen > prompts) {
+      const std::string &k = keys[next++];
+      if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
+      prompts = seen;
+    }
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // the program has ended
+    shown.append(buf, static_cast<size_t>(n));
+  }
+  close(master);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+  return shown;
+}
+
+int occurrences(const std::string &text, const std::string &what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Terminal, UpArrowRecallsACommandAndTheHistoryOutlivesTheRun) {
+  ScratchDir home;
+  const std::string ran = "XYZW command not recognized.";
+  // Typed once, then recalled with the up arrow; Ctrl-D ends the input.
+  const std::string first = terminalSession(home.path(), {"XYZW\r", "\x1b[A\r", "\x04"});
+  EXPECT_EQ(occurrences(first, ran), 2) << first;
+  EXPECT_NE(testing::readText(home.path() / ".dravik_history").find("XYZW"), std::string::npos);
+  // A new run starts with the saved history.
+  const std::string second = terminalSession(home.path(), {"\x1b[A\r", "\x04"});
+  EXPECT_EQ(occurrences(second, ran), 1) << second;
+}
+
+}  // namespace
+}  // namespace dravik

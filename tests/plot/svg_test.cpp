@@ -425,16 +425,16 @@ TEST_F(ExamplePlots, SweepCurvesAgreeWithTheCaseListAndTheReportedPoint) {
   const auto lines = polylines(pageText("004-oper-sweep.svg"));
   std::vector<Polyline> data;
   for (const auto &l : lines)
-    if (l.pen == 3 && l.pts.size() == 11) data.push_back(l);
+    if (l.pen == 3 && l.pts.size() == 7) data.push_back(l);
   ASSERT_EQ(data.size(), 3u);  // CT, CP and efficiency
   // Advance ratios of the printed case list: rows "  k   lambda ...".
   std::vector<float> lam;
   const std::regex row("^ +(\\d+) +(0\\.\\d{4}) +13\\.93 +50\\.00 +0\\.0$");
   for (const auto &l : splitLines(*output_)) {
     std::smatch m;
-    if (std::regex_match(l, m, row) && lam.size() < 11) lam.push_back(std::stof(m[2]));
+    if (std::regex_match(l, m, row) && lam.size() < 7) lam.push_back(std::stof(m[2]));
   }
-  ASSERT_EQ(lam.size(), 11u);
+  ASSERT_EQ(lam.size(), 7u);
   // Page origin (0.8, 0.8) in, scale 8: frame x = (X / 96 - 0.8) / 8, and
   // the sweep puts the first advance ratio at 0.1 and the last at 0.9.
   const auto frameX = [](float X) { return (X / 96.0f - 0.8f) / 8.0f; };
@@ -443,12 +443,12 @@ TEST_F(ExamplePlots, SweepCurvesAgreeWithTheCaseListAndTheReportedPoint) {
     for (size_t k = 0; k < lam.size(); ++k)
       EXPECT_NEAR(frameX(curve.pts[k].first),
                   0.1f + 0.8f * (lam[k] - lam.front()) / (lam.back() - lam.front()), 2e-4f);
-  // Point 6 is the operating point the script computed with ADVA 0.16
+  // Point 5 is the operating point the script computed with ADVA 0.16
   // before the sweep; its report gives the efficiency.
-  ASSERT_FLOAT_EQ(lam[5], 0.16f);
+  ASSERT_FLOAT_EQ(lam[4], 0.16f);
   const float eff = reported(*output_, "Efficiency :");
-  const float ct = frameY(data[0].pts[5].second), cp = frameY(data[1].pts[5].second);
-  EXPECT_NEAR(frameY(data[2].pts[5].second) / 0.6f, eff, 0.002f);  // 0..1 over 0.6 frame heights
+  const float ct = frameY(data[0].pts[4].second), cp = frameY(data[1].pts[4].second);
+  EXPECT_NEAR(frameY(data[2].pts[4].second) / 0.6f, eff, 0.002f);  // 0..1 over 0.6 frame heights
   EXPECT_NEAR(ct / cp, eff, 0.002f);
 }
 

@@ -197,7 +197,9 @@ void PLOTCASE(Context &ctx) {
   PLYAXIS(ctx, 0.0f, yCl, fh, 0.5f * clScale, clLo, 0.5f, ch, 1);
   PLTEXT(ctx, -5.0f * ch, yCl + fh - 0.5f * ch, 1.2f * ch, "CL", 0.0f, 2);
   PLPEN(ctx, 4);
-  const float yHead = yCl + fh + 6.0f * ch;
+  // The table of cases sits above the frames, one row per case below its
+  // heading, so that it never runs into the top frame.
+  const float yHead = yCl + fh + (3.0f + 1.5f * static_cast<float>(s.caseCount)) * ch;
   PLTEXT(ctx, 0.0f, yHead + 3.0f * ch, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
   PLPEN(ctx, 3);
   PLTEXT(ctx, 0.0f, yHead, ch, "      V/hR    BTIP    V      ALT     TC      m", 0.0f, 46);

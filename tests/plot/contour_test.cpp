@@ -129,7 +129,7 @@ struct MapPage : ::testing::Test {
   void SetUp() override {
     // A smooth hill of efficiency and a blade angle rising with J and Cp.
     eff = sample(21, 16, 0.2f, 1.2f, 0.02f, 0.32f, [](float j, float cp) {
-      return 0.85f - 0.6f * (j - 0.8f) * (j - 0.8f) - 4.0f * (cp - 0.15f) * (cp - 0.15f);
+      return 0.85f - 2.0f * (j - 0.8f) * (j - 0.8f) - 20.0f * (cp - 0.15f) * (cp - 0.15f);
     });
     beta = sample(21, 16, 0.2f, 1.2f, 0.02f, 0.32f,
                   [](float j, float cp) { return 10.0f + 25.0f * j + 40.0f * cp; });
@@ -152,7 +152,7 @@ TEST_F(MapPage, ContoursLieWhereTheFieldHasTheirLevel) {
   // drawn point back to (J, Cp) and check the field value there.
   const float h = cs.s.plotHeightRatio;
   const auto effAt = [](float j, float cp) {
-    return 0.85f - 0.6f * (j - 0.8f) * (j - 0.8f) - 4.0f * (cp - 0.15f) * (cp - 0.15f);
+    return 0.85f - 2.0f * (j - 0.8f) * (j - 0.8f) - 20.0f * (cp - 0.15f) * (cp - 0.15f);
   };
   int pen = 2, effPoints = 0, betaPoints = 0;
   bool data = false;

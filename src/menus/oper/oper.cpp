@@ -7,6 +7,7 @@
 #include "io/io.h"
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
+#include "menus/options.h"
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/toplevel.h"
@@ -285,25 +286,6 @@ void plotMenu(Context &ctx) {
         PLOTSLIP(ctx);
       break;
   }
-}
-
-void toggleFormulation(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.gradedMomentum = !s.gradedMomentum;
-  ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
-                                 : "Potential Formulation selected"});
-}
-
-void toggleWake(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.freeWake = !s.freeWake;
-  ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
-}
-
-void toggleTerse(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.terseOutput = !s.terseOutput;
-  ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
 }
 
 void setCaseName(Context &ctx) {

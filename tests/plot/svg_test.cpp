@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "app/cli.h"
@@ -359,9 +361,10 @@ std::string *ExamplePlots::output_ = nullptr;
 std::filesystem::path *ExamplePlots::dirPath_ = nullptr;
 int ExamplePlots::status_ = -1;
 
-const char *const kPages[] = {"001-aero-polar.svg",        "002-blade-geometry.svg",
-                              "003-oper-distribution.svg", "004-oper-sweep.svg",
-                              "005-oper-cases.svg",        "006-oper-slipstream.svg"};
+const char *const kPages[] = {
+    "001-aero-polar.svg",    "002-blade-geometry.svg", "003-oper-distribution.svg",
+    "004-oper-sweep.svg",    "005-oper-cases.svg",     "006-oper-slipstream.svg",
+    "007-noise-history.svg", "008-noise-spectrum.svg", "009-jmap-efficiency.svg"};
 
 TEST_F(ExamplePlots, EveryPlotKindWritesOnePageAndSaysSo) {
   EXPECT_EQ(status_, 0);
@@ -460,6 +463,62 @@ TEST_F(ExamplePlots, DistributionLegendShowsTheReportedSolution) {
   EXPECT_NEAR(std::stof(legend["TC   ="]), reported(*output_, "Tcoef     :"), 0.00006f);
   EXPECT_NEAR(std::stof(legend["V/\u03A9R ="]), 0.16f, 1e-6f);
   EXPECT_EQ(legend.count("m    ="), 0u);  // shown as Greek, not as the letter
+}
+
+TEST_F(ExamplePlots, EfficiencyContoursPassWhereThePrintedMapCrossesTheirLevel) {
+  // The printed map: "   i   k  J = 0.4000  Cp = 0.0200      eff = 0.7260  Btip = 11.98".
+  const std::regex row("^ +(\\d+) +(\\d+)  J = +([0-9.]+)  Cp = +([0-9.]+) +eff = +([-0-9.]+) .*$");
+  std::map<std::pair<int, int>, float> eff;
+  std::map<int, float> jv, cp;
+  for (const auto &l : splitLines(*output_)) {
+    std::smatch m;
+    if (!std::regex_match(l, m, row)) continue;
+    const int i = std::stoi(m[1]), k = std::stoi(m[2]);
+    jv[i] = std::stof(m[3]);
+    cp[k] = std::stof(m[4]);
+    eff[{i, k}] = std::stof(m[5]);
+  }
+  ASSERT_EQ(jv.size(), 7u);
+  ASSERT_EQ(cp.size(), 10u);
+  ASSERT_EQ(eff.size(), 70u);  // every point converged in this example
+  const float j0 = jv.begin()->second, j1 = jv.rbegin()->second;
+  const float c0 = cp.begin()->second, c1 = cp.rbegin()->second;
+  // Page origin (0.8, 0.8) in, scale 8; J spans the frame width, Cp 0.6 of it.
+  const auto mapJ = [&](float X) { return j0 + (X / 96.0f - 0.8f) / 8.0f * (j1 - j0); };
+  const auto mapCp = [&](float Y) { return c0 + (-Y / 96.0f - 0.8f) / 8.0f / 0.6f * (c1 - c0); };
+  const auto near = [](float a, float b, float tol) { return std::fabs(a - b) <= tol; };
+
+  int checked = 0;
+  std::set<int> levels;
+  for (const auto &line : polylines(pageText("009-jmap-efficiency.svg"))) {
+    if (line.pen != 3) continue;
+    for (const auto &[X, Y] : line.pts) {
+      const float J = mapJ(X), C = mapCp(Y);
+      // Every end of a contour piece lies on a grid line; the printed
+      // efficiencies interpolated along that line give its level.
+      float value = NAN;
+      for (const auto &[i, Ji] : jv)
+        if (near(J, Ji, 2e-4f))
+          for (int k = 1; k < 10; ++k)
+            if (C >= cp[k] - 1e-4f && C <= cp[k + 1] + 1e-4f)
+              value =
+                  eff[{i, k}] + (eff[{i, k + 1}] - eff[{i, k}]) * (C - cp[k]) / (cp[k + 1] - cp[k]);
+      for (const auto &[k, Ck] : cp)
+        if (std::isnan(value) && near(C, Ck, 2e-5f))
+          for (int i = 1; i < 7; ++i)
+            if (J >= jv[i] - 2e-4f && J <= jv[i + 1] + 2e-4f)
+              value =
+                  eff[{i, k}] + (eff[{i + 1, k}] - eff[{i, k}]) * (J - jv[i]) / (jv[i + 1] - jv[i]);
+      ASSERT_FALSE(std::isnan(value)) << "contour point off the grid lines: J " << J << " Cp " << C;
+      const float level = 0.1f * std::round(10.0f * value);
+      EXPECT_NEAR(value, level, 0.002f) << "J " << J << " Cp " << C;
+      levels.insert(static_cast<int>(std::lround(10.0f * value)));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 50);
+  // The printed efficiencies run from 0.19 to 0.88: levels 0.2 to 0.8 are drawn.
+  EXPECT_EQ(levels, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // Operating map over advance ratio and power coefficient.
 #include "menus/map/jmap.h"
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "io/dump.h"
 #include "io/io.h"
 #include "menus/geometry/arbi.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
+#include "plot/contour.h"
+#include "plot/libplot.h"
+#include "plot/plot.h"
 #include "text/prompts.h"
 
 namespace dravik {
@@ -27,6 +32,31 @@ int32_t readRange(Context &ctx, const char *lowPrompt, const char *highPrompt,
     ctx.con.list({cutText, n.count});
   }
   return n.count;
+}
+
+// The efficiency-map page of a computed map, drawn only when a back end
+// is attached: the map is resampled onto a full J x Cp grid in which the
+// points that were not computed, or gave no converged point of positive
+// efficiency, are holes (not finite) that the contours pass around.
+void drawMapPage(Context &ctx, const MapField &f) {
+  if (!plotDrawing(ctx) || f.jCount < 2 || f.cpCount < 2) return;
+  const float hole = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> jv(f.jCount), cp(f.cpCount);
+  std::vector<float> eff(static_cast<size_t>(f.jCount) * f.cpCount, hole);
+  std::vector<float> beta(eff.size(), hole);
+  for (int ij = 1; ij <= f.jCount; ++ij) jv[ij - 1] = f.jValue(ij);
+  for (int kc = 1; kc <= f.cpCount; ++kc) cp[kc - 1] = f.cpValue(kc);
+  for (int ij = 1; ij <= f.jCount; ++ij) {
+    if (f.firstIndex(ij) == 0) continue;
+    for (int kc = f.firstIndex(ij); kc <= f.lastIndex(ij); ++kc) {
+      const size_t at = static_cast<size_t>(ij - 1) + static_cast<size_t>(f.jCount) * (kc - 1);
+      eff[at] = f.efficiency(ij, kc);
+      beta[at] = f.bladeAngle(ij, kc);
+    }
+  }
+  const EfficiencyMap page{f.jCount, f.cpCount, jv.data(), cp.data(), eff.data(), beta.data()};
+  PLOTSET(ctx);
+  PLOTMAP(ctx, page);
 }
 
 }  // namespace
@@ -62,6 +92,7 @@ void JMAPRUN(Context &ctx) {
   // only the copy.
   if (!writeMapDump(name, s.caseName, field, s.pi))
     ctx.con.list({"Dump file " + name + " could not be written.  The map is not saved"});
+  drawMapPage(ctx, field);
 }
 
 }  // namespace dravik

@@ -125,6 +125,7 @@ void plotHistory(Context &ctx, const NoiseSignature &sig) {
   PLRANGE(np, sig.pressure.at(1), 0.0f, scale, digit);
   const float pmax = 1.0f / scale;  // top of the ordinate, Pa
 
+  plotPageName(ctx, "noise-history");
   PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
   PLSCALE(ctx, s.plotSize);
   PLMOVE(ctx, 0.15f, 0.15f, -3);
@@ -150,6 +151,7 @@ void plotSpectrum(Context &ctx, const NoiseSignature &sig) {
   const float dx = 1.0f / static_cast<float>(NOISE_HARMONICS + 1);  // bar spacing
   const float half = 0.25f * dx;                                    // half bar width
 
+  plotPageName(ctx, "noise-spectrum");
   PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
   PLSCALE(ctx, s.plotSize);
   PLMOVE(ctx, 0.15f, 0.15f, -3);

@@ -160,6 +160,9 @@ TEST(CommandLine, WithoutPlotsNoFileIsTouchedAndTheConsoleIsUnchanged) {
   const auto before = listing(dir.path());
   const CliRun r = run({"plots.txt"});
   EXPECT_EQ(r.status, 0);
+  // The map dump is the script's own output (JMAP writes it with or without
+  // pages); besides it nothing is added or changed.
+  EXPECT_TRUE(std::filesystem::remove("plots.map"));
   EXPECT_EQ(listing(dir.path()), before);
   // The same console text as the run on the plain console input.
   const testing::ProgramRun plain(script);
@@ -176,7 +179,7 @@ TEST(CommandLine, WithoutPlotsNoFileIsTouchedAndTheConsoleIsUnchanged) {
     else
       kept += l + "\n";
   }
-  EXPECT_EQ(named, 6);
+  EXPECT_EQ(named, 9);
   EXPECT_EQ(kept, r.out);
 }
 

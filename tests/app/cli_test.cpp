@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -212,7 +213,12 @@ std::string terminalSession(const std::filesystem::path &home,
     for (size_t at = shown.find("DRAVIK  c> "); at != std::string::npos;
          at = shown.find("DRAVIK  c> ", at + 1))
       ++seen;
-    if (next < keys.size() && seen > prompts) {
+    // Keys typed before the line editor has put the terminal into raw mode
+    // may be flushed when it does; on Linux the master side reports the
+    // pair's modes, so wait for canonical input to be off.
+    termios mode{};
+    const bool raw = tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+    if (next < keys.size() && seen > prompts && raw) {
       const std::string &k = keys[next++];
       if (write(master, k.data(), k.size()) != static_cast<ssize_t>(k.size())) break;
       prompts = seen;

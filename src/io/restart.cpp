@@ -112,7 +112,6 @@ std::string restartRefusal(const RotorState &s) {
 
 void SAVEROT(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   if (!s.converged) {
     ctx.con.write("(/' *** Converged operating solution does not exist ***')");
     return;
@@ -192,7 +191,6 @@ void rebuildRotor(Context &ctx) {
 
 void LOADROT(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
 
   READSTR(ctx, "Enter filename^", s.inputFileName);
   const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
@@ -313,7 +311,7 @@ void LOADROT(Context &ctx) {
     }
   }
 
-  s.altitudeKm = 999.0f;  // fluid properties given directly
+  s.altitudeKnown = false;  // fluid properties given directly
   rebuildRotor(ctx);
 
   OPDRIVE(ctx, 4, 2);
@@ -354,7 +352,6 @@ void LOADROT(Context &ctx) {
 
 void VELSAVE(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   if (s.tipRadius == 0.0f || !s.converged) {
     ctx.con.list({"Must define operating point first."});
     return;
@@ -377,7 +374,6 @@ void VELSAVE(Context &ctx) {
 
 void VELLOAD(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
 
   READSTR(ctx, "Enter input filename^", s.inputFileName);
   const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);

@@ -144,6 +144,7 @@ void quit(Context &ctx) {
 void setAltitude(Context &ctx) {
   RotorState &s = ctx.s;
   READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
+  s.altitudeKnown = true;
   ATMO(s.altitudeKm, s, ctx.sink);
   ctx.con.write(
       "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
@@ -154,18 +155,18 @@ void setAltitude(Context &ctx) {
 void setSpeedOfSound(Context &ctx) {
   readPositive(ctx, "fluid speed of sound (m/s)^", ctx.s.speedOfSound,
                "Speed of sound must be positive");
-  ctx.s.altitudeKm = 999.0f;
+  ctx.s.altitudeKnown = false;
 }
 
 void setDensity(Context &ctx) {
   readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.density, "Fluid density must be positive");
-  ctx.s.altitudeKm = 999.0f;
+  ctx.s.altitudeKnown = false;
 }
 
 void setViscosity(Context &ctx) {
   readPositive(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.viscosity,
                "Fluid viscosity must be positive");
-  ctx.s.altitudeKm = 999.0f;
+  ctx.s.altitudeKnown = false;
 }
 
 void setBodyRadius(Context &ctx) {
@@ -259,9 +260,8 @@ void setBuiltInValues(RotorState &s) {
 
 void SETDEFS(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
-  s.pi = 4.0f * std::atan(1.0f);
   s.altitudeKm = 0.0f;
+  s.altitudeKnown = true;
   ATMO(s.altitudeKm, s, ctx.sink);
 
   setBuiltInValues(s);

@@ -59,7 +59,6 @@ using StationMatrix = FArray2<float, 1, IX, 1, IX>;
 struct Session {
   int32_t fileUnit = 0;
   float versionNumber = 0.0f;
-  bool commandUnmatched = false;
   bool answerYes = false;
   bool saveToDisk = false;
   bool terseOutput = false;
@@ -75,7 +74,9 @@ struct Fluid {
   float viscosity = 0.0f;
   float speedOfSound = 0.0f;
   float altitudeKm = 0.0f;
-  float pi = 0.0f;
+  // An altitude is known for the case store: the fluid came from ATMO, or an
+  // altitude was typed for it. Cleared when a fluid property is given directly.
+  bool altitudeKnown = false;
 };
 
 // Rotor geometry: blade count, radii, stations, chord and blade angles.

@@ -153,7 +153,7 @@ void PLOTPOLR(Context &ctx) {
   if (s.flightSpeed == 0.0f) s.flightSpeed = s.speedOfSound;
   const float w = mach * s.speedOfSound / s.flightSpeed;
   const float re = s.reynoldsRef;
-  const float degPerRad = 180.0f / s.pi;
+  const float degPerRad = 180.0f / kPi;
 
   // Axis ranges: CL in steps of 0.2, CD of 0.01, alpha of 2 degrees.
   const float clTick = 0.2f, cdTick = 0.01f, aTick = 2.0f;

@@ -28,7 +28,6 @@ TEST(StartUp, BuiltInValuesWithoutFile) {
   EXPECT_TRUE(s.freeWake);
   EXPECT_EQ(s.hardcopyState, -999);
   EXPECT_EQ(s.ductVelRatio, 1.0f);
-  EXPECT_FLOAT_EQ(s.pi, 3.14159265f);
   // Stall angles derived from the section values: CLmax 1.5, slope 6.28, band 0.1.
   EXPECT_FLOAT_EQ(s.alphaClMaxLo, 1.5f / 6.28f - 0.1f / 6.28f);
   EXPECT_EQ(s.sectionCm(30), -0.1f);

@@ -133,7 +133,7 @@ TEST_P(FluidValues, NonPositiveIsRefusedAndAskedAgain) {
   // read as a command, not eaten as an answer.
   const ProgramRun run(std::string(p.word) + "\n0\n-1\n2.5\nHARD\nQUIT\n");
   EXPECT_EQ(run.s().*p.field, 2.5f);
-  EXPECT_EQ(run.s().altitudeKm, 999.0f);
+  EXPECT_FALSE(run.s().altitudeKnown);
   EXPECT_EQ(run.result().output.find(p.refusal) != std::string::npos, true);
   int refusals = 0;
   for (const auto &l : run.result().lines()) refusals += l == p.refusal;

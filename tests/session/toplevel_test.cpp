@@ -1,11 +1,12 @@
 // Whole-program sessions at the top level: banner, command list, the
 // commands that act on the spot, and the end of a run.
+#include "menus/toplevel.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -124,9 +125,10 @@ TEST(TopLevel, FluidCommandsMarkHandSetProperties) {
   EXPECT_EQ(run.s().speedOfSound, 1480.0f);
   EXPECT_EQ(run.s().density, 998.0f);
   EXPECT_EQ(run.s().viscosity, 0.001f);
-  EXPECT_EQ(run.s().altitudeKm, 999.0f);
+  EXPECT_FALSE(run.s().altitudeKnown);
   ProgramRun back("DENS\n998\nATMO\n2\n");
   EXPECT_EQ(back.s().altitudeKm, 2.0f);
+  EXPECT_TRUE(back.s().altitudeKnown);
   EXPECT_EQ(back.s().density, 1.007f);
 }
 

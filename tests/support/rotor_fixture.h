@@ -38,7 +38,6 @@ inline float testBladeAngle(float x) { return std::atan(0.45f / x) + 0.08f; }
 // circulation. The far-wake body radius is the hub ratio, as ARBI leaves it.
 inline void loadTestRotor(Context &ctx, int stations = 30) {
   RotorState &s = ctx.s;
-  s.pi = 4.0f * std::atan(1.0f);
   // Sea-level standard air.
   s.density = 1.2250f;
   s.viscosity = 1.7894e-5f;

@@ -19,7 +19,7 @@ namespace {
 void showSection(Context &ctx, RecordWriter &out) {
   const RotorState &s = ctx.s;
   out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
-            {180.0f * s.alphaZeroLift / s.pi, s.cdMin});
+            {180.0f * s.alphaZeroLift / kPi, s.cdMin});
   out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
             {s.liftSlope, s.clAtCdMin});
   out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
@@ -41,7 +41,7 @@ void enterLift(Context &ctx) {
   RotorState &s = ctx.s;
   // A slash keeps the last degree value typed, not the current angle.
   READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
-  s.alphaZeroLift = ctx.kept.zeroLiftDeg * s.pi / 180.0f;
+  s.alphaZeroLift = ctx.kept.zeroLiftDeg * kPi / 180.0f;
   // The stall angles are lift coefficients divided by the slope, so only a
   // positive slope is taken.
   readRealUntil(
@@ -107,9 +107,6 @@ constexpr Menu kAeroMenu{".AERO^", kAeroCommands, "Return to TOP LEVEL", 1, show
 
 }  // namespace
 
-void AEROMENU(Context &ctx) {
-  ctx.s.commandUnmatched = false;
-  runMenu(ctx, kAeroMenu);
-}
+void AEROMENU(Context &ctx) { runMenu(ctx, kAeroMenu); }
 
 }  // namespace dravik

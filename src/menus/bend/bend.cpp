@@ -122,10 +122,7 @@ constexpr Menu kBendMenu{".BEND^", kBendCommands, "Return to TOP LEVEL", 1, show
 
 }  // namespace
 
-void BENDMENU(Context &ctx) {
-  ctx.s.commandUnmatched = false;
-  runMenu(ctx, kBendMenu);
-}
+void BENDMENU(Context &ctx) { runMenu(ctx, kBendMenu); }
 
 void EILOAD(Context &ctx) {
   RotorState &s = ctx.s;
@@ -165,7 +162,7 @@ void SETWORK(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   for (int i = 1; i <= n; ++i) s.bladeAngle(i) = s.bladeAngleRef(i) + stationTwist(s, i);
-  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / s.pi;
+  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
   s.converged = false;
@@ -175,7 +172,7 @@ void SETSTAT(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   for (int i = 1; i <= n; ++i) s.bladeAngleRef(i) = s.bladeAngle(i) - stationTwist(s, i);
-  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / s.pi;
+  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
   s.converged = false;

@@ -17,7 +17,7 @@ void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
       "          (deg)   (N-m)    (N-m)    (N-m) ','    (N)  ')");
   for (int i = 1; i <= n; i += step)
     out.write("(1X,I2,F7.3,F7.3,F7.3,F7.2,F9.2,F9.2,F9.2,F9.1)",
-              {i, s.stationRadius(i), s.deflX(i), s.deflZ(i), s.rotY(i) * 180.0f / s.pi,
+              {i, s.stationRadius(i), s.deflX(i), s.deflZ(i), s.rotY(i) * 180.0f / kPi,
                s.momentZ(i) * s3, s.momentX(i) * s3, s.momentY(i) * s3, s.forceY(i) * s2});
 
   // Strains from the change of rotation and extension across each station,

@@ -339,9 +339,6 @@ constexpr Menu kDesignMenu{".DESI^", kDesignCommands};
 
 }  // namespace
 
-void DESMENU(Context &ctx) {
-  ctx.s.commandUnmatched = false;
-  runMenu(ctx, kDesignMenu);
-}
+void DESMENU(Context &ctx) { runMenu(ctx, kDesignMenu); }
 
 }  // namespace dravik

@@ -54,7 +54,7 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
       continue;
     }
     // The angle is kept in radians: one that overflows there is no angle.
-    if (!std::isfinite(a * s.pi / 180.0f)) {
+    if (!std::isfinite(a * kPi / 180.0f)) {
       ctx.con.list({"Blade angle out of range"});
       continue;
     }
@@ -77,7 +77,6 @@ void clearNacelle(Context &ctx) {
 
 void ARBI(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   s.converged = false;
 
   // A rotor without blades gives no solution (every solve would end in a
@@ -138,7 +137,7 @@ void ARBI(Context &ctx) {
   // Splines of chord and angle in the spacing parameter of the grid.
   RowArray tRow, chordSlope, angleSlope;
   for (int i = 1; i <= n; ++i) {
-    tab.angle(i) = tab.angle(i) * s.pi / 180.0f;
+    tab.angle(i) = tab.angle(i) * kPi / 180.0f;
     tRow(i) = TINVRT(s, tab.radius(i), ctx.sink);
   }
   stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
@@ -163,7 +162,6 @@ void ARBI(Context &ctx) {
 
 void INTE(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   // Without a rotor the stations carry no spline parameter to fit over.
   if (!rotorDefined(ctx)) return;
 
@@ -195,8 +193,8 @@ void INTE(Context &ctx) {
     const float t = TINVRT(s, x, ctx.sink);
     rr(i) = x;
     chordM(i) = SPLVAL(t, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns) * s.tipRadius;
-    angleDeg(i) = SPLVAL(t, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns) *
-                  180.0f / s.pi;
+    angleDeg(i) =
+        SPLVAL(t, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns) * 180.0f / kPi;
     n = i;
   }
 
@@ -229,7 +227,6 @@ void INTE(Context &ctx) {
 
 void NACE(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   if (!rotorDefined(ctx)) return;
 
   READSTR(ctx, "Enter nacelle cross-sectional area data file^", s.inputFileName);

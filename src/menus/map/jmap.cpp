@@ -63,7 +63,6 @@ void drawMapPage(Context &ctx, const MapField &f) {
 
 void JMAPRUN(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   if (!rotorDefined(ctx)) return;
   if (const std::string_view fault = mapConditionFault(s); !fault.empty()) {
     ctx.con.list({fault});
@@ -90,7 +89,7 @@ void JMAPRUN(Context &ctx) {
 
   // The map is on the console already; a file that cannot be written loses
   // only the copy.
-  if (!writeMapDump(name, s.caseName, field, s.pi))
+  if (!writeMapDump(name, s.caseName, field, kPi))
     ctx.con.list({"Dump file " + name + " could not be written.  The map is not saved"});
   drawMapPage(ctx, field);
 }

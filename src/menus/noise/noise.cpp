@@ -235,7 +235,6 @@ void NOISLEG(Context &ctx, float ch, float x, float y, float ox, float oy, float
 
 void NOISSIG(Context &ctx) {
   RotorState &s = ctx.s;
-  s.commandUnmatched = false;
   if (!signatureAvailable(ctx)) return;
 
   readObserver(ctx);

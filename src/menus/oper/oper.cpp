@@ -22,7 +22,7 @@ namespace {
 
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
-  return s.flightSpeed / (s.tipRadius * s.pi * rpm / 30.0f);
+  return s.flightSpeed / (s.tipRadius * kPi * rpm / 30.0f);
 }
 
 // A rotor, a flight speed, a fluid density and a speed of sound: the
@@ -75,7 +75,7 @@ void setSpeed(Context &ctx) {
 void changeAngle(Context &ctx) {
   float d = 0.0f;
   READREAL(ctx, "angle change (deg)^", d);
-  shiftBladeAngles(ctx.s, d * ctx.s.pi / 180.0f);
+  shiftBladeAngles(ctx.s, d * kPi / 180.0f);
   ctx.s.converged = false;
 }
 
@@ -176,7 +176,7 @@ void prescribeLoad(Context &ctx, int kind) {
   if (s.converged) SOLSHOW(ctx);
   const float change = kind == 1 ? s.bladeAngle(n) - tipAngle0 : s.bladeAngleChange;
   if (answer != "P   " && s.converged)
-    ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / s.pi});
+    ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / kPi});
   if (!s.converged && change != 0.0f) {
     // A failed solve does not leave the blades twisted by its last iterate.
     shiftBladeAngles(s, -change);
@@ -197,7 +197,10 @@ void addCase(Context &ctx) {
     ctx.con.list({"Case arrays too small.  Increase ICASX."});
     return;
   }
-  if (s.altitudeKm == 999.0f) READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
+  if (!s.altitudeKnown) {
+    READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
+    s.altitudeKnown = true;
+  }
   storeCase(s, s, s, s);
 }
 
@@ -332,13 +335,10 @@ void CASELIST(Context &ctx) {
       "                       /1X,' --   ------   -----   ------   ----')");
   for (int n = 1; n <= s.caseCount; ++n)
     ctx.con.write("(1X,   I3,  F9.4,    F8.2,   F9.2,    F7.1)",
-                  {int32_t{n}, s.caseAdvRatio(n), s.caseTipAngle(n) * 180.0f / s.pi, s.caseSpeed(n),
+                  {int32_t{n}, s.caseAdvRatio(n), s.caseTipAngle(n) * 180.0f / kPi, s.caseSpeed(n),
                    s.caseAltitude(n)});
 }
 
-void OPERMENU(Context &ctx) {
-  ctx.s.commandUnmatched = false;
-  runMenu(ctx, kOperMenu);
-}
+void OPERMENU(Context &ctx) { runMenu(ctx, kOperMenu); }
 
 }  // namespace dravik

@@ -32,7 +32,7 @@ void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
   const float lam = s.advanceRatio;
   const float kMinus1 = s.wakePitchFactor - 1.0f;
   // An unloaded rotor (K = 1) has no optimum circulation to compare with.
-  const float circScale = kMinus1 != 0.0f ? s.bladeCountReal / (4.0f * s.pi * lam * kMinus1) : 0.0f;
+  const float circScale = kMinus1 != 0.0f ? s.bladeCountReal / (4.0f * kPi * lam * kMinus1) : 0.0f;
   for (int i = 1; i <= s.stationCount; ++i) {
     cl(i) = s.sectionCl(i);
     circ(i) = s.gam(i) * circScale;
@@ -115,7 +115,7 @@ void PLOTGEOM(Context &ctx) {
     // every one of a huge blade count would keep the plot busy for minutes.
     const int spokes = std::min(s.bladeCount, kMaxSpokes);
     for (int k = 2; k <= spokes; ++k) {
-      const float angle = 2.0f * s.pi * static_cast<float>(k - 1) / static_cast<float>(spokes);
+      const float angle = 2.0f * kPi * static_cast<float>(k - 1) / static_cast<float>(spokes);
       PLMOVE(ctx, 0.0f, 0.0f, 3);
       PLMOVE(ctx, 0.1f * std::cos(angle), 0.1f * std::sin(angle), 2);
     }
@@ -155,9 +155,9 @@ void PLOTDIST(Context &ctx) {
   const float y2 = h + 3.0f * ch;
   const float y3 = h + 1.0f * ch;
   legendItem(ctx, 0.0f, y1, ch, "V/hR = ", s.advanceRatio, 4);
-  legendItem(ctx, 0.3f, y1, ch, "      BTIP = ", s.bladeAngle(n) * 180.0f / s.pi, 3);
-  legendItem(ctx, 0.0f, y2, ch, "TC   = ", 2.0f * s.thrustCoef / s.pi, 4);
-  legendItem(ctx, 0.3f, y2, ch, "      PC   = ", 2.0f * s.powerCoef / s.pi, 4);
+  legendItem(ctx, 0.3f, y1, ch, "      BTIP = ", s.bladeAngle(n) * 180.0f / kPi, 3);
+  legendItem(ctx, 0.0f, y2, ch, "TC   = ", 2.0f * s.thrustCoef / kPi, 4);
+  legendItem(ctx, 0.3f, y2, ch, "      PC   = ", 2.0f * s.powerCoef / kPi, 4);
   legendItem(ctx, 0.0f, y3, ch, "m    = ", s.thrustCoef / s.powerCoef, 4);
   legendItem(ctx, 0.3f, y3, ch, "   IDEAL m = ", s.thrustInv / s.powerInv, 4);
   PLBREAK(ctx);
@@ -220,10 +220,10 @@ void PLOTCASE(Context &ctx) {
     const float y = yHead - 1.5f * ch * static_cast<float>(k);
     PLNUMBER(ctx, 0.0f, y, ch, static_cast<float>(k), 0.0f, -1);
     PLNUMBER(ctx, 4.0f * ch, y, ch, s.advanceRatio, 0.0f, 4);
-    PLNUMBER(ctx, 12.0f * ch, y, ch, s.bladeAngle(n) * 180.0f / s.pi, 0.0f, 2);
+    PLNUMBER(ctx, 12.0f * ch, y, ch, s.bladeAngle(n) * 180.0f / kPi, 0.0f, 2);
     PLNUMBER(ctx, 19.0f * ch, y, ch, s.flightSpeed, 0.0f, 2);
     PLNUMBER(ctx, 26.0f * ch, y, ch, s.altitudeKm, 0.0f, 2);
-    PLNUMBER(ctx, 33.0f * ch, y, ch, 2.0f * s.thrustCoef / s.pi, 0.0f, 4);
+    PLNUMBER(ctx, 33.0f * ch, y, ch, 2.0f * s.thrustCoef / kPi, 0.0f, 4);
     PLNUMBER(ctx, 41.0f * ch, y, ch, s.thrustCoef / s.powerCoef, 0.0f, 3);
   }
   endPage(ctx);
@@ -254,7 +254,7 @@ void PLOTSWEP(Context &ctx) {
   }
   // A value above 5 is an rpm.
   const auto toAdvance = [&s](float v) {
-    return v > 5.0f ? s.flightSpeed / (v * s.pi / 30.0f * s.tipRadius) : v;
+    return v > 5.0f ? s.flightSpeed / (v * kPi / 30.0f * s.tipRadius) : v;
   };
   a = toAdvance(a);
   b = toAdvance(b);
@@ -268,8 +268,10 @@ void PLOTSWEP(Context &ctx) {
     READYN(ctx, "Overwrite case accumulator with operating points ?^", s.answerYes);
     if (s.answerYes) s.caseCount = 0;
   }
-  if (s.altitudeKm == 999.0f)
+  if (!s.altitudeKnown) {
     READREAL(ctx, "Enter altitude (km) for case accumulator^", s.altitudeKm);
+    s.altitudeKnown = true;
+  }
 
   const float lam0 = s.advanceRatio;
   ctx.con.list({"Calculating operating points..."});
@@ -308,7 +310,7 @@ void PLOTSWEP(Context &ctx) {
   PLPEN(ctx, 4);
   PLTEXT(ctx, 0.0f, h + 4.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
   PLPEN(ctx, 3);
-  legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.bladeAngle(s.stationCount) * 180.0f / s.pi,
+  legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.bladeAngle(s.stationCount) * 180.0f / kPi,
              3);
   PLBREAK(ctx);
   PLCURVE(ctx, count, x.at(1), ct.at(1), 0.0f, 1.0f, 0.0f, yScale);

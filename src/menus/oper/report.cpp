@@ -45,7 +45,7 @@ Summary summarise(const RotorState &s) {
   m.efficiency = loadRatio(s.thrustCoef, s.powerCoef);
   m.rpm = rotorRpm(s);
   m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
-  m.thrustCoef = m.thrust / ((v * v) * rho * s.pi * (r * r) * 0.5f);
+  m.thrustCoef = m.thrust / ((v * v) * rho * kPi * (r * r) * 0.5f);
   m.effInduced = loadRatio(s.thrustInv, s.powerInv);
   // Past Tcoef = -1 (a windmill loaded beyond what momentum theory can
   // carry) the actuator disk has no ideal efficiency: the value is handed on
@@ -56,7 +56,7 @@ Summary summarise(const RotorState &s) {
   const float d = 2.0f * r;       // diameter
   m.ct = m.thrust / ((n * n) * rho * (d * d * d * d));
   m.cp = m.power / ((n * n * n) * rho * (d * d * d * d * d));
-  m.j = lam * s.pi;
+  m.j = lam * kPi;
   return m;
 }
 
@@ -72,7 +72,7 @@ void writeStation(const Context &ctx, RecordWriter &out, int i) {
   const float effi = wakeInducedEfficiency(ctx, i);
 
   out.write("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
-            FmtList{int32_t{i}, x, s.chord(i), 180.0f * s.bladeAngle(i) / s.pi, s.sectionCl(i),
+            FmtList{int32_t{i}, x, s.chord(i), 180.0f * s.bladeAngle(i) / kPi, s.sectionCl(i),
                     s.stalled(i) ? 's' : ' ', s.sectionCd(i), reynoldsThousands(s.reynolds(i)),
                     mach, effi, s.profileEfficiency(i), s.nacelleAxialVel(i)});
 }
@@ -173,7 +173,7 @@ void SOLREPT(Context &ctx, int unit, RecordWriter &out) {
 void SOLSHOW(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.consoleStationStride, true); }
 
 float rotorRpm(const RotorState &s) {
-  return s.flightSpeed / (s.tipRadius * s.advanceRatio * s.pi / 30.0f);
+  return s.flightSpeed / (s.tipRadius * s.advanceRatio * kPi / 30.0f);
 }
 
 bool solutionShowable(const RotorState &s) {

@@ -28,7 +28,7 @@ void SETGRID(Context &ctx) {
   // The outer grid needs at least two intervals; test before dividing by n.
   if (n < 1 || s.wakeStationCount - n < 2) cannotFill(ctx);
 
-  s.stationAngleStep = 0.5f * s.pi / static_cast<float>(n);
+  s.stationAngleStep = 0.5f * kPi / static_cast<float>(n);
   const float h = s.hubRadiusRatio;
   const float tau = s.tipRadiusRatio;
   // Edge radius of the annuli as a function of the spacing parameter.

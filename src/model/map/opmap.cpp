@@ -56,7 +56,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
     return MapStatus::NoTipSpeed;
   }
   const int n = s.stationCount;
-  const float pi = s.pi;
+  const float pi = kPi;
   f.jCount = req.jCount;
   f.cpCount = req.cpCount;
   f.beta75 = bladeAngleAt(s, 0.75f, sink);

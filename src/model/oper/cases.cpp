@@ -26,6 +26,7 @@ void selectCase(RotorState &s, int k, MessageSink &sink) {
   s.advanceRatio = s.caseAdvRatio(k);
   s.flightSpeed = s.caseSpeed(k);
   s.altitudeKm = s.caseAltitude(k);
+  s.altitudeKnown = true;
   ATMO(s.altitudeKm, s, sink);
   shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
 }

@@ -145,7 +145,7 @@ void potinflReference(RotorState &s) {
   // Induced tangential velocity from the potential: the 1/2 is the bound
   // sheet's own share at its station.
   for (int i = 1; i <= ii; ++i) {
-    const float f = 0.5f * blades / s.pi / x(i);
+    const float f = 0.5f * blades / kPi / x(i);
     s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 0.5f;
     for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
     s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
@@ -282,7 +282,7 @@ VECTOR_CLONES void POTINFL(Context &ctx) {
   // Induced tangential velocity from the potential: the 1/2 is the bound
   // sheet's own share at its station.
   for (int i = 1; i <= ii; ++i) {
-    const float f = 0.5f * blades / s.pi / x(i);
+    const float f = 0.5f * blades / kPi / x(i);
     acc[i][i] = acc[i][i] + 0.5f;
     for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * acc[i][j];
     s.inducedTanAdw(i) = f * acc[i][0];

@@ -81,7 +81,7 @@ void GMINFL(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
-  const float pi = s.pi;
+  const float pi = kPi;
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i) s.inducedTanGam(i, j) = 0.0f;
 

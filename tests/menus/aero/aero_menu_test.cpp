@@ -159,7 +159,7 @@ TEST_F(AeroMenu, ReflectTwiceRestores) {
 
 TEST_F(AeroMenu, ReflectMirrorsZeroLiftAngle) {
   run("AERO\nLIFT\n-2\n/\n/\n/\n/\nREFL\n");
-  EXPECT_NEAR(state().alphaZeroLift, 2.0f * state().pi / 180.0f, 1e-7f);
+  EXPECT_NEAR(state().alphaZeroLift, 2.0f * kPi / 180.0f, 1e-7f);
 }
 
 TEST_F(AeroMenu, LiftPromptsInOrderAndSetsCurve) {
@@ -193,7 +193,7 @@ TEST_F(AeroMenu, LettersAtPromptAskAgainSilently) {
   EXPECT_EQ(countLine(r.lines(), "Zero-lift alpha (deg)    r> "), 2);
   EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha)  (/rad)   r> "), 2);
   EXPECT_FALSE(r.contains("not recognized"));
-  EXPECT_NEAR(state().alphaZeroLift, 1.5f * state().pi / 180.0f, 1e-7f);
+  EXPECT_NEAR(state().alphaZeroLift, 1.5f * kPi / 180.0f, 1e-7f);
   EXPECT_EQ(state().liftSlope, 6.28f);
 }
 
@@ -235,7 +235,7 @@ TEST_F(AeroMenu, ReferenceReynoldsNumberMustBePositive) {
 TEST_F(AeroMenu, SlashAfterReflectRestoresLastTypedZeroLiftAngle) {
   // The slash keeps the last typed degree value, not the reflected angle.
   run("AERO\nLIFT\n3\n/\n/\n/\n/\nREFL\nLIFT\n/\n/\n/\n/\n/\n");
-  EXPECT_NEAR(state().alphaZeroLift, 3.0f * state().pi / 180.0f, 1e-7f);
+  EXPECT_NEAR(state().alphaZeroLift, 3.0f * kPi / 180.0f, 1e-7f);
   EXPECT_EQ(state().clMax, 0.5f);  // the rest stays reflected
   EXPECT_TRUE(state().aeroReflected);
 

@@ -70,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(HubRatios, GridInverse, ::testing::Values(0.0f, 0.1f, 0
 TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
   Harness h;
   RotorState &s = h.ctx->s;
-  s.pi = 4.0f * std::atan(1.0f);
   s.stationCount = 30;
   s.wakeStationCount = 45;
   s.hubRadiusRatio = 0.15f;
@@ -89,7 +88,6 @@ TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
 TEST(Arbi, ConstantChordAndAngleReachEveryStation) {
   Session w(arbiScript({"0.2 0.1 20", "0.6 0.1 20", "1.0 0.1 20"}, "3\n55\n1.5\n0.3\n"));
   w.s.converged = true;
-  w.s.commandUnmatched = true;
   for (int i = 1; i <= 30; ++i) w.s.nacelleAxialVel(i) = 0.3f;
   ARBI(w.ctx());
   const RotorState &s = w.s;
@@ -101,10 +99,9 @@ TEST(Arbi, ConstantChordAndAngleReachEveryStation) {
   EXPECT_FLOAT_EQ(s.wakeBodyRadius, 0.2f);
   EXPECT_EQ(w.ctx().kept.arbiHubRadius, 0.3f);
   EXPECT_FALSE(s.converged);
-  EXPECT_FALSE(s.commandUnmatched);
   for (int i = 1; i <= 30; ++i) {
     EXPECT_NEAR(s.chord(i), 0.1f, 1e-6f) << i;
-    EXPECT_NEAR(s.bladeAngle(i), 20.0f * s.pi / 180.0f, 1e-6f) << i;
+    EXPECT_NEAR(s.bladeAngle(i), 20.0f * dravik::kPi / 180.0f, 1e-6f) << i;
     EXPECT_EQ(s.bladeAngleRef(i), s.bladeAngle(i));
     EXPECT_EQ(s.nacelleAxialVel(i), 0.0f);
   }
@@ -140,7 +137,7 @@ TEST(Arbi, StartingAdvanceRatioFollowsTheMidBladeAngle) {
   w.s.alphaZeroLift = -0.05f;
   w.s.ductVelRatio = 0.8f;
   ARBI(w.ctx());
-  const float a = 30.0f * w.s.pi / 180.0f + 0.05f;
+  const float a = 30.0f * dravik::kPi / 180.0f + 0.05f;
   EXPECT_NEAR(w.s.advanceRatio, w.s.stationRadius(16) * std::tan(a), 2e-6f);
   EXPECT_FLOAT_EQ(w.s.wakeAdvanceRatio, w.s.advanceRatio * 0.8f);
 }

@@ -212,7 +212,7 @@ TEST(OperMenu, AnglAddsToEveryBladeAngle) {
   Session t("ANGL\n2.5");
   const RotorState &a = plain.s();
   const RotorState &b = t.s();
-  const float d = 2.5f * b.pi / 180.0f;
+  const float d = 2.5f * dravik::kPi / 180.0f;
   for (int i = 1; i <= b.stationCount; ++i) {
     EXPECT_FLOAT_EQ(b.bladeAngle(i), a.bladeAngle(i) + d) << i;
     EXPECT_FLOAT_EQ(b.bladeAngleRef(i), a.bladeAngleRef(i) + d) << i;

@@ -57,7 +57,6 @@ struct Global {
 };
 
 void fill(RotorState &s, const Global &g = Global{}) {
-  s.pi = 4.0f * std::atan(1.0f);
   s.bladeCount = static_cast<int32_t>(g.bladeCount);
   s.bladeCountReal = static_cast<float>(g.bladeCount);
   s.tipRadius = static_cast<float>(g.radius);
@@ -88,7 +87,7 @@ void fill(RotorState &s, const Global &g = Global{}) {
     const Station &t = kStations[i - 1];
     s.stationRadius(i) = static_cast<float>(t.x);
     s.chord(i) = static_cast<float>(t.chord);
-    s.bladeAngle(i) = static_cast<float>(t.betaDeg) * s.pi / 180.0f;
+    s.bladeAngle(i) = static_cast<float>(t.betaDeg) * dravik::kPi / 180.0f;
     s.sectionCl(i) = static_cast<float>(t.cl);
     s.stalled(i) = t.stalled;
     s.sectionCd(i) = static_cast<float>(t.cd);

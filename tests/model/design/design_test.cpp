@@ -257,7 +257,7 @@ std::vector<float> designedK(int blades, float lbar, bool gradedMomentum) {
   EXPECT_LT(w, 0.03f);  // light loading
   const int n = s.stationCount;
   StationArray g, gs;
-  for (int i = 1; i <= n; ++i) g(i) = s.bladeCountReal * s.gam(i) / (2.0f * s.pi * lbar * w);
+  for (int i = 1; i <= n; ++i) g(i) = s.bladeCountReal * s.gam(i) / (2.0f * kPi * lbar * w);
   EXPECT_EQ(SPLINE(g.at(1), gs.at(1), s.stationRadius.at(1), n), SplineStatus::Ok);
   std::vector<float> k;
   for (float x : {0.30f, 0.50f, 0.70f, 0.80f, 0.90f, 0.95f})

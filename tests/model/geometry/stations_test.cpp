@@ -20,7 +20,6 @@ struct Grid {
   Harness h;
   RotorState &s = h.ctx->s;
   Grid(int n, float hub) {
-    s.pi = 4.0f * std::atan(1.0f);
     s.stationCount = n;
     s.wakeStationCount = n + n / 2;
     s.hubRadiusRatio = hub;
@@ -83,9 +82,9 @@ TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
   // Fine at both ends, coarse in the middle.
   EXPECT_LT(s.stationWidth(1), s.stationWidth(15));
   EXPECT_LT(s.stationWidth(30), s.stationWidth(15));
-  EXPECT_FLOAT_EQ(s.stationAngleStep, s.pi / 60.0f);
-  EXPECT_FLOAT_EQ(s.stationAngle(1), 0.5f * s.pi / 60.0f);
-  EXPECT_FLOAT_EQ(s.stationAngle(30), 29.5f * s.pi / 60.0f);
+  EXPECT_FLOAT_EQ(s.stationAngleStep, kPi / 60.0f);
+  EXPECT_FLOAT_EQ(s.stationAngle(1), 0.5f * kPi / 60.0f);
+  EXPECT_FLOAT_EQ(s.stationAngle(30), 29.5f * kPi / 60.0f);
 }
 
 TEST(StationGrid, MirrorNodesReflectAtHubAndTip) {

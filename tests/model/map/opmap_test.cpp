@@ -202,7 +202,7 @@ TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
   EXPECT_EQ(sink.count("(/ ' J =',F6.3,'  yields excessive freestream Mach ="), 2);
   // The speed of the last J swept stays, at the tip speed of entry.
   EXPECT_NEAR(r.s.flightSpeed / r.s.advanceRatio, 0.3f * r.s.speedOfSound, 1e-3f);
-  EXPECT_NEAR(r.s.advanceRatio, 10.1f / r.s.pi, 1e-5f);
+  EXPECT_NEAR(r.s.advanceRatio, 10.1f / kPi, 1e-5f);
 }
 
 TEST(MapSweep, ANonPositiveJIsSkipped) {

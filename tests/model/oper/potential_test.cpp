@@ -150,7 +150,7 @@ TEST(Potential, ResponseIsReciprocal) {
       return (1.0f / x + k * x) * (s.stationRadius(j + 1) - s.stationRadius(j - 1));
     };
     auto scaled = [&](int i, int j) {
-      const float f = 0.5f * s.bladeCountReal / s.pi / s.stationRadius(i);
+      const float f = 0.5f * s.bladeCountReal / kPi / s.stationRadius(i);
       return s.inducedTanGam(i, j) / (f * weight(j));
     };
     const int last = duct ? n : n - 1;
@@ -174,7 +174,7 @@ TEST(Potential, ManyBladesApproachMomentumTheory) {
     r.run();
     float worst = 0.0f;
     for (int i = 5; i <= 20; ++i) {  // clear of hub and tip
-      const float momentum = blades * r.s.gam(i) / (4.0f * r.s.pi * r.s.stationRadius(i));
+      const float momentum = blades * r.s.gam(i) / (4.0f * kPi * r.s.stationRadius(i));
       worst = std::max(worst, std::fabs(r.inducedAt(i) / momentum - 1.0f));
     }
     EXPECT_LT(worst, previous) << blades << " blades";

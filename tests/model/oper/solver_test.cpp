@@ -293,7 +293,7 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
     EXPECT_LT(s.thrustCoef, 0.0f) << advance;
     EXPECT_LT(s.powerCoef, 0.0f) << advance;
     for (int i = 1; i <= s.stationCount; ++i) ASSERT_LT(s.gam(i), 0.0f) << i;
-    EXPECT_LT(-s.powerCoef * 2.0f / s.pi, 16.0f / 27.0f);
+    EXPECT_LT(-s.powerCoef * 2.0f / kPi, 16.0f / 27.0f);
   }
 }
 

@@ -249,7 +249,7 @@ TEST(GradedMomentumInfluence, TipLossExponentIsCappedAtTwenty) {
   testing::setTestCirculation(r.ctx);
   GMINFL(r.ctx);
   const float x = s.stationRadius(5);
-  EXPECT_FLOAT_EQ(s.inducedTanGam(5, 5), 2.0f / (4.0f * s.pi * x));
+  EXPECT_FLOAT_EQ(s.inducedTanGam(5, 5), 2.0f / (4.0f * dravik::kPi * x));
   EXPECT_EQ(s.inducedTanAdw(5), 0.0f);  // a capped exponent is constant
 }
 

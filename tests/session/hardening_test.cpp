@@ -204,3 +204,90 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace dravik
+
+namespace dravik {
+namespace {
+
+// ---- SAVE, LOAD, SAVE writes the same bytes ----
+
+struct SavedState {
+  const char *name;
+  std::string script;     // ends at the top level with the rotor solved
+  std::string file = "";  // written as given.rst before the script runs
+};
+
+// The example restart file with some lines replaced (1-based line numbers).
+std::string exampleWith(std::initializer_list<std::pair<int, const char *>> lines) {
+  std::string out;
+  int n = 0;
+  for (const std::string &l : testing::splitLines(testing::exampleText("propeller.rst"))) {
+    ++n;
+    std::string line = l;
+    for (const auto &[k, text] : lines)
+      if (k == n) line = text;
+    out += line + "\n";
+  }
+  return out;
+}
+
+void PrintTo(const SavedState &c, std::ostream *os) { *os << c.name; }
+
+class SaveLoadSave : public ::testing::TestWithParam<SavedState> {};
+
+TEST_P(SaveLoadSave, SecondFileIsTheFirstByteForByte) {
+  ScratchDir dir;
+  dir.writeFile("nacelle.dat", testing::exampleText("nacelle.dat"));
+  dir.writeFile("slip.dat", testing::exampleText("slipstream.dat"));
+  if (!GetParam().file.empty()) dir.writeFile("given.rst", GetParam().file);
+  const ProgramRun first(GetParam().script + "SAVE\nfirst.rst\nQUIT\n");
+  ASSERT_TRUE(first.s().converged) << first.output();
+  const std::string a = dir.readFile("first.rst");
+  ASSERT_FALSE(a.empty()) << first.output();
+  const ProgramRun second("LOAD\nfirst.rst\nSAVE\nsecond.rst\nQUIT\n");
+  ASSERT_TRUE(second.s().converged) << second.output();
+  EXPECT_EQ(dir.readFile("second.rst"), a);
+  // And once more: a loaded rotor is a fixed point.
+  const ProgramRun third("LOAD\nsecond.rst\nSAVE\nthird.rst\nQUIT\n");
+  EXPECT_EQ(dir.readFile("third.rst"), a);
+}
+
+std::string prop() { return testing::exampleText("propeller.arbi"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SaveLoadSave,
+    ::testing::Values(
+        SavedState{"PlainPropeller", prop() + "OPER\nADVA\n0.2\n\n"},
+        SavedState{"PropellerAtThrustFixedPitch", prop() + "OPER\nADVA\n0.2\nTHRU\n300\nP\n\n"},
+        SavedState{"PropellerAtThrustFixedRpm", prop() + "OPER\nADVA\n0.2\nTHRU\n300\nR\n\n"},
+        SavedState{"PropellerAtTorqueOtherRpm", prop() + "OPER\nADVA\n0.2\nTORQ\n20\nD\n2500\n\n"},
+        SavedState{"PropellerAtPowerFixedPitch", prop() + "OPER\nADVA\n0.2\nPOWE\n5000\nP\n\n"},
+        SavedState{"RigidWakeAtThrust", prop() + "OPER\nWAKE\nADVA\n0.2\nTHRU\n300\nP\n\n"},
+        SavedState{"RigidWakeGradedMomentumAtPower",
+                   prop() + "OPER\nWAKE\nFORM\nADVA\n0.2\nPOWE\n5000\nP\n\n"},
+        SavedState{"GradedMomentum", prop() + "OPER\nFORM\nADVA\n0.25\n\n"},
+        SavedState{"GradedMomentumAtThrust", prop() + "OPER\nFORM\nADVA\n0.25\nTHRU\n200\nP\n\n"},
+        SavedState{"DuctedSelfDeformingWake", prop() + "DUCT\n0.9\nOPER\nADVA\n0.2\n\n"},
+        SavedState{"DuctedAtThrust", prop() + "DUCT\n0.9\nOPER\nADVA\n0.2\nTHRU\n300\nP\n\n"},
+        SavedState{"DuctedRigidWake", prop() + "DUCT\n1.1\nOPER\nWAKE\nADVA\n0.2\n\n"},
+        SavedState{"NacelleAndBody", prop() + "NACE\nnacelle.dat\nWAKR\n0.2\nOPER\nADVA\n0.2\n\n"},
+        SavedState{"ExternalSlipstream", prop() + "VLOA\nslip.dat\n1\n-1\nOPER\nADVA\n0.2\n\n"},
+        SavedState{"Windmill",
+                   testing::exampleText("design_windmill.txt").substr(0, 0) +
+                       "AERO\nREFL\n\nDESI\nINPU\n3\n5\n0.5\n0.5\n10\n0.1429\n-0.8\n-0.9\n"
+                       "POWE\n-15000\n\nOPER\nADVA\n0.125\nADVA\n0.16\n\n"},
+        SavedState{"WindmillAtPower",
+                   "AERO\nREFL\n\nDESI\nINPU\n3\n5\n0.5\n0.5\n10\n0.1429\n-0.8\n"
+                   "-0.9\nPOWE\n-15000\n\nOPER\nADVA\n0.16\nPOWE\n-10000\nR\n\n"},
+        SavedState{"NearlyUnloadedFreeWake", prop() + "OPER\nADVA\n0.2\nTHRU\n0.5\nP\n\n"},
+        SavedState{"AfterAFailedSolve", prop() + "OPER\nADVA\n0.2\nTORQ\n5000\nP\nADVA\n0.3\n\n"},
+        SavedState{"LoadedExample", "LOAD\ngiven.rst\n", testing::exampleText("propeller.rst")},
+        // Found by the restart fuzzer: a wide chord and a strong nacelle
+        // flow at two stations; the held advance ratio drifted by an ulp
+        // at each LOAD (0.200000003, 0.200000033, 0.200000018).
+        SavedState{"HeldAdvanceRatioOfAnOddRotor", "LOAD\ngiven.rst\n",
+                   exampleWith({{20, " 0.536679745 5.118532367 0.431481659 0.0"},
+                                {27, " 0.797952056 0.973735824E-01 0.30,665110 0.0"}})}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dravik

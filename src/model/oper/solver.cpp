@@ -187,6 +187,30 @@ bool residualGrew(const RotorState &s, int neq) {
   return false;
 }
 
+// The unknowns that rows II+1..II+3 hold where they are: a row whose only
+// entry is a 1 in column n, with a zero right-hand side, says that unknown n
+// does not move. Their columns go to `cols`; the count comes back.
+int pinnedUnknowns(const RotorState &s, int (&cols)[3]) {
+  const int ii = s.stationCount;
+  const int neq = ii + 3;
+  int count = 0;
+  for (int r = ii + 1; r <= neq; ++r) {
+    if (s.residual(r) != 0.0f) continue;
+    int col = 0;
+    bool identity = true;
+    for (int j = 1; j <= neq && identity; ++j) {
+      const float a = s.newtonMatrix(r, j);
+      if (a == 0.0f) continue;
+      if (a == 1.0f && col == 0)
+        col = j;
+      else
+        identity = false;
+    }
+    if (identity && col != 0) cols[count++] = col;
+  }
+  return count;
+}
+
 }  // namespace
 
 void newtonRows(Context &ctx, int kind, int hold, bool freeWakePitch) {
@@ -238,11 +262,18 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
     }
     for (int m = 1; m <= neq; ++m) s.oldResidual(m) = s.residual(m);
 
+    int pinned[3];
+    const int pinnedCount = pinnedUnknowns(s, pinned);
     if (!PIVSOLVE(NEWTX, neq, s.newtonMatrix.v, s.residual.v, 1) ||
         !allFinite(s.residual.at(1), neq)) {
       ctx.con.list({"OPSOLVE: Singular Newton matrix"});
       return SolveEnd::Singular;
     }
+    // A held unknown's step is zero exactly. Elimination with pivoting can
+    // leave a rounding residue of the other rows in it, which would move a
+    // held advance ratio, wake advance ratio or blade angle by an ulp or so
+    // at every solve: a rotor saved and loaded again would drift.
+    for (int p = 0; p < pinnedCount; ++p) s.residual(pinned[p]) = 0.0f;
 
     // Scale the whole step so that the blade angles move at most 0.05 rad.
     const float dBeta = s.residual(neq);

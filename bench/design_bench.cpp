@@ -36,7 +36,7 @@ struct DesignPoint : testing::TestRotor {
 void BM_DesignBothPasses(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    setDesignPoint(r.ctx);
+    benchmark::DoNotOptimize(setDesignPoint(r.ctx));
     DESINIT(r.ctx);
     DESDRIVE(r.ctx, DesignMode::ChordFromCl);
     benchmark::DoNotOptimize(r.s.gam(1));
@@ -48,7 +48,7 @@ BENCHMARK(BM_DesignBothPasses)->Arg(30)->Arg(40)->Apply(figures);
 // One twist re-design of the designed rotor (both passes, chord held).
 void BM_DesignRetwist(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
-  setDesignPoint(r.ctx);
+  if (setDesignPoint(r.ctx) != GridStatus::Ok) state.SkipWithError("no grid");
   DESINIT(r.ctx);
   DESDRIVE(r.ctx, DesignMode::ChordFromCl);
   r.s.desThrustCoef = r.s.thrustCoef;

@@ -183,7 +183,7 @@ void rebuildRotor(Context &ctx) {
     s.gam(i) = 0.0f;
     s.inducedTan(i) = 0.0f;
   }
-  SETGRID(ctx);
+  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
   FARWAKE(ctx);
 }
 

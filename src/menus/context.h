@@ -6,7 +6,9 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "model/geometry/stations.h"
 #include "model/map/opmap.h"
+#include "model/run.h"
 #include "model/state.h"
 #include "numeric/spline.h"
 #include "plot/plotlog.h"
@@ -15,14 +17,21 @@
 
 namespace dravik {
 
-struct Context {
-  Context(std::istream &in, std::ostream &out) : con(in, out), sink(con) {}
+// The console of a run and the sink that shows model messages on it. A base
+// of Context so that both exist before the model part is bound to the sink.
+struct ConsoleRun {
+  ConsoleRun(std::istream &in, std::ostream &out) : con(in, out), consoleSink(con) {}
+  Console con;
+  WriterSink consoleSink;  // model messages, shown on the console
+};
+
+// The model part (ctx.s, ctx.sink) comes from ModelRun, so a command hands
+// its context to any model routine as it is.
+struct Context : ConsoleRun, ModelRun {
+  Context(std::istream &in, std::ostream &out) : ConsoleRun(in, out), ModelRun(consoleSink) {}
   Context(const Context &) = delete;
   Context &operator=(const Context &) = delete;
 
-  RotorState s;
-  Console con;
-  WriterSink sink;  // model messages, shown on the console
   KeptValues kept;
   PlotLog plot;         // record of plot-primitive calls, off unless a test turns it on
   MapRanges mapRanges;  // JMAP: the J and Cp ranges last typed
@@ -35,5 +44,8 @@ struct Context {
 
 // A spline fit that failed stops the program with the fit's message.
 void stopOnSplineFailure(Context &ctx, SplineStatus status);
+
+// A station grid that could not be built stops the program with its message.
+void stopOnGridFailure(Context &ctx, GridStatus status);
 
 }  // namespace dravik

@@ -126,7 +126,7 @@ void regridRotor(Context &ctx, int oldCount) {
   stopOnSplineFailure(ctx, SPLINE(chord.at(1), chordSlope.at(1), t.at(1), oldCount));
   stopOnSplineFailure(ctx, SPLINE(angle.at(1), angleSlope.at(1), t.at(1), oldCount));
   stopOnSplineFailure(ctx, SPLINE(angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount));
-  SETGRID(ctx);
+  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
   FARWAKE(ctx);
   for (int i = 1; i <= s.stationCount; ++i) {
     const float ti = s.stationAngle(i);

@@ -26,6 +26,10 @@ void stopOnSplineFailure(Context &ctx, SplineStatus status) {
   if (status != SplineStatus::Ok) fatalStop(ctx, splineFailure(status));
 }
 
+void stopOnGridFailure(Context &ctx, GridStatus status) {
+  if (status != GridStatus::Ok) fatalStop(ctx, gridFailure(status));
+}
+
 std::string_view promptText(std::string_view prompt) {
   const size_t limit = std::min<size_t>(prompt.size(), 127);
   const size_t caret = prompt.substr(0, limit).find('^');

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cmath>
+#include <stdexcept>
 
 #include "menus/toplevel.h"
 #include "model/aero/section.h"
@@ -55,7 +56,8 @@ inline void loadTestRotor(Context &ctx, int stations = 30) {
   s.outerRadiusRatio = 3.0f;
   s.stationCount = stations;
   s.wakeStationCount = stations + stations / 2;
-  SETGRID(ctx);
+  // The fixture's station counts always fit the grid.
+  if (SETGRID(s, ctx.sink) != GridStatus::Ok) throw std::logic_error("test rotor grid");
   for (int i = 1; i <= stations; ++i) {
     const float x = s.stationRadius(i);
     s.chord(i) = testChord(x);

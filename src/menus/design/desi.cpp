@@ -102,7 +102,7 @@ bool designRotor(Context &ctx) {
 
   if (!betzAccepted(ctx)) return false;
 
-  setDesignPoint(ctx);
+  stopOnGridFailure(ctx, setDesignPoint(ctx));
   DESINIT(ctx);
   DESDRIVE(ctx, DesignMode::ChordFromCl);
   if (s.converged) SOLSHOW(ctx);

@@ -98,7 +98,7 @@ void ARBI(Context &ctx) {
 
   s.hubRadiusRatio = ctx.kept.arbiHubRadius / s.tipRadius;
   s.wakeBodyRadius = s.hubRadiusRatio;  // displacement body starts as the hub
-  SETGRID(ctx);
+  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
   FARWAKE(ctx);
 
   ArbiTable tab;

@@ -92,7 +92,7 @@ void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float
 
 }  // namespace
 
-void SETSTALL(Context &ctx) {
+void SETSTALL(ModelRun &ctx) {
   RotorState &s = ctx.s;
   s.alphaStallWidth = 2.0f * s.clStallDelta / s.liftSlope;
   s.alphaClMinLo = s.clMin / s.liftSlope + s.alphaZeroLift - s.alphaStallWidth / 2.0f;
@@ -101,13 +101,13 @@ void SETSTALL(Context &ctx) {
   s.alphaClMaxHi = s.clMax / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
 }
 
-void SECTCL(Context &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
+void SECTCL(ModelRun &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
             bool &stalled) {
   const Compressibility c = compressibility(ctx.s, w);
   liftCurve(ctx.s, c, alpha, cl, clAlpha, clW, stalled);
 }
 
-void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
+void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
             bool &stalled) {
   const RotorState &s = ctx.s;
   stalled = false;
@@ -118,7 +118,7 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
     alphaCl = 999.0f;
     alphaW = 0.0f;
     stalled = true;
-    ctx.con.list({"ALFUNC: CLmax exceeded"});
+    ctx.sink.list({"ALFUNC: CLmax exceeded"});
     return;
   }
   if (cl <= s.clMin) {
@@ -126,7 +126,7 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
     alphaCl = 999.0f;
     alphaW = 0.0f;
     stalled = true;
-    ctx.con.list({"ALFUNC: CLmin exceeded"});
+    ctx.sink.list({"ALFUNC: CLmin exceeded"});
     return;
   }
 
@@ -139,7 +139,7 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
     // Newton step: treat it like a stalled section.
     if (cAlpha == 0.0f) stalled = true;
     if (stalled) {
-      ctx.con.list({"ALFUNC: alpha(CL) function failed"});
+      ctx.sink.list({"ALFUNC: alpha(CL) function failed"});
       return;
     }
     const float step = -(c - cl) / cAlpha;
@@ -150,10 +150,10 @@ void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float
     alphaW = -cW / cAlpha;
     if (std::fabs(step) < 1.0e-5f) return;
   }
-  ctx.con.list({"ALFUNC: alpha(CL) function failed"});
+  ctx.sink.list({"ALFUNC: alpha(CL) function failed"});
 }
 
-void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
+void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
             float &cdRe) {
   const RotorState &s = ctx.s;
   const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor

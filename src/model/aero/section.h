@@ -1,26 +1,26 @@
 // Airfoil section model: lift, drag and angle of attack with their derivatives.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
 // Derives the stall angles from the lift-curve parameters.
-void SETSTALL(Context &ctx);
+void SETSTALL(ModelRun &ctx);
 
 // Section lift coefficient at angle of attack `alpha` (rad) and local
 // velocity `w` (fraction of the flight speed), with its derivatives.
-void SECTCL(Context &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
+void SECTCL(ModelRun &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
             bool &stalled);
 
 // Angle of attack for lift coefficient `cl` at local velocity `w`, with its
 // derivatives; outside the lift range dalpha/dcl is 999.
-void ALFUNC(Context &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
+void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
             bool &stalled);
 
 // Section drag coefficient at `alpha`, `w` and Reynolds number `re`, with its
 // derivatives.
-void SECTCD(Context &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
+void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
             float &cdRe);
 
 // Gives every blade station the section pitching-moment coefficient cmConst.

@@ -25,7 +25,7 @@ float tipLossFactor(const RotorState &s, float xw, float lw) {
   return (2.0f / kPi) * std::atan2(std::sqrt(1.0f - e * e), e);
 }
 
-void report(Context &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
+void report(ModelRun &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
 void moveByStep(RotorState &s, bool back) {
@@ -64,7 +64,7 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
   return rf;
 }
 
-void setDesignPoint(Context &ctx) {
+GridStatus setDesignPoint(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const float rho = s.density;
   const float v = s.flightSpeed;
@@ -74,7 +74,7 @@ void setDesignPoint(Context &ctx) {
   s.hubRadiusRatio = s.desHubRadius / r;
   s.wakeBodyRadius = s.desWakeBodyRadius / r;
 
-  SETGRID(ctx);
+  if (const GridStatus grid = SETGRID(s, ctx.sink); grid != GridStatus::Ok) return grid;
   FARWAKE(ctx);
 
   // Design lift coefficient, linear in radius from hub to tip.
@@ -93,9 +93,10 @@ void setDesignPoint(Context &ctx) {
   if (s.freeWake && s.powerPrescribed)
     s.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.desPowerCoef / kPi));
   s.wakeAdvanceRatio = s.wakePitchFactor * s.advanceRatio * s.ductVelRatio;
+  return GridStatus::Ok;
 }
 
-void DESINIT(Context &ctx) {
+void DESINIT(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float lam = s.advanceRatio;
@@ -157,7 +158,7 @@ void DESINIT(Context &ctx) {
   }
 }
 
-void retwistStart(Context &ctx) {
+void retwistStart(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const float lam = s.advanceRatio;
   const float bl = s.bladeCountReal;
@@ -171,14 +172,14 @@ void retwistStart(Context &ctx) {
   }
 }
 
-void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode) {
+void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   if (updateWake) GMINFL(ctx);
   INDVEL(ctx);
   SETXW(ctx);
   FORCES(ctx, static_cast<int>(mode));
 }
 
-void assembleDesignSystem(Context &ctx, bool updateWake) {
+void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int nn = ii + 2;
@@ -242,7 +243,7 @@ void assembleDesignSystem(Context &ctx, bool updateWake) {
   }
 }
 
-DesignEnd DESNEWT(Context &ctx, bool updateWake, DesignMode mode) {
+DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int nn = ii + 2;
@@ -321,7 +322,7 @@ DesignEnd DESNEWT(Context &ctx, bool updateWake, DesignMode mode) {
   }
 }
 
-DesignEnd DESDRIVE(Context &ctx, DesignMode mode) {
+DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   RotorState &s = ctx.s;
   GMINFL(ctx);
   DesignEnd end = DESNEWT(ctx, s.freeWake, mode);

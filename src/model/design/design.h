@@ -13,7 +13,8 @@
 
 #include <cstdint>
 
-#include "menus/context.h"
+#include "model/geometry/stations.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -46,8 +47,9 @@ inline constexpr float kDesignTolerance = 1.0e-5f;
 // power coefficients (both), hub and wake-body radius ratios, the stations
 // and far-wake radii rebuilt, the design lift coefficient linear in radius
 // from hub to tip, and a first wake-pitch factor and wake advance ratio from
-// actuator-disk momentum.
-void setDesignPoint(Context &ctx);
+// actuator-disk momentum. A grid that cannot be built ends it with the grid's
+// status, the program stop being the caller's.
+[[nodiscard]] GridStatus setDesignPoint(ModelRun &ctx);
 
 // One factor for a whole Newton step `d` (circulation entries 1..n) so that
 // no circulation falls below 0.3 or rises above 3 times its value `gam`. The
@@ -62,23 +64,23 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 // reynolds, sectionCd, stalled, wakePitchFactor and, for a self-deforming
 // wake, wakeAdvanceRatio. Needs the stations, far-wake radii, sectionCl,
 // advanceRatio and wakeAdvanceRatio.
-void DESINIT(Context &ctx);
+void DESINIT(ModelRun &ctx);
 
 // Starting point of a twist re-design (design mode 3) from the present
 // solution: the wake-pitch factor K = powerInv / thrustInv, and Prandtl's
 // tip-loss circulation on the present far-wake radii scaled by the
 // displacement-velocity ratio 2 (K - 1). Needs thrustInv non-zero.
-void retwistStart(Context &ctx);
+void retwistStart(ModelRun &ctx);
 
 // Fills newtonMatrix (rows and columns 1..N) and residual (minus the
 // residual) for the present iterate; the rotor state must have been
 // evaluated for it (influence, induced velocities, far wake and forces).
 // Exposed so that tests can compare the assembled Jacobian with differences.
-void assembleDesignSystem(Context &ctx, bool updateWake);
+void assembleDesignSystem(ModelRun &ctx, bool updateWake);
 
 // Influence (GMINFL when `updateWake`), induced velocities, far wake and
 // forces of `mode` at the present iterate.
-void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode);
+void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 
 // One complete Newton solution. `updateWake` rebuilds the Graded Momentum
 // influence at every evaluation and lets the wake advance ratio follow the
@@ -86,13 +88,13 @@ void evaluateDesign(Context &ctx, bool updateWake, DesignMode mode);
 // and the wake advance ratio is held. Clears `converged` on entry and sets it
 // on convergence. Ends other than convergence and the iteration limit are
 // reported through the sink.
-DesignEnd DESNEWT(Context &ctx, bool updateWake, DesignMode mode);
+DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode);
 
 // The two passes: Graded Momentum (self-deforming wake when freeWake), then,
 // unless gradedMomentum is set, a Potential pass from its result with the
 // wake pitch frozen. A pass that runs out of iterations is reported; a failed
 // Graded Momentum pass ends the design. Returns how the last pass run ended;
 // `converged` tells whether the design stands.
-DesignEnd DESDRIVE(Context &ctx, DesignMode mode);
+DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode);
 
 }  // namespace dravik

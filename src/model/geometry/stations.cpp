@@ -7,10 +7,6 @@ namespace dravik {
 
 namespace {
 
-[[noreturn]] void cannotFill(Context &ctx) {
-  fatalStop(ctx, "SETEXP: Cannot fill array.  N too small.");
-}
-
 // r^k for a non-negative integer k, by repeated multiplication.
 float powInt(float r, int k) {
   float p = 1.0f;
@@ -20,13 +16,26 @@ float powInt(float r, int k) {
 
 }  // namespace
 
-void SETGRID(Context &ctx) {
-  RotorState &s = ctx.s;
+std::string_view gridFailure(GridStatus status) {
+  switch (status) {
+    case GridStatus::StationOverflow:
+      return "Array overflow.  IX too small";
+    case GridStatus::GridOverflow:
+      return "Array overflow.  JX too small";
+    case GridStatus::CannotFill:
+      return "SETEXP: Cannot fill array.  N too small.";
+    case GridStatus::Ok:
+      break;
+  }
+  return "";
+}
+
+GridStatus SETGRID(RotorGeometry &s, MessageSink &sink) {
   const int n = s.stationCount;
-  if (n > IX) fatalStop(ctx, "Array overflow.  IX too small");
-  if (s.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
+  if (n > IX) return GridStatus::StationOverflow;
+  if (s.wakeStationCount > JX) return GridStatus::GridOverflow;
   // The outer grid needs at least two intervals; test before dividing by n.
-  if (n < 1 || s.wakeStationCount - n < 2) cannotFill(ctx);
+  if (n < 1 || s.wakeStationCount - n < 2) return GridStatus::CannotFill;
 
   s.stationAngleStep = 0.5f * kPi / static_cast<float>(n);
   const float h = s.hubRadiusRatio;
@@ -51,13 +60,13 @@ void SETGRID(Context &ctx) {
   s.stationRadius(0) = 2.0f * h - s.stationRadius(1);
   s.stationRadius(n + 1) = 2.0f * tau - s.stationRadius(n);
 
-  SETEXP(ctx, s.stationRadius.at(n), s.outerRadiusRatio, s.wakeStationCount - n + 1);
+  return SETEXP(s.stationRadius.at(n), s.outerRadiusRatio, s.wakeStationCount - n + 1, sink);
 }
 
-void SETEXP(Context &ctx, float *sArr, float smax, int nn) {
+GridStatus SETEXP(float *sArr, float smax, int nn, MessageSink &sink) {
   auto S = [sArr](int k) -> float & { return sArr[k - 1]; };
   const int nex = nn - 1;  // number of intervals
-  if (nex <= 1) cannotFill(ctx);
+  if (nex <= 1) return GridStatus::CannotFill;
 
   const float ds1 = S(2) - S(1);
   const float sigma = (smax - S(1)) / ds1;  // wanted total in units of the first interval
@@ -94,7 +103,7 @@ void SETEXP(Context &ctx, float *sArr, float smax, int nn) {
         break;
       }
     }
-    if (!done) ctx.con.list({"SETEXP: Convergence failed.  Continuing anyway ..."});
+    if (!done) sink.list({"SETEXP: Convergence failed.  Continuing anyway ..."});
   }
 
   float ds = ds1;
@@ -102,9 +111,10 @@ void SETEXP(Context &ctx, float *sArr, float smax, int nn) {
     S(k) = S(k - 1) + ds;
     ds = ds * ratio;
   }
+  return GridStatus::Ok;
 }
 
-void FARWAKE(Context &ctx) {
+void FARWAKE(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   // Swirl factor: a duct carries part of the angular momentum.

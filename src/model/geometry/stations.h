@@ -6,25 +6,39 @@
 // continues with geometrically growing intervals to outerRadiusRatio.
 #pragma once
 
-#include "menus/context.h"
+#include <string_view>
+
 #include "model/messages.h"
+#include "model/run.h"
 
 namespace dravik {
 
+// Why a grid could not be built; each failure stops the program with the
+// message of gridFailure.
+enum class GridStatus {
+  Ok,
+  StationOverflow,  // more blade stations than IX
+  GridOverflow,     // more radial grid nodes than JX
+  CannotFill,       // fewer than two intervals for the outer grid
+};
+
+// The stop message of a failed grid.
+std::string_view gridFailure(GridStatus status);
+
 // Places the blade stations between hub and tip (stationAngle, stationRadius,
 // stationWidth) and the outer grid beyond. Fewer than 4 stations leave the
-// outer grid too short and stop the program.
-void SETGRID(Context &ctx);
+// outer grid too short: CannotFill, and nothing is changed.
+[[nodiscard]] GridStatus SETGRID(RotorGeometry &geometry, MessageSink &sink);
 
 // Fills s(3..nn) (s points at element 1; s(1), s(2) given) so that the
 // intervals grow by one constant ratio and s(nn) reaches smax. Fewer than two
-// intervals stop the program; a Newton failure is reported and the last ratio
-// used.
-void SETEXP(Context &ctx, float *s, float smax, int nn);
+// intervals give CannotFill and leave s alone; a Newton failure is reported
+// through `sink` and the last ratio used.
+[[nodiscard]] GridStatus SETEXP(float *s, float smax, int nn, MessageSink &sink);
 
 // Far-wake radius and width of each station's stream tube (mass flow kept),
 // and the far-wake swirl (angular momentum kept) with its derivatives.
-void FARWAKE(Context &ctx);
+void FARWAKE(ModelRun &ctx);
 
 // Spacing parameter t of the station grid whose edge radius e(t) is x
 // (an r/R between hub and tip). A Newton failure is reported through `sink`

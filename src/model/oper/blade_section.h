@@ -5,7 +5,7 @@
 // station through these templates.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 #include "model/aero/section.h"
 #include "model/oper/wake.h"
 #include "numeric/dual.h"
@@ -39,7 +39,7 @@ struct SectionFlow {
 };
 
 template <class T>
-SectionFlow<T> sectionFlow(const Context &ctx, int i, const T &t, const T &vt) {
+SectionFlow<T> sectionFlow(const ModelRun &ctx, int i, const T &t, const T &vt) {
   const RotorState &s = ctx.s;
   SectionFlow<T> f;
   SLIPVEL(ctx, s.stationRadius(i), f.ua, f.ut);
@@ -53,7 +53,7 @@ SectionFlow<T> sectionFlow(const Context &ctx, int i, const T &t, const T &vt) {
 
 // Section lift coefficient at angle of attack alpha and resultant w.
 template <class T>
-T sectionLift(Context &ctx, const T &alpha, const T &w, bool &stalled) {
+T sectionLift(ModelRun &ctx, const T &alpha, const T &w, bool &stalled) {
   float c, cA, cW;
   SECTCL(ctx, value(alpha), value(w), c, cA, cW, stalled);
   return chain(c, cA, alpha, cW, w);
@@ -61,7 +61,7 @@ T sectionLift(Context &ctx, const T &alpha, const T &w, bool &stalled) {
 
 // Section drag coefficient at alpha, w and Reynolds number re.
 template <class T>
-T sectionDrag(Context &ctx, const T &alpha, const T &w, const T &re) {
+T sectionDrag(ModelRun &ctx, const T &alpha, const T &w, const T &re) {
   float d, dA, dW, dRe;
   SECTCD(ctx, value(alpha), value(w), value(re), d, dA, dW, dRe);
   return chain(d, dA, alpha, dW, w, dRe, re);
@@ -69,7 +69,7 @@ T sectionDrag(Context &ctx, const T &alpha, const T &w, const T &re) {
 
 // Angle of attack for lift coefficient cl at resultant w.
 template <class T>
-T sectionAngle(Context &ctx, const T &cl, const T &w, bool &stalled) {
+T sectionAngle(ModelRun &ctx, const T &cl, const T &w, bool &stalled) {
   float a, aCl, aW;
   ALFUNC(ctx, value(cl), value(w), a, aCl, aW, stalled);
   return chain(a, aCl, cl, aW, w);

@@ -39,7 +39,7 @@ void startingCirculation(RotorState &s) {
 // they hold no usable geometry (a zero radius, or values that are not
 // finite after a failed solution), compute them for the starting
 // circulation.
-void ensureFarWake(Context &ctx) {
+void ensureFarWake(ModelRun &ctx) {
   const RotorState &s = ctx.s;
   for (int i = 1; i <= s.stationCount; ++i) {
     const float xw = s.wakeRadius(i);
@@ -75,17 +75,17 @@ namespace {
 
 // How a pass ended: false when it failed outright; a pass that ran out of
 // iterations is reported and its last iterate stands as the solution.
-bool passStands(Context &ctx, SolveEnd end, const char *limitMessage) {
+bool passStands(ModelRun &ctx, SolveEnd end, const char *limitMessage) {
   if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
   if (!iterateIsSolution(ctx.s)) {
-    ctx.con.list({" "});
-    ctx.con.list({"Iterate not finite or not physical: no solution"});
+    ctx.sink.list({" "});
+    ctx.sink.list({"Iterate not finite or not physical: no solution"});
     ctx.s.converged = false;  // nor does an earlier pass's flag stand for it
     return false;
   }
   if (end == SolveEnd::IterationLimit) {
-    ctx.con.list({" "});
-    ctx.con.list({limitMessage});
+    ctx.sink.list({" "});
+    ctx.sink.list({limitMessage});
   }
   ctx.s.converged = true;
   return true;
@@ -93,7 +93,7 @@ bool passStands(Context &ctx, SolveEnd end, const char *limitMessage) {
 
 }  // namespace
 
-void OPDRIVE(Context &ctx, int kind, int hold) {
+void OPDRIVE(ModelRun &ctx, int kind, int hold) {
   RotorState &s = ctx.s;
   const float ud = s.ductVelRatio;
 

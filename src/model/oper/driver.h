@@ -2,7 +2,7 @@
 // Potential pass.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -15,7 +15,7 @@ namespace dravik {
 // An iterate whose advance ratio, wake advance ratio, coefficients, the
 // report's dimensional figures or circulations are not finite, or whose
 // advance ratio is not positive, also fails: it is never a solution.
-void OPDRIVE(Context &ctx, int kind, int hold);
+void OPDRIVE(ModelRun &ctx, int kind, int hold);
 
 // True when the iterate in `s` may stand as an operating point: every
 // figure finite and the advance ratio positive.

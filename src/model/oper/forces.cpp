@@ -52,7 +52,7 @@ enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis,
 
 }  // namespace
 
-void FORCES(Context &ctx, int mode) {
+void FORCES(ModelRun &ctx, int mode) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;

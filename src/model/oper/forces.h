@@ -2,7 +2,7 @@
 // integrals with their exact sensitivities for the Newton solvers.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -14,6 +14,6 @@ namespace dravik {
 // given, CL follows from gam (modes 2 and 3 also set bladeAngle and
 // bladeAngleRef). Needs inducedTan, the influence matrices and the far-wake
 // arrays current for the present gam.
-void FORCES(Context &ctx, int mode);
+void FORCES(ModelRun &ctx, int mode);
 
 }  // namespace dravik

@@ -153,7 +153,7 @@ void potinflReference(RotorState &s) {
   s.influenceKind = 2;
 }
 
-VECTOR_CLONES void POTINFL(Context &ctx) {
+VECTOR_CLONES void POTINFL(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int np0 = s.wakeStationCount;

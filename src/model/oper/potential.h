@@ -4,7 +4,7 @@
 // blade passage.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -17,7 +17,7 @@ namespace dravik {
 // tip). harmonicPotential keeps each harmonic's potential of the present
 // circulation for the next call, whose wake-advance-ratio sensitivity uses
 // it. Needs wakeAdvanceRatio != 0 and a strictly increasing positive grid.
-void POTINFL(Context &ctx);
+void POTINFL(ModelRun &ctx);
 
 // The same set-up as the plain recurrences, one right-hand side at a time,
 // using the work arrays unitResponse, potRhsAdw and potSweepCoef of the

@@ -25,7 +25,7 @@ constexpr float MAX_BETA_STEP = 0.05f;     // blade-angle change per iteration, 
 
 // Influence matrix (when the wake pitch is free), induced velocities, far
 // wake, section data and integrals at the present iterate.
-void evaluate(Context &ctx, bool freeWakePitch) {
+void evaluate(ModelRun &ctx, bool freeWakePitch) {
   if (freeWakePitch) GMINFL(ctx);
   INDVEL(ctx);
   SETXW(ctx);
@@ -77,7 +77,7 @@ void wakePitchRow(RotorState &s, bool freeWakePitch) {
 
 // Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
 // velocity triangle and the lift recomputed as the force integration does.
-void sectionRows(Context &ctx) {
+void sectionRows(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const float lam = s.advanceRatio;
@@ -213,7 +213,7 @@ int pinnedUnknowns(const RotorState &s, int (&cols)[3]) {
 
 }  // namespace
 
-void newtonRows(Context &ctx, int kind, int hold, bool freeWakePitch) {
+void newtonRows(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
   RotorState &s = ctx.s;
   wakePitchRow(s, freeWakePitch);
   sectionRows(ctx);
@@ -221,12 +221,12 @@ void newtonRows(Context &ctx, int kind, int hold, bool freeWakePitch) {
   holdRow(s, hold);
 }
 
-void assembleNewton(Context &ctx, int kind, int hold, bool freeWakePitch) {
+void assembleNewton(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
   evaluate(ctx, freeWakePitch);
   newtonRows(ctx, kind, hold, freeWakePitch);
 }
 
-SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
+SolveEnd OPSOLVE(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int neq = ii + 3;
@@ -257,7 +257,7 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
         moveByStep(s, true);
         evaluate(ctx, freeWakePitch);
       }
-      ctx.con.list({"OPSOLVE: Iterate is not a finite number"});
+      ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
       return SolveEnd::NotFinite;
     }
     for (int m = 1; m <= neq; ++m) s.oldResidual(m) = s.residual(m);
@@ -266,7 +266,7 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
     const int pinnedCount = pinnedUnknowns(s, pinned);
     if (!PIVSOLVE(NEWTX, neq, s.newtonMatrix.v, s.residual.v, 1) ||
         !allFinite(s.residual.at(1), neq)) {
-      ctx.con.list({"OPSOLVE: Singular Newton matrix"});
+      ctx.sink.list({"OPSOLVE: Singular Newton matrix"});
       return SolveEnd::Singular;
     }
     // A held unknown's step is zero exactly. Elimination with pivoting can
@@ -301,7 +301,7 @@ SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch) {
       INDVEL(ctx);
       FORCES(ctx, 1);
       if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
-        ctx.con.list({"OPSOLVE: Iterate is not a finite number"});
+        ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
         return SolveEnd::NotFinite;
       }
       s.converged = true;

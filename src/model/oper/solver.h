@@ -4,7 +4,7 @@
 // conditions.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -31,17 +31,17 @@ enum class SolveEnd {
 // ends print a message on the console.
 // `newtonIterations` counts the iterations of the call (the last one
 // included).
-SolveEnd OPSOLVE(Context &ctx, int kind, int hold, bool freeWakePitch);
+SolveEnd OPSOLVE(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
 
 // The Newton system at the present iterate, as OPSOLVE builds it: the
 // influence matrix (when the wake pitch is free), induced velocities, far
 // wake and forces are evaluated, then newtonMatrix holds the derivatives of
 // the II + 3 equations with respect to the unknowns and residual their
 // negated values.
-void assembleNewton(Context &ctx, int kind, int hold, bool freeWakePitch);
+void assembleNewton(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
 
 // The rows alone, from the evaluated state (inducedTan, far wake and FORCES
 // current for the present unknowns).
-void newtonRows(Context &ctx, int kind, int hold, bool freeWakePitch);
+void newtonRows(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
 
 }  // namespace dravik

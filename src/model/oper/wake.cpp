@@ -45,7 +45,7 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
   waB = t.waB;
 }
 
-void SLIPVEL(const Context &ctx, float x, float &ua, float &ut) {
+void SLIPVEL(const ModelRun &ctx, float x, float &ua, float &ut) {
   SLIPVEL(ctx.s, ctx.s.tipRadius, ctx.s.flightSpeed, x, ua, ut);
 }
 
@@ -63,7 +63,7 @@ void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float
        flightSpeed;
 }
 
-void INDVEL(Context &ctx) {
+void INDVEL(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   float acc[IX];
@@ -77,7 +77,7 @@ void INDVEL(Context &ctx) {
   for (int i = 1; i <= n; ++i) s.inducedTan(i) = acc[i - 1];
 }
 
-void GMINFL(Context &ctx) {
+void GMINFL(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
@@ -116,7 +116,7 @@ void GMINFL(Context &ctx) {
   s.influenceKind = 1;
 }
 
-void SETXW(Context &ctx) {
+void SETXW(ModelRun &ctx) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float lam = s.advanceRatio;
@@ -163,7 +163,7 @@ void SETXW(Context &ctx) {
       xw = xw + delta;
       if (std::fabs(delta) < 1.0e-6f) break;
       if (it >= 20) {
-        ctx.con.list({"SETXW: Xw convergence failed"});
+        ctx.sink.list({"SETXW: Xw convergence failed"});
         break;
       }
     }
@@ -210,7 +210,7 @@ void SETXW(Context &ctx) {
   s.wakeTipRadius = xin;
 }
 
-void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+void bladeTriangle(const ModelRun &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt) {
   bladeTriangle(ctx.s, ctx.s, ctx.s, ctx.s, i, wt, wtT, wtVt, wa, waT, waVt);
 }
@@ -225,7 +225,7 @@ void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const Ex
          op.ductVelRatio + flow.nacelleAxialVel(i) + ua, wt, wtT, wtVt, wa, waT, waVt);
 }
 
-float wakeInducedEfficiency(const Context &ctx, int i) {
+float wakeInducedEfficiency(const ModelRun &ctx, int i) {
   const RotorState &s = ctx.s;
   const float lam = s.advanceRatio;
   const float xw = s.wakeRadius(i);

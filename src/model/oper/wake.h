@@ -4,7 +4,7 @@
 // geometry with its sensitivities for the Newton solvers.
 #pragma once
 
-#include "menus/context.h"
+#include "model/run.h"
 
 namespace dravik {
 
@@ -29,7 +29,7 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions
 // of the flight speed, at radius x = r/R; zero without a profile of at least
 // two points or outside the profile's radius range.
-void SLIPVEL(const Context &ctx, float x, float &ua, float &ut);
+void SLIPVEL(const ModelRun &ctx, float x, float &ua, float &ut);
 void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
              float &ut);
 
@@ -37,7 +37,7 @@ void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float
 // ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
 // and the axial velocity Ud + nacelle + slipstream. The derivatives are with
 // respect to the speed ratio (wtT, waT) and the induced swirl (wtVt, waVt).
-void bladeTriangle(const Context &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
+void bladeTriangle(const ModelRun &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt);
 void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
                    const BladeSolution &sol, int i, float &wt, float &wtT, float &wtVt, float &wa,
@@ -45,20 +45,20 @@ void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const Ex
 
 // Induced (Froude) efficiency of station i's stream tube, from its far-wake
 // velocity triangle: Wt / (Wa xw / lambda).
-float wakeInducedEfficiency(const Context &ctx, int i);
+float wakeInducedEfficiency(const ModelRun &ctx, int i);
 
 // Fills inducedTan(i) = sum_j inducedTanGam(i,j) gam(j) for the blade stations.
-void INDVEL(Context &ctx);
+void INDVEL(ModelRun &ctx);
 
 // Graded Momentum influence: fills the diagonal inducedTanGam (with Prandtl's
 // tip loss for a free tip, none for a duct) and inducedTanAdw, clears the rest
 // of the matrix and sets influenceKind = 1.
-void GMINFL(Context &ctx);
+void GMINFL(ModelRun &ctx);
 
 // Far-wake stream tubes from mass and angular-momentum conservation, solved
 // per tube by Newton iteration: fills wakeRadius, wakeWidth, wakeTipRadius,
 // wakeInducedTan and their Gam/Adw/Adv sensitivities. Needs inducedTan,
 // inducedTanGam and inducedTanAdw current (call after INDVEL).
-void SETXW(Context &ctx);
+void SETXW(ModelRun &ctx);
 
 }  // namespace dravik

@@ -75,7 +75,7 @@ TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
   s.hubRadiusRatio = 0.15f;
   s.tipRadiusRatio = 1.0f;
   s.outerRadiusRatio = 3.0f;
-  SETGRID(*h.ctx);
+  ASSERT_EQ(SETGRID(s, h.ctx->sink), GridStatus::Ok);
   for (int i = 2; i <= 30; ++i) {
     const float t = s.stationAngle(i);
     const float e = std::sqrt(std::sin(t) * std::sin(t) + 0.0225f * std::cos(t) * std::cos(t));
@@ -401,7 +401,7 @@ struct NacelleRun : Session {
     s.tipRadius = 2.0f;
     s.hubRadiusRatio = 0.1f;
     s.wakeBodyRadius = 0.1f;
-    SETGRID(ctx());
+    EXPECT_EQ(SETGRID(s, ctx().sink), GridStatus::Ok);
     FARWAKE(ctx());
     for (int i = 1; i <= 30; ++i) s.nacelleAxialVel(i) = 0.25f;
     s.converged = true;

@@ -52,7 +52,7 @@ struct Design : TestRotor {
     s.thrustPrescribed = c.thrust;
     s.powerPrescribed = !c.thrust;
     (c.thrust ? s.desThrust : s.desPower) = c.total;
-    setDesignPoint(ctx);
+    EXPECT_EQ(setDesignPoint(ctx), GridStatus::Ok);
     DESINIT(ctx);
   }
   std::string output() const { return h.output(); }
@@ -249,7 +249,7 @@ std::vector<float> designedK(int blades, float lbar, bool gradedMomentum) {
   s.desWakeBodyRadius = 0.0f;
   // A thrust giving a displacement velocity of about 1 % of the flight speed.
   s.desThrust = 0.002f * s.density * 900.0f * 0.64f * static_cast<float>(blades);
-  setDesignPoint(d.ctx);
+  EXPECT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
   DESINIT(d.ctx);
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
   EXPECT_TRUE(s.converged) << d.output();

@@ -49,7 +49,7 @@ class StationRadii : public ::testing::TestWithParam<RadiusCase> {};
 TEST_P(StationRadii, ThirtyStationsLieAtTabulatedRadii) {
   const RadiusCase &c = GetParam();
   Grid g(30, c.hub);
-  SETGRID(g.ctx());
+  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
   EXPECT_NEAR(g.s.stationRadius(1), c.first, 6e-6f);
   EXPECT_NEAR(g.s.stationRadius(30), c.last, 6e-6f);
 }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Hubs, StationRadii,
 
 TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
   Grid g(30, 0.1f);
-  SETGRID(g.ctx());
+  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
   const RotorState &s = g.s;
   EXPECT_FLOAT_EQ(s.stationRadius(1) - 0.5f * s.stationWidth(1), 0.1f);
   EXPECT_NEAR(s.stationRadius(30) + 0.5f * s.stationWidth(30), 1.0f, 1e-6f);
@@ -89,7 +89,7 @@ TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
 
 TEST(StationGrid, MirrorNodesReflectAtHubAndTip) {
   Grid g(30, 0.15f);
-  SETGRID(g.ctx());
+  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
   EXPECT_FLOAT_EQ(g.s.stationRadius(0) + g.s.stationRadius(1), 0.3f);
   EXPECT_FLOAT_EQ(g.s.stationRadius(31) + g.s.stationRadius(30), 2.0f);
 }
@@ -101,7 +101,7 @@ class OuterGrid : public ::testing::TestWithParam<int> {};
 TEST_P(OuterGrid, GrowsGeometricallyToThreeTipRadii) {
   const int n = GetParam();
   Grid g(n, 0.1f);
-  SETGRID(g.ctx());
+  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
   const RotorState &s = g.s;
   EXPECT_EQ(s.wakeStationCount - n, n / 2);
   EXPECT_NEAR(s.stationRadius(s.wakeStationCount), 3.0f, 2e-4f);
@@ -121,15 +121,14 @@ INSTANTIATE_TEST_SUITE_P(StationCounts, OuterGrid, ::testing::Values(4, 5, 6, 11
 
 class TooFewStations : public ::testing::TestWithParam<int> {};
 
-TEST_P(TooFewStations, StopTheProgram) {
+TEST_P(TooFewStations, CannotFillTheOuterGrid) {
   Grid g(GetParam(), 0.1f);
-  try {
-    SETGRID(g.ctx());
-    ADD_FAILURE() << "no program stop";
-  } catch (const ProgramStop &stop) {
-    EXPECT_NE(stop.status, 0);
-  }
-  EXPECT_EQ(lastLine(g.h), "SETEXP: Cannot fill array.  N too small.");
+  const float first = g.s.stationRadius(1);
+  const GridStatus status = SETGRID(g.s, g.ctx().sink);
+  EXPECT_EQ(status, GridStatus::CannotFill);
+  EXPECT_EQ(gridFailure(status), "SETEXP: Cannot fill array.  N too small.");
+  EXPECT_EQ(g.s.stationRadius(1), first);  // nothing placed
+  EXPECT_EQ(g.h.output(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(StationCounts, TooFewStations, ::testing::Values(0, 1, 2, 3));
@@ -153,7 +152,7 @@ TEST_P(Stretching, FillsWorkedExamples) {
   std::vector<float> s(static_cast<size_t>(c.nn), -1.0f);
   s[0] = 0.0f;
   s[1] = 1.0f;
-  SETEXP(*h.ctx, s.data(), c.smax, c.nn);
+  EXPECT_EQ(SETEXP(s.data(), c.smax, c.nn, h.ctx->sink), GridStatus::Ok);
   for (size_t k = 0; k < c.expected.size(); ++k) EXPECT_FLOAT_EQ(s[k], c.expected[k]) << k;
   EXPECT_EQ(h.output(), "");
 }
@@ -174,18 +173,18 @@ TEST(Stretching, LongSeriesReachesItsEndWithOneRatio) {
   std::vector<float> s(21);
   s[0] = 1.0f;
   s[1] = 1.01f;
-  SETEXP(*h.ctx, s.data(), 3.0f, 21);
+  EXPECT_EQ(SETEXP(s.data(), 3.0f, 21, h.ctx->sink), GridStatus::Ok);
   EXPECT_NEAR(s[20], 3.0f, 1e-4f);
   // Closed form of the geometric series: (r^20 - 1) / (r - 1) = 200.
   const float r = (s[2] - s[1]) / (s[1] - s[0]);
   EXPECT_NEAR((std::pow(r, 20.0f) - 1.0f) / (r - 1.0f), 200.0f, 0.1f);
 }
 
-TEST(Stretching, SingleIntervalStopsBeforeAnyDivision) {
+TEST(Stretching, SingleIntervalFailsBeforeAnyDivision) {
   Harness h;
   float s[2] = {0.0f, 1.0f};
-  EXPECT_THROW(SETEXP(*h.ctx, s, 3.0f, 2), ProgramStop);
-  EXPECT_EQ(lastLine(h), "SETEXP: Cannot fill array.  N too small.");
+  EXPECT_EQ(SETEXP(s, 3.0f, 2, h.ctx->sink), GridStatus::CannotFill);
+  EXPECT_EQ(h.output(), "");
   EXPECT_EQ(s[1], 1.0f);
 }
 
@@ -195,7 +194,7 @@ TEST(Stretching, NewtonFailureWarnsAndContinues) {
   std::vector<float> s(5);
   s[0] = 0.0f;
   s[1] = 1.0f;
-  SETEXP(*h.ctx, s.data(), -5.0f, 5);
+  EXPECT_EQ(SETEXP(s.data(), -5.0f, 5, h.ctx->sink), GridStatus::Ok);
   EXPECT_EQ(lastLine(h), "SETEXP: Convergence failed.  Continuing anyway ...");
   EXPECT_EQ(s[1], 1.0f);
 }
@@ -205,7 +204,7 @@ TEST(Stretching, NewtonFailureWarnsAndContinues) {
 // Grid plus a swirl distribution with derivatives, as the wake code leaves it.
 struct Wake : Grid {
   Wake(int n, float hub) : Grid(n, hub) {
-    SETGRID(ctx());
+    EXPECT_EQ(SETGRID(s, ctx().sink), GridStatus::Ok);
     for (int i = 1; i <= n; ++i) {
       s.inducedTan(i) = 0.01f * static_cast<float>(i);
       s.inducedTanAdw(i) = -0.2f + 0.003f * static_cast<float>(i);

@@ -27,7 +27,7 @@ struct PotRotor {
     s.wakeStationCount = n + n / 2;
     s.hubRadiusRatio = 0.15f;
     s.tipRadiusRatio = 1.0f;
-    SETGRID(*h.ctx);
+    EXPECT_EQ(SETGRID(s, h.ctx->sink), GridStatus::Ok);
     s.bladeCount = static_cast<int32_t>(blades);
     s.bladeCountReal = blades;
     s.ductOn = duct;

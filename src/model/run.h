@@ -1,0 +1,22 @@
+// The model's share of one run: the rotor state and the sink through which
+// the model reports while it works. Model routines that need the whole state
+// take a ModelRun; the menu Context is one, so a command passes its context
+// on unchanged, and a test or the Python module may build a ModelRun of its
+// own around any sink.
+#pragma once
+
+#include "model/messages.h"
+#include "model/state.h"
+
+namespace dravik {
+
+struct ModelRun {
+  explicit ModelRun(MessageSink &messages) : sink(messages) {}
+  ModelRun(const ModelRun &) = delete;
+  ModelRun &operator=(const ModelRun &) = delete;
+
+  RotorState s;
+  MessageSink &sink;  // iteration notes and warnings of the model
+};
+
+}  // namespace dravik

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/restart.h"
+#include "menus/files/save_load.h"
 
 namespace dravik::fuzz {
 

@@ -6,6 +6,7 @@
 
 #include "fuzz_files.h"
 #include "io/restart.h"
+#include "menus/files/save_load.h"
 
 using namespace dravik;
 

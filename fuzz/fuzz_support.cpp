@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "io/restart.h"
+#include "menus/files/save_load.h"
 #include "menus/toplevel.h"
 
 namespace dravik::fuzz {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "io/restart.h"
 #include "menus/aero/aero.h"
 #include "menus/bend/bend.h"
 #include "menus/design/desi.h"
+#include "menus/files/save_load.h"
 #include "menus/geometry/arbi.h"
 #include "menus/map/jmap.h"
 #include "menus/menu.h"

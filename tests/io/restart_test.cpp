@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/io_support.h"
+#include "menus/files/save_load.h"
 #include "numeric/spline.h"
 #include "support/rotor_fixture.h"
 

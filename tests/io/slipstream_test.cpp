@@ -12,8 +12,9 @@
 
 #include "io/io_support.h"
 #include "io/restart.h"
-#include "support/rotor_fixture.h"
+#include "menus/files/save_load.h"
 #include "model/oper/wake.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/restart.h"
+#include "menus/files/save_load.h"
 #include "support/rotor_fixture.h"
 #include "support/session.h"
 

@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "io/io.h"
 #include "support/session.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "io/io.h"
 #include "menus/menu.h"
 #include "model/aero/section.h"
 #include "plot/plot.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "io/io.h"
 #include "io/structural.h"
 #include "menus/bend/report.h"
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
 #include "model/bend/structure.h"
 #include "numeric/spline.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "io/io.h"
 #include "io/nacelle_file.h"
 #include "model/geometry/nacelle.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

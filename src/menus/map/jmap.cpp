@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "io/dump.h"
-#include "io/io.h"
 #include "menus/geometry/arbi.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "plot/contour.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "io/io.h"
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
-#include "menus/options.h"
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
+#include "menus/options.h"
 #include "menus/toplevel.h"
 #include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
+#include "text/file_prompts.h"
 #include "text/prompts.h"
 
 namespace dravik {

@@ -25,6 +25,14 @@ float tipLossFactor(const RotorState &s, float xw, float lw) {
   return (2.0f / kPi) * std::atan2(std::sqrt(1.0f - e * e), e);
 }
 
+// Tenth power, the weight that picks out the stations far from a blade end.
+float pow10(float d) {
+  const float d2 = d * d;
+  const float d4 = d2 * d2;
+  const float d8 = d4 * d4;
+  return d8 * d2;
+}
+
 void report(ModelRun &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
@@ -338,6 +346,34 @@ DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   if (!s.converged && end == DesignEnd::IterationLimit)
     ctx.sink.message("(/1X,A)", {"Pot. iteration limit exceeded"});
   return end;
+}
+
+void presetDesignInputs(RotorState &s) {
+  const float r = s.tipRadius;
+  const float v = s.flightSpeed;
+  const float rho = s.density;
+  s.desTipRadius = r;
+  s.desSpeed = v;
+  s.desAdvOrRpm = s.advanceRatio;
+  s.desHubRadius = s.hubRadiusRatio * r;
+  s.desWakeBodyRadius = s.wakeBodyRadius * r;
+  s.desThrust = s.thrustCoef * rho * (v * v) * (r * r);
+  s.desPower = s.powerCoef * rho * (v * v * v) * (r * r);
+  s.thrustPrescribed = false;
+  s.powerPrescribed = true;
+  float tipNum = 0.0f, tipDen = 0.0f, hubNum = 0.0f, hubDen = 0.0f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float x = s.stationRadius(i);
+    const float dx = s.stationWidth(i);
+    const float wTip = dx * pow10(s.hubRadiusRatio - x);
+    const float wHub = dx * pow10(s.tipRadiusRatio - x);
+    tipNum = tipNum + s.sectionCl(i) * wTip;
+    tipDen = tipDen + wTip;
+    hubNum = hubNum + s.sectionCl(i) * wHub;
+    hubDen = hubDen + wHub;
+  }
+  s.desTipCl = tipNum / tipDen;
+  s.desHubCl = hubNum / hubDen;
 }
 
 }  // namespace dravik

@@ -90,6 +90,13 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 // reported through the sink.
 DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode);
 
+// Design inputs preset from the present rotor and its operating point:
+// radii, flight speed, advance ratio, the power of the solution prescribed,
+// and design lift coefficients near the tip and near the hub (means of
+// sectionCl weighted by the tenth power of the distance from the other end
+// of the blade).
+void presetDesignInputs(RotorState &s);
+
 // The two passes: Graded Momentum (self-deforming wake when freeWake), then,
 // unless gradedMomentum is set, a Potential pass from its result with the
 // wake pitch frozen. A pass that runs out of iterations is reported; a failed

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "menus/context.h"
+#include "text/prompts.h"
 
 namespace dravik {
 

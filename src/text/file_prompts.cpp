@@ -1,5 +1,5 @@
 // File-name handling shared by every command that opens a disk file.
-#include "io/io.h"
+#include "text/file_prompts.h"
 
 #include "text/prompts.h"
 

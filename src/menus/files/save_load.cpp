@@ -1,0 +1,224 @@
+// The file commands of the rotor and its slipstream: SAVE and LOAD of the
+// restart file, VSAV and VLOA of the slipstream velocity profiles.
+#include "menus/files/save_load.h"
+
+#include <cmath>
+#include <string>
+
+#include "io/restart.h"
+#include "io/slipstream_file.h"
+#include "menus/oper/report.h"
+#include "model/aero/section.h"
+#include "model/design/design.h"
+#include "model/geometry/stations.h"
+#include "model/oper/driver.h"
+#include "model/oper/slipstream.h"
+#include "text/file_prompts.h"
+#include "text/prompts.h"
+
+namespace dravik {
+
+namespace {
+
+constexpr int kSlipUnit = 9;  // unit number shown when a profile file name is asked again
+
+// The name of the file actually opened, as the 32-character text the
+// messages print.
+FText<32> nameText(const std::string &name) {
+  FText<32> t;
+  t.assign(name);
+  return t;
+}
+
+// Closes a written file and reports a write that did not reach the disk.
+bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string_view what) {
+  if (f.close()) return true;
+  ctx.con.write("(' File  ',A,' could not be written completely'/1X,A/)",
+                {name, std::string(what)});
+  return false;
+}
+
+// Derived values, station grid and unloaded far wake of a rotor whose
+// station count, geometry and section values were just read.
+void rebuildRotor(Context &ctx) {
+  RotorState &s = ctx.s;
+  SETSTALL(ctx);
+  s.converged = false;
+  s.wakeStationCount = s.stationCount + s.stationCount / 2;
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  // The loaded rotor carries no circulation yet: the first far wake is that
+  // of the unloaded rotor, whatever the previous rotor left behind.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.gam(i) = 0.0f;
+    s.inducedTan(i) = 0.0f;
+  }
+  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
+  FARWAKE(ctx);
+}
+
+}  // namespace
+
+void SAVEROT(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (!s.converged) {
+    ctx.con.write("(/' *** Converged operating solution does not exist ***')");
+    return;
+  }
+
+  READSTR(ctx, "Enter filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  // Only a rotor that LOAD would take back is written: a refused one leaves
+  // no file behind (not even an empty one).
+  const std::string why = restartRefusal(s);
+  if (!why.empty()) {
+    ctx.con.list({why});
+    ctx.con.write("(' File  ',A,' not written'/' Rotor not saved'/)", {name});
+    return;
+  }
+  OutFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/' Rotor not saved'/)", {name});
+    return;
+  }
+  writeRestart(f, s);
+  if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return;
+  if (s.slipProfileCount >= 2) ctx.con.list({"External slipstream included in save file"});
+}
+
+void LOADROT(Context &ctx) {
+  RotorState &s = ctx.s;
+
+  READSTR(ctx, "Enter filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  InFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A32,' not found'/)", {nameText(name).view()});
+    return;
+  }
+
+  // A file that fails to read or is refused leaves everything as it was
+  // before the LOAD: the rotor, its solution and the options. Only a file
+  // read and accepted whole replaces the rotor.
+  const RotorState before = s;
+  const RestartRead read = readRestart(f, s);
+  f.close();
+  // The options are shown as soon as they are read, ahead of the stations.
+  if (read.optionsRead) {
+    ctx.con.list({s.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
+    ctx.con.list({s.ductOn ? "Duct option set" : "Free-tip option set"});
+    ctx.con.list({" "});
+  }
+  if (read.status != RestartStatus::Ok) {
+    // A value that reads as a number but that no rotor can have (a zero tip
+    // radius, a negative chord, a reversed flow...) would only give a
+    // solution of NaNs: such a file is refused whole with the reason.
+    s = before;
+    if (read.status == RestartStatus::Refused) ctx.con.list({read.why});
+    ctx.con.write(
+        "(' File  ',A32,' has incompatible format'/"
+        "                         ' Loading not completed'/)",
+        {nameText(name).view()});
+    return;
+  }
+  const SlipProfile &w = read.slip;
+  if (w.n >= 2) {
+    if (!radiiIncrease(w)) {
+      ctx.con.list({"Slipstream profile radii do not increase; profile not loaded"});
+    } else {
+      stopOnSplineFailure(ctx, storeSlipstream(s, w));
+      ctx.con.list({" "});
+      ctx.con.list({"Slipstream profiles read in"});
+    }
+  }
+
+  s.altitudeKnown = false;  // fluid properties given directly
+  rebuildRotor(ctx);
+
+  OPDRIVE(ctx, 4, 2);
+  if (s.converged)
+    SOLSHOW(ctx);
+  else
+    ctx.con.list({"Rotor loaded, but no solution found for its operating point"});
+
+  presetDesignInputs(s);
+}
+
+void VELSAVE(Context &ctx) {
+  RotorState &s = ctx.s;
+  if (s.tipRadius == 0.0f || !s.converged) {
+    ctx.con.list({"Must define operating point first."});
+    return;
+  }
+
+  READSTR(ctx, "Enter output filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  OutFile f;
+  if (!f.open(name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/' Slipstream profiles not saved'/)",
+                  {name});
+    return;
+  }
+
+  SlipProfile p;
+  developedSlipstream(s, s, s, s, p);
+  writeSlipProfile(f, p);
+  closeWritten(ctx, f, name, "Slipstream profile file is incomplete");
+}
+
+void VELLOAD(Context &ctx) {
+  RotorState &s = ctx.s;
+
+  READSTR(ctx, "Enter input filename^", s.inputFileName);
+  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  InFile f;
+  SlipProfile w;
+  const bool opened = f.open(name);
+  if (!opened || readSlipProfile(f, w) == ReadStatus::Error) {
+    if (opened) f.close();
+    ctx.con.list({"File read error"});
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+  f.close();
+  if (w.n < 2) {
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+  // The spline through the profile needs strictly increasing radii.
+  if (!radiiIncrease(w)) {
+    ctx.con.list({"Profile radii must increase from line to line"});
+    ctx.con.list({"New wake velocities not read"});
+    return;
+  }
+
+  if (s.slipProfileCount >= 2) {
+    ctx.con.list({" "});
+    ctx.con.list({"*** Current slipstream profiles overwritten"});
+  }
+
+  // The profile is weighted before it is stored: a weight that drives a
+  // velocity beyond single precision leaves the store as it was.
+  float &wa = ctx.kept.slipAxialWeight;
+  float &wt = ctx.kept.slipTanWeight;
+  READREAL(ctx, "Enter axial velocity weight (0 ===> 1)^", wa);
+  READREAL(ctx, "Enter tang. velocity weight (0 , +/-1)^", wt);
+  for (int k = 1; k <= w.n; ++k) {
+    w.axial(k) = wa * w.axial(k);
+    w.tangential(k) = wt * w.tangential(k);
+    if (!std::isfinite(w.axial(k)) || !std::isfinite(w.tangential(k))) {
+      ctx.con.list({"Weighted velocities overflow"});
+      ctx.con.list({"New wake velocities not read"});
+      return;
+    }
+  }
+  stopOnSplineFailure(ctx, storeSlipstream(s, w));
+  const int m = s.slipProfileCount;
+
+  ctx.con.write(
+      "(/' External slipstream velocity profiles:'"
+      "                        /'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
+  for (int k = 1; k <= m; ++k)
+    ctx.con.write("(1X, 3F12.5)", {s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)});
+}
+
+}  // namespace dravik

@@ -1,0 +1,27 @@
+// The file commands of the rotor and its slipstream: SAVE and LOAD of the
+// restart file, VSAV and VLOA of the slipstream velocity profiles. The file
+// formats themselves are io/restart.h and io/slipstream_file.h.
+#pragma once
+
+#include "menus/context.h"
+
+namespace dravik {
+
+// SAVE: writes the rotor, its operating condition and any stored external
+// slipstream to a restart file. Needs a converged operating point.
+void SAVEROT(Context &ctx);
+
+// LOAD: reads a restart file, rebuilds the stations and the far wake, solves
+// the operating point at the saved advance ratio and blade angles, shows it
+// and presets the design parameters from it.
+void LOADROT(Context &ctx);
+
+// VSAV: writes the fully developed slipstream of the current operating point
+// (radius, axial and tangential velocity per blade station) to a profile file.
+void VELSAVE(Context &ctx);
+
+// VLOA: reads a profile file into the external slipstream store, scaled by
+// the axial and tangential weights asked for, and fits its splines.
+void VELLOAD(Context &ctx);
+
+}  // namespace dravik

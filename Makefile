@@ -4,6 +4,10 @@
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
+# The library under test is compiled at -O1 without debug information: that
+# nearly halves its compile time against -O2 -g, and the suite still runs in
+# seconds. `make test TEST_OPT="-O2 -g"` gives a build for the debugger.
+TEST_OPT ?= -O1 -g0
 
 .PHONY: all build run test sanitize bench transcripts fuzz clean
 
@@ -17,7 +21,7 @@ run: build
 	./build/release/dravik
 
 test:
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g"
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)"
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 

@@ -25,6 +25,7 @@ inline constexpr int ICASX = 50;      // stored operating cases
 inline constexpr int NEWTX = 45;      // rows and columns of the Newton systems
 inline constexpr int SLIPX = 40;      // points of an external slipstream profile
 inline constexpr int NODEX = IX + 1;  // structural nodes
+inline constexpr int FNAMEX = 255;    // longest file name taken from a prompt
 
 // Fixed-length, blank-padded text.
 template <int N>
@@ -63,8 +64,10 @@ struct Session {
   bool saveToDisk = false;
   bool terseOutput = false;
   int32_t consoleStationStride = 0;
-  FText<32> outputFileName;
-  FText<32> inputFileName;
+  // File names as typed, whole: the names are never cut (a longer one is
+  // refused where it is typed).
+  FText<FNAMEX> outputFileName;
+  FText<FNAMEX> inputFileName;
   FText<32> caseName;
 };
 

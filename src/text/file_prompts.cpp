@@ -5,26 +5,42 @@
 
 namespace dravik {
 
-std::string fileNameForOpen(Context &ctx, const FText<32> &typed, int unit) {
+std::optional<std::string> fileNameForOpen(Context &ctx, const FText<FNAMEX> &typed, int unit) {
   if (!typed.blank()) return std::string(typed.trimmed());
   for (;;) {
     ctx.con.write("(1X,A\\)", {"UNIT " + std::to_string(unit) + "? "});
-    std::string line = ctx.con.readLine();
-    if (line.size() > 80) line.resize(80);
+    const std::string line = ctx.con.readLine();
     const size_t b = line.find_first_not_of(" \t,");
     if (b != std::string::npos) {
       const size_t e = line.find_first_of(" \t,", b);
-      return line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      std::string name = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      if (name.size() > static_cast<size_t>(FNAMEX)) {
+        ctx.con.list({fileNameTooLong()});
+        return std::nullopt;
+      }
+      return name;
     }
     ctx.con.list({"File name missing or blank - Please enter name"});
   }
 }
 
+std::optional<std::string> askFileName(Context &ctx, std::string_view prompt, FText<FNAMEX> &typed,
+                                       int unit) {
+  if (!READNAME(ctx, prompt, typed)) return std::nullopt;
+  return fileNameForOpen(ctx, typed, unit);
+}
+
+std::string shownName(const std::string &name) {
+  std::string s = name;
+  if (s.size() < 32) s.resize(32, ' ');
+  return s;
+}
+
 bool OPENOUT(Context &ctx, int unit, OutFile &file) {
-  READSTR(ctx, "Enter disk output filename^", ctx.s.outputFileName);
-  const std::string name = fileNameForOpen(ctx, ctx.s.outputFileName, unit);
-  if (!file.open(name)) {
-    ctx.con.write("(' File  ',A,' could not be created'/)", {name});
+  const auto name = askFileName(ctx, "Enter disk output filename^", ctx.s.outputFileName, unit);
+  if (!name) return false;
+  if (!file.open(*name)) {
+    ctx.con.write("(' File  ',A,' could not be created'/)", {*name});
     return false;
   }
   ctx.con.list({"New disk file created."});

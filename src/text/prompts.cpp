@@ -70,6 +70,25 @@ void READSTR(Context &ctx, std::string_view prompt, FText<32> &text) {
   text.assign(readField(ctx.con.readLine(), 32));
 }
 
+bool READNAME(Context &ctx, std::string_view prompt, FText<FNAMEX> &text) {
+  showPrompt(ctx, prompt, Suffix::Str);
+  std::string line = ctx.con.readLine();
+  for (char &c : line)
+    if (c == '\r' || c == '\t') c = ' ';
+  const size_t end = line.find_last_not_of(' ');
+  const size_t length = end == std::string::npos ? 0 : end + 1;
+  if (length > static_cast<size_t>(FNAMEX)) {
+    ctx.con.list({fileNameTooLong()});
+    return false;
+  }
+  text.assign(line);
+  return true;
+}
+
+std::string fileNameTooLong() {
+  return "File name longer than " + std::to_string(FNAMEX) + " characters not accepted";
+}
+
 void READYN(Context &ctx, std::string_view prompt, bool &answer) {
   for (;;) {
     showPrompt(ctx, prompt, Suffix::YesNo);

@@ -43,6 +43,12 @@ void readRealUntil(Context &ctx, std::string_view prompt, float &value, Accept a
 }
 // Text of 32 characters (file and case names); no retry.
 void READSTR(Context &ctx, std::string_view prompt, FText<32> &text);
+// File name of at most FNAMEX characters (trailing blanks aside), kept
+// whole. A longer answer is refused with a message and false comes back;
+// `text` then keeps what it held.
+bool READNAME(Context &ctx, std::string_view prompt, FText<FNAMEX> &text);
+// The line that refuses a file name that is too long.
+std::string fileNameTooLong();
 // Yes/no: asks until the answer begins with y, Y, n or N.
 void READYN(Context &ctx, std::string_view prompt, bool &answer);
 

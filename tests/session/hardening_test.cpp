@@ -3,6 +3,8 @@
 // refusing what LOAD would refuse.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "io/restart.h"
@@ -288,6 +290,112 @@ INSTANTIATE_TEST_SUITE_P(
         SavedState{"HeldAdvanceRatioOfAnOddRotor", "LOAD\ngiven.rst\n",
                    exampleWith({{20, " 0.536679745 5.118532367 0.431481659 0.0"},
                                 {27, " 0.797952056 0.973735824E-01 0.30,665110 0.0"}})}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dravik
+
+namespace dravik {
+namespace {
+
+// ---- File names up to 255 characters, whole ----
+
+struct FileCommand {
+  const char *name;
+  std::string before;   // from the top level with the example loaded, up to the name
+  std::string after;    // back to the top level
+  const char *example;  // file read under the long name (nullptr: the command writes)
+  const char *success;  // text printed when the file was read or written (or nullptr)
+};
+
+void PrintTo(const FileCommand &c, std::ostream *os) { *os << c.name; }
+
+class LongFileNames : public ::testing::TestWithParam<FileCommand> {
+ protected:
+  // The example propeller loaded and solved, with its structural properties.
+  static std::string start() { return "LOAD\nprop.rst\nBEND\nREAD\nprop.str\nEVAL\n\n"; }
+};
+
+// A 200-character name, nested one folder deep.
+const std::string kFolder200 = "sub-" + std::string(95, 'a');
+const std::string kName200 = kFolder200 + "/" + std::string(96, 'b') + ".dat";
+// A 300-character name.
+const std::string kName300 = std::string(296, 'c') + ".dat";
+
+std::set<std::string> filesUnder(const std::filesystem::path &dir) {
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir))
+    names.insert(std::filesystem::relative(e.path(), dir).string());
+  return names;
+}
+
+TEST_P(LongFileNames, TwoHundredCharactersAreUsedWhole) {
+  ASSERT_EQ(kName200.size(), 200u);
+  const FileCommand &c = GetParam();
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  dir.writeFile("prop.str", testing::exampleText("propeller.str"));
+  std::filesystem::create_directory(dir.path() / kFolder200);
+  if (c.example != nullptr) dir.writeFile(kName200, testing::exampleText(c.example));
+  const auto r = testing::runProgram(start() + c.before + kName200 + "\n" + c.after + "QUIT\n");
+  if (c.success != nullptr) {
+    EXPECT_TRUE(r.contains(c.success)) << r.output;
+  }
+  EXPECT_FALSE(r.contains("not found")) << r.output;
+  EXPECT_FALSE(r.contains("could not")) << r.output;
+  EXPECT_FALSE(r.contains("Nacelle data file OPEN error")) << r.output;
+  EXPECT_FALSE(dir.readFile(kName200).empty());
+  // Nothing lands under a cut name.
+  std::set<std::string> expected = {"prop.rst", "prop.str", kFolder200, kName200};
+  EXPECT_EQ(filesUnder(dir.path()), expected);
+}
+
+TEST_P(LongFileNames, ThreeHundredCharactersAreRefusedAndNothingIsTouched) {
+  const FileCommand &c = GetParam();
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  dir.writeFile("prop.str", testing::exampleText("propeller.str"));
+  const ProgramRun base(start());
+  // The line after the name is a command again: HARD answers at every menu
+  // level these commands return to.
+  const ProgramRun run(start() + c.before + kName300 + "\n" + c.after + "HARD\nQUIT\n");
+  const auto r = run.result();
+  EXPECT_TRUE(r.has("File name longer than 255 characters not accepted")) << r.output;
+  // What the command printed, after the common start.
+  const std::string said = r.output.substr(base.output().size() - 20);
+  if (c.success != nullptr) {
+    EXPECT_EQ(said.find(c.success), std::string::npos) << said;
+  }
+  EXPECT_TRUE(r.has("Hardcopy output enabled")) << r.output;
+  EXPECT_EQ(filesUnder(dir.path()), (std::set<std::string>{"prop.rst", "prop.str"}));
+  // A refused read changes nothing either.
+  EXPECT_EQ(run.s().converged, base.s().converged);
+  EXPECT_EQ(run.s().slipProfileCount, base.s().slipProfileCount);
+  EXPECT_EQ(run.s().wakeBodyRadius, base.s().wakeBodyRadius);
+}
+
+TEST(LongFileName, MissingFileIsNamedWholeAndAShortOneKeepsItsColumns) {
+  ScratchDir dir;
+  const auto r = testing::runProgram("LOAD\n" + kName200 + "\nLOAD\nshort.rst\nQUIT\n");
+  EXPECT_TRUE(r.has("File  " + kName200 + " not found")) << r.output;
+  EXPECT_TRUE(r.has("File  short.rst" + std::string(23, ' ') + " not found")) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LongFileNames,
+    ::testing::Values(
+        FileCommand{"Save", "SAVE\n", "", nullptr, nullptr},
+        FileCommand{"Load", "LOAD\n", "", "propeller.rst", "Free-tip option set"},
+        FileCommand{"OperWrit", "OPER\nWRIT\n", "\n", nullptr, "New disk file created."},
+        FileCommand{"AeroWrit", "AERO\nWRIT\n", "\n", nullptr, "New disk file created."},
+        FileCommand{"Inte", "INTE\n0.5\n0\ny\n", "", nullptr, "New disk file created."},
+        FileCommand{"Vsav", "VSAV\n", "", nullptr, nullptr},
+        FileCommand{"Vloa", "VLOA\n", "1\n-1\n", "slipstream.dat",
+                    "External slipstream velocity profiles:"},
+        FileCommand{"Nace", "NACE\n", "", "nacelle.dat", "Far wake displacement body radius"},
+        FileCommand{"BendRead", "BEND\nREAD\n", "\n", "propeller.str", "Blade mass ="},
+        FileCommand{"BendWrit", "BEND\nWRIT\n", "\n", nullptr, "New disk file created."},
+        FileCommand{"JmapDump", "JMAP\n0.4\n0.6\n0.2\n0.02\n0.04\n0.02\n", "", nullptr, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

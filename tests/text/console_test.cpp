@@ -127,12 +127,37 @@ TEST(Prompts, EndOfInputStopsCleanly) {
 
 TEST(FileNames, BlankNameIsAskedForByUnit) {
   Harness h("\n  \n  out.txt more\n");
-  FText<32> blank;
-  const std::string name = fileNameForOpen(*h.ctx, blank, 3);
+  FText<FNAMEX> blank;
+  const auto name = fileNameForOpen(*h.ctx, blank, 3);
   EXPECT_EQ(name, "out.txt");
   EXPECT_EQ(h.output(),
             "UNIT 3? \nFile name missing or blank - Please enter name\n"
             "UNIT 3? \nFile name missing or blank - Please enter name\nUNIT 3? \n");
+}
+
+TEST(FileNames, NameAskedAgainByUnitIsTakenWholeUpTo255Characters) {
+  const std::string longest(255, 'n');
+  Harness h("\n" + longest + "\n");
+  FText<FNAMEX> name;
+  ASSERT_TRUE(READNAME(*h.ctx, "file^", name));
+  EXPECT_EQ(fileNameForOpen(*h.ctx, name, 3), longest);
+
+  Harness tooLong("\n" + std::string(256, 'n') + " x\n");
+  ASSERT_TRUE(READNAME(*tooLong.ctx, "file^", name));
+  EXPECT_EQ(fileNameForOpen(*tooLong.ctx, name, 3), std::nullopt);
+  EXPECT_EQ(tooLong.output(),
+            "file  f> \nUNIT 3? \nFile name longer than 255 characters not accepted\n");
+}
+
+TEST(FileNames, TypedNameKeepsTrailingBlanksOutOfItsLength) {
+  FText<FNAMEX> name;
+  name.assign("before");
+  Harness h(std::string(255, 'a') + "   \n" + std::string(256, 'b') + "\n");
+  ASSERT_TRUE(READNAME(*h.ctx, "file^", name));
+  EXPECT_EQ(name.trimmed(), std::string(255, 'a'));
+  // A refused name leaves the stored one as it was.
+  EXPECT_FALSE(READNAME(*h.ctx, "file^", name));
+  EXPECT_EQ(name.trimmed(), std::string(255, 'a'));
 }
 
 TEST(FileNames, OpenOutCreatesTheFile) {

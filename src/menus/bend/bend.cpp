@@ -126,13 +126,13 @@ void BENDMENU(Context &ctx) { runMenu(ctx, kBendMenu); }
 
 void EILOAD(Context &ctx) {
   RotorState &s = ctx.s;
-  READSTR(ctx, "Enter input filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
-  FText<32> shown;
-  shown.assign(name);
+  const auto typed = askFileName(ctx, "Enter input filename^", s.inputFileName, s.fileUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
+  const std::string shown = shownName(name);
   InFile f;
   if (!f.open(name)) {
-    ctx.con.write("(' File  ',A32,' not found'/)", {shown.view()});
+    ctx.con.write("(' File  ',A,' not found'/)", {shown});
     return;
   }
   // The stations are interpolated onto the blade, so a blade must exist.
@@ -144,8 +144,7 @@ void EILOAD(Context &ctx) {
   if (r.overflow) ctx.con.list({"EILOAD: Array overflow.  Too many radial stations."});
   if (!r.ok()) {
     if (const char *why = refusalReason(r.status)) ctx.con.list({why});
-    ctx.con.write("(' File  ',A32,' has incompatible format'/' Loading not completed'/)",
-                  {shown.view()});
+    ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
     s.converged = false;
     return;
   }

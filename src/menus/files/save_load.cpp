@@ -22,14 +22,6 @@ namespace {
 
 constexpr int kSlipUnit = 9;  // unit number shown when a profile file name is asked again
 
-// The name of the file actually opened, as the 32-character text the
-// messages print.
-FText<32> nameText(const std::string &name) {
-  FText<32> t;
-  t.assign(name);
-  return t;
-}
-
 // Closes a written file and reports a write that did not reach the disk.
 bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string_view what) {
   if (f.close()) return true;
@@ -65,8 +57,9 @@ void SAVEROT(Context &ctx) {
     return;
   }
 
-  READSTR(ctx, "Enter filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
   // Only a rotor that LOAD would take back is written: a refused one leaves
   // no file behind (not even an empty one).
   const std::string why = restartRefusal(s);
@@ -88,11 +81,12 @@ void SAVEROT(Context &ctx) {
 void LOADROT(Context &ctx) {
   RotorState &s = ctx.s;
 
-  READSTR(ctx, "Enter filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
   InFile f;
   if (!f.open(name)) {
-    ctx.con.write("(' File  ',A32,' not found'/)", {nameText(name).view()});
+    ctx.con.write("(' File  ',A,' not found'/)", {shownName(name)});
     return;
   }
 
@@ -115,9 +109,9 @@ void LOADROT(Context &ctx) {
     s = before;
     if (read.status == RestartStatus::Refused) ctx.con.list({read.why});
     ctx.con.write(
-        "(' File  ',A32,' has incompatible format'/"
+        "(' File  ',A,' has incompatible format'/"
         "                         ' Loading not completed'/)",
-        {nameText(name).view()});
+        {shownName(name)});
     return;
   }
   const SlipProfile &w = read.slip;
@@ -150,8 +144,9 @@ void VELSAVE(Context &ctx) {
     return;
   }
 
-  READSTR(ctx, "Enter output filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  const auto typed = askFileName(ctx, "Enter output filename^", s.inputFileName, kSlipUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
   OutFile f;
   if (!f.open(name)) {
     ctx.con.write("(' File  ',A,' could not be created'/' Slipstream profiles not saved'/)",
@@ -168,8 +163,9 @@ void VELSAVE(Context &ctx) {
 void VELLOAD(Context &ctx) {
   RotorState &s = ctx.s;
 
-  READSTR(ctx, "Enter input filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, kSlipUnit);
+  const auto typed = askFileName(ctx, "Enter input filename^", s.inputFileName, kSlipUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
   InFile f;
   SlipProfile w;
   const bool opened = f.open(name);

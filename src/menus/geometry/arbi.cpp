@@ -229,9 +229,11 @@ void NACE(Context &ctx) {
   RotorState &s = ctx.s;
   if (!rotorDefined(ctx)) return;
 
-  READSTR(ctx, "Enter nacelle cross-sectional area data file^", s.inputFileName);
+  const auto name = askFileName(ctx, "Enter nacelle cross-sectional area data file^",
+                                s.inputFileName, s.fileUnit);
+  if (!name) return;
   InFile f;
-  if (!f.open(fileNameForOpen(ctx, s.inputFileName, s.fileUnit))) {
+  if (!f.open(*name)) {
     ctx.con.list({"Nacelle data file OPEN error"});
     clearNacelle(ctx);
     return;

@@ -76,8 +76,9 @@ void JMAPRUN(Context &ctx) {
                          r.j2, r.dj, MAPJX, "Number of J`s set to");
   req.cpCount = readRange(ctx, "Enter smallest Cp^", "Enter  largest Cp^", "Enter Cp increment ^",
                           r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to");
-  READSTR(ctx, "Enter dump filename^", s.inputFileName);
-  const std::string name = fileNameForOpen(ctx, s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter dump filename^", s.inputFileName, s.fileUnit);
+  if (!typed) return;
+  const std::string &name = *typed;
   req.j1 = r.j1;
   req.dj = r.dj;
   req.c1 = r.c1;

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "app/line_edit.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -47,6 +48,7 @@ struct UsageCase {
   std::vector<std::string> args;
   std::string message;  // start of the first line on the error stream
 };
+DRAVIK_PRINT_CASE_NAME(UsageCase)
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 

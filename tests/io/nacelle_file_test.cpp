@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace dravik {
 namespace {
 
@@ -45,6 +47,7 @@ struct Bad {
   const char *name;
   const char *text;
 };
+DRAVIK_PRINT_CASE_NAME(Bad)
 
 class NacelleFileErrors : public ::testing::TestWithParam<Bad> {};
 

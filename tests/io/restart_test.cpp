@@ -34,6 +34,7 @@ struct TokenCase {
   float value;
   const char *token;  // nine significant digits of the value's exact decimal expansion
 };
+[[maybe_unused]] inline void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.token; }
 
 class ExactRealToken : public ::testing::TestWithParam<TokenCase> {};
 
@@ -325,6 +326,7 @@ struct WakeFlagCase {
   float offset;  // saved wake advance ratio minus lambda * Ud
   const char *line;
 };
+[[maybe_unused]] inline void PrintTo(const WakeFlagCase &c, std::ostream *os) { *os << c.line; }
 
 class WakeFlag : public ::testing::TestWithParam<WakeFlagCase> {};
 
@@ -358,6 +360,9 @@ struct ProfileSaveCase {
   int profileLines;
   bool message;
 };
+[[maybe_unused]] inline void PrintTo(const ProfileSaveCase &c, std::ostream *os) {
+  *os << c.points << " points";
+}
 
 class SaveProfile : public ::testing::TestWithParam<ProfileSaveCase> {};
 

@@ -152,6 +152,9 @@ struct OverwriteCase {
   int stored;
   bool notice;
 };
+[[maybe_unused]] inline void PrintTo(const OverwriteCase &c, std::ostream *os) {
+  *os << "stored " << c.stored;
+}
 
 class VelLoadOverwrite : public ::testing::TestWithParam<OverwriteCase> {};
 
@@ -347,6 +350,7 @@ struct NoSolutionCase {
   float tipRadius;
   bool converged;
 };
+[[maybe_unused]] inline void PrintTo(const NoSolutionCase &c, std::ostream *os) { *os << c.label; }
 
 class VelSaveRefused : public ::testing::TestWithParam<NoSolutionCase> {};
 

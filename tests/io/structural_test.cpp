@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/case_names.h"
+
 namespace dravik {
 namespace {
 
@@ -79,6 +81,7 @@ struct StructuralRefusedCase {
   std::string text;
   StructuralFileStatus status;
 };
+DRAVIK_PRINT_CASE_NAME(StructuralRefusedCase)
 
 class StructuralFileRefused : public ::testing::TestWithParam<StructuralRefusedCase> {};
 

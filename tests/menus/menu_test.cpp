@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/case_names.h"
 #include "support/session.h"
 #include "text/prompts.h"
 
@@ -60,6 +61,7 @@ struct WordCase {
   const char *input;
   const char *expectedLine;  // a line the run must print
 };
+DRAVIK_PRINT_CASE_NAME(WordCase)
 
 class MenuWords : public ::testing::TestWithParam<WordCase> {};
 

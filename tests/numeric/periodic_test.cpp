@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -52,6 +53,7 @@ struct ToneCase {
   int h;
   double a, phi, x0, period;
 };
+DRAVIK_PRINT_CASE_NAME(ToneCase)
 
 class SftTone : public ::testing::TestWithParam<ToneCase> {};
 
@@ -149,6 +151,7 @@ struct CyclicCase {
   int n;
   double dominance;  // diagonal = dominance + |lower| + |upper|
 };
+DRAVIK_PRINT_CASE_NAME(CyclicCase)
 
 class PtrisolVsDense : public ::testing::TestWithParam<CyclicCase> {};
 

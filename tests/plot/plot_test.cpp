@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "menus/toplevel.h"
 #include "model/aero/section.h"
 #include "plot/libplot.h"
 #include "plot/plot_calls.h"
-#include "menus/toplevel.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -87,6 +87,9 @@ struct RangeCase {
   float digit;
   float scale;
 };
+[[maybe_unused]] inline void PrintTo(const RangeCase &c, std::ostream *os) {
+  *os << "reference " << c.ref << ", scale " << c.scale;
+}
 
 class PlotRange : public ::testing::TestWithParam<RangeCase> {};
 

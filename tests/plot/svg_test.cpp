@@ -18,6 +18,7 @@
 
 #include "app/cli.h"
 #include "plot/libplot.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -216,6 +217,7 @@ TEST(PlotDirectory, CreatedWhenMissingAndRefusedWhenItCannotBe) {
 struct GreekCase {
   const char *name, *in, *out;
 };
+DRAVIK_PRINT_CASE_NAME(GreekCase)
 class GreekLabels : public ::testing::TestWithParam<GreekCase> {};
 TEST_P(GreekLabels, SingleLettersStandingForGreekAreShownAsGreek) {
   EXPECT_EQ(greekLabel(GetParam().in), GetParam().out);
@@ -238,6 +240,7 @@ struct NumberCase {
   int decimals;
   const char *text;
 };
+DRAVIK_PRINT_CASE_NAME(NumberCase)
 class PlotNumbers : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(PlotNumbers, DrawnWithTheirDecimals) {
   EXPECT_EQ(plotNumberText(GetParam().value, GetParam().decimals), GetParam().text);

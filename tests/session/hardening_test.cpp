@@ -9,6 +9,7 @@
 
 #include "io/restart.h"
 #include "menus/files/save_load.h"
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 #include "support/session.h"
 
@@ -36,6 +37,7 @@ struct FailedSolve {
   const char *commands;
   const char *said;  // a line the failure path prints
 };
+DRAVIK_PRINT_CASE_NAME(FailedSolve)
 
 class FailedSolves : public ::testing::TestWithParam<FailedSolve> {};
 
@@ -87,11 +89,13 @@ struct OutputCase {
   const char *name;
   const char *file;
 };
+DRAVIK_PRINT_CASE_NAME(OutputCase)
 struct OutputCommand {
   const char *name;
   const char *before;  // up to the file-name prompt
   const char *after;   // back to the top level
 };
+DRAVIK_PRINT_CASE_NAME(OutputCommand)
 
 class UncreatableOutput : public ::testing::TestWithParam<std::tuple<OutputCase, OutputCommand>> {};
 
@@ -126,6 +130,7 @@ struct FluidPrompt {
   const char *refusal;
   float RotorState::*field;
 };
+[[maybe_unused]] inline void PrintTo(const FluidPrompt &c, std::ostream *os) { *os << c.word; }
 
 class FluidValues : public ::testing::TestWithParam<FluidPrompt> {};
 
@@ -173,6 +178,7 @@ struct UnsavableState {
   void (*spoil)(RotorState &);
   const char *why;
 };
+DRAVIK_PRINT_CASE_NAME(UnsavableState)
 
 class SaveRefuses : public ::testing::TestWithParam<UnsavableState> {};
 

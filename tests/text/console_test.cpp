@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "support/case_names.h"
 #include "support/session.h"
 #include "text/file_prompts.h"
 #include "text/prompts.h"
@@ -196,6 +197,7 @@ struct EndCase {
   ReadStatus status;
   int filled;  // how many of the values asked for were set (in order 1, 2, 3, 4)
 };
+DRAVIK_PRINT_CASE_NAME(EndCase)
 
 const EndCase kEndCases[] = {
     {"BlankLastLineOne", "   ", 1, ReadStatus::End, 0},

@@ -23,6 +23,7 @@ struct FixedCase {
   int w, d;
   const char *out;
 };
+[[maybe_unused]] inline void PrintTo(const FixedCase &c, std::ostream *os) { *os << c.out; }
 
 class FixedEdit : public ::testing::TestWithParam<FixedCase> {};
 
@@ -53,6 +54,7 @@ struct ExpoCase {
   int w, d;
   const char *out;
 };
+[[maybe_unused]] inline void PrintTo(const ExpoCase &c, std::ostream *os) { *os << c.out; }
 
 class ExpoEdit : public ::testing::TestWithParam<ExpoCase> {};
 
@@ -296,6 +298,7 @@ struct RealToken {
   bool ok;
   float value;
 };
+[[maybe_unused]] inline void PrintTo(const RealToken &c, std::ostream *os) { *os << c.tok; }
 
 class RealTokens : public ::testing::TestWithParam<RealToken> {};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "menus/bend/bend.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -228,6 +229,7 @@ struct BadFileCase {
   std::string text;
   const char *reason;  // line before the format message, or empty
 };
+DRAVIK_PRINT_CASE_NAME(BadFileCase)
 
 class BendBadFile : public ::testing::TestWithParam<BadFileCase> {};
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -122,6 +123,7 @@ struct ToggleCase {
   std::string word;
   std::string first, second;
 };
+DRAVIK_PRINT_CASE_NAME(ToggleCase)
 
 class DesiToggle : public ::testing::TestWithParam<ToggleCase> {};
 
@@ -197,6 +199,7 @@ struct AdvanceCase {
   std::string edit;  // editor words and values
   double advance;    // expected advance ratio
 };
+DRAVIK_PRINT_CASE_NAME(AdvanceCase)
 
 class DesiAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 
@@ -249,6 +252,7 @@ struct StallCase {
   std::string edit;
   bool refused;
 };
+DRAVIK_PRINT_CASE_NAME(StallCase)
 
 class DesiStall : public ::testing::TestWithParam<StallCase> {};
 
@@ -449,6 +453,7 @@ struct ExampleCase {
   std::string designValue;  // the prescribed total as the design's report prints it
   std::string savedFile;
 };
+DRAVIK_PRINT_CASE_NAME(ExampleCase)
 
 class DesiExample : public ::testing::TestWithParam<ExampleCase> {};
 

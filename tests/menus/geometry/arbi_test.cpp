@@ -14,6 +14,7 @@
 
 #include "menus/toplevel.h"
 #include "model/geometry/stations.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -177,6 +178,7 @@ struct BadArbi {
   const char *message;   // line that must appear ("" for none)
   const char *repeated;  // prompt line that must appear twice
 };
+DRAVIK_PRINT_CASE_NAME(BadArbi)
 
 class ArbiBadInput : public ::testing::TestWithParam<BadArbi> {};
 
@@ -496,6 +498,7 @@ struct BadFile {
   const char *text;  // nullptr: no file of that name
   const char *message;
 };
+DRAVIK_PRINT_CASE_NAME(BadFile)
 
 class NacelleBadFile : public ::testing::TestWithParam<BadFile> {};
 

@@ -12,6 +12,7 @@
 
 #include "model/noise/signature.h"
 #include "plot/plot_calls.h"
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 #include "support/session.h"
 #include "text/format.h"
@@ -145,6 +146,7 @@ struct MissingCase {
   std::string input;
   const char *message;
 };
+DRAVIK_PRINT_CASE_NAME(MissingCase)
 
 class NoisWithoutInput : public ::testing::TestWithParam<MissingCase> {};
 
@@ -243,8 +245,10 @@ TEST(NoisCommand, SpectrumBarsStandForThePositiveLevels) {
   for (size_t i = 0; i < calls.size(); ++i)
     if (calls[i] == "PLBREAK" && ++breaks == 2) second = i;
   ASSERT_GT(second, 0u);
-  const auto done = std::find(calls.begin() + static_cast<std::ptrdiff_t>(second), calls.end(), "PLDONE");
-  const std::vector<std::string> bars(calls.begin() + static_cast<std::ptrdiff_t>(second) + 1, done);
+  const auto done =
+      std::find(calls.begin() + static_cast<std::ptrdiff_t>(second), calls.end(), "PLDONE");
+  const std::vector<std::string> bars(calls.begin() + static_cast<std::ptrdiff_t>(second) + 1,
+                                      done);
   const auto m = testing::moves(bars);
   // Each bar: a move to its foot and three drawn sides.
   const auto lines = splitLines(run.output());

@@ -149,6 +149,7 @@ struct ToggleCase {
   const char *first;   // message of the first toggle from the start-up values
   const char *second;  // and of the second
 };
+[[maybe_unused]] inline void PrintTo(const ToggleCase &c, std::ostream *os) { *os << c.word; }
 
 class OperToggle : public ::testing::TestWithParam<ToggleCase> {};
 
@@ -294,6 +295,7 @@ struct LoadCase {
   const char *label;   // report item that must show the value
   int width;
 };
+[[maybe_unused]] inline void PrintTo(const LoadCase &c, std::ostream *os) { *os << c.word; }
 
 class OperLoadCommand : public ::testing::TestWithParam<LoadCase> {};
 
@@ -398,6 +400,7 @@ struct UnreachableCase {
   const char *value;
   const char *failure;
 };
+[[maybe_unused]] inline void PrintTo(const UnreachableCase &c, std::ostream *os) { *os << c.word; }
 
 class UnreachableLoad : public ::testing::TestWithParam<UnreachableCase> {};
 
@@ -419,7 +422,8 @@ TEST_P(UnreachableLoad, FixedPitchKeepsTheAdvanceRatio) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnreachableLoad,
-    ::testing::Values(UnreachableCase{"THRU", "1e6", "Iterate not finite or not physical: no solution"},
+    ::testing::Values(UnreachableCase{"THRU", "1e6",
+                                      "Iterate not finite or not physical: no solution"},
                       UnreachableCase{"TORQ", "1e6", "OPSOLVE: Singular Newton matrix"},
                       UnreachableCase{"POWE", "1e9", "OPSOLVE: Iterate is not a finite number"}));
 
@@ -449,6 +453,7 @@ struct FluidCase {
   const char *command;  // top-level command, its refused value and a good one
   const char *message;
 };
+[[maybe_unused]] inline void PrintTo(const FluidCase &c, std::ostream *os) { *os << c.command; }
 
 class UnusableFluid : public ::testing::TestWithParam<FluidCase> {};
 

@@ -143,6 +143,7 @@ struct ViewCase {
   const char *answer;
   int factor;  // 0 cos, 1 sin
 };
+[[maybe_unused]] inline void PrintTo(const ViewCase &c, std::ostream *os) { *os << c.answer; }
 
 class PlotGeomView : public ::testing::TestWithParam<ViewCase> {};
 
@@ -186,6 +187,9 @@ struct SpokeCase {
   int32_t blades;
   int spokes;  // lines from the hub centre besides the reference blade
 };
+[[maybe_unused]] inline void PrintTo(const SpokeCase &c, std::ostream *os) {
+  *os << c.blades << " blades";
+}
 
 class PlotGeomSpokes : public ::testing::TestWithParam<SpokeCase> {};
 
@@ -413,6 +417,7 @@ struct BadSweep {
   const char *input;
   const char *message;
 };
+[[maybe_unused]] inline void PrintTo(const BadSweep &c, std::ostream *os) { *os << c.input; }
 
 class PlotSwepRefuses : public ::testing::TestWithParam<BadSweep> {};
 

@@ -266,6 +266,7 @@ struct ReynoldsCase {
   float re;
   const char *field;  // I5 followed by the three literal zeros
 };
+[[maybe_unused]] inline void PrintTo(const ReynoldsCase &c, std::ostream *os) { *os << c.field; }
 
 class ReynoldsRounding : public ::testing::TestWithParam<ReynoldsCase> {};
 
@@ -296,6 +297,7 @@ struct TitleCase {
   int kind;
   const char *title;
 };
+[[maybe_unused]] inline void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.title; }
 
 class FormulationTitle : public ::testing::TestWithParam<TitleCase> {};
 
@@ -377,6 +379,9 @@ struct ReverseCase {
   float wakeAdv;
   bool warned;
 };
+[[maybe_unused]] inline void PrintTo(const ReverseCase &c, std::ostream *os) {
+  *os << "wake advance ratio " << c.wakeAdv;
+}
 
 class ReverseSlipstream : public ::testing::TestWithParam<ReverseCase> {};
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/oper/driver.h"
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 
 namespace dravik {
@@ -387,6 +388,7 @@ struct BadInputCase {
   StructStatus status;
   const char *message;
 };
+DRAVIK_PRINT_CASE_NAME(BadInputCase)
 
 class BeamBadInput : public ::testing::TestWithParam<BadInputCase> {};
 

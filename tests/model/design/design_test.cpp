@@ -17,6 +17,7 @@
 #include "model/oper/potential.h"
 #include "model/oper/wake.h"
 #include "numeric/spline.h"
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 
 namespace dravik {
@@ -36,6 +37,7 @@ struct DesignCase {
   bool gradedMomentum;
   int blades = 2;
 };
+DRAVIK_PRINT_CASE_NAME(DesignCase)
 
 struct Design : TestRotor {
   explicit Design(const DesignCase &c, int stations = 30) : TestRotor(stations) {
@@ -92,6 +94,7 @@ struct JacobianCase {
   bool updateWake;  // self-deforming wake pass (Graded Momentum influence rebuilt)
   bool potential;   // Potential influence, set up once
 };
+DRAVIK_PRINT_CASE_NAME(JacobianCase)
 
 class DesignJacobian : public ::testing::TestWithParam<JacobianCase> {};
 
@@ -330,6 +333,7 @@ struct RelaxCase {
   std::vector<float> gam, step;
   float factor;  // worked by hand from the 0.3 and 3 bounds
 };
+DRAVIK_PRINT_CASE_NAME(RelaxCase)
 
 class DesignRelaxation : public ::testing::TestWithParam<RelaxCase> {};
 

@@ -13,6 +13,9 @@ using testing::Harness;
 struct AtmoCase {
   float h, a, rho, mu;
 };
+[[maybe_unused]] inline void PrintTo(const AtmoCase &c, std::ostream *os) {
+  *os << "altitude " << c.h;
+}
 
 class Atmosphere : public ::testing::TestWithParam<AtmoCase> {};
 

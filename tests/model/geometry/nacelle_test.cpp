@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -94,6 +95,7 @@ struct Refusal {
   NacelleStatus status;
   int station;
 };
+DRAVIK_PRINT_CASE_NAME(Refusal)
 
 class NacelleRefusals : public ::testing::TestWithParam<Refusal> {};
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/oper/driver.h"
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 
 namespace dravik {
@@ -28,6 +29,7 @@ struct CountCase {
   int32_t count;
   bool cut;
 };
+DRAVIK_PRINT_CASE_NAME(CountCase)
 
 class MapGridCount : public ::testing::TestWithParam<CountCase> {};
 
@@ -126,6 +128,7 @@ struct RuleCase {
   std::vector<Outcome> points;  // outcomes the solver gives, in Cp order
   int32_t first, last;          // indices the map must record
 };
+DRAVIK_PRINT_CASE_NAME(RuleCase)
 
 class MapPointRules : public ::testing::TestWithParam<RuleCase> {};
 

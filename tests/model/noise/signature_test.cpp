@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/rotor_fixture.h"
 
 namespace dravik {
@@ -238,6 +239,7 @@ struct WrapCase {
   const char *name;
   float tt, want;
 };
+DRAVIK_PRINT_CASE_NAME(WrapCase)
 
 class ObserverTimeWrap : public ::testing::TestWithParam<WrapCase> {};
 

@@ -8,8 +8,12 @@ WERROR ?= $(if $(CI),ON,OFF)
 # nearly halves its compile time against -O2 -g, and the suite still runs in
 # seconds. `make test TEST_OPT="-O2 -g"` gives a build for the debugger.
 TEST_OPT ?= -O1 -g0
+# The test build also builds and tests the Python module: always in CI, and
+# elsewhere when Debian's pybind11, numpy and pytest are installed.
+PY := /usr/bin/python3
+PYTHON_MODULE ?= $(if $(CI),ON,$(shell test -f /usr/lib/cmake/pybind11/pybind11Config.cmake && $(PY) -c "import numpy, pytest" 2>/dev/null && echo ON || echo OFF))
 
-.PHONY: all build run test sanitize bench transcripts fuzz clean
+.PHONY: all build run test sanitize bench python transcripts fuzz clean
 
 all: build
 
@@ -21,14 +25,23 @@ run: build
 	./build/release/dravik
 
 test:
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)"
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
+ifeq ($(PYTHON_MODULE),ON)
+	PYTHONPATH=build/test $(PY) -m pytest -q -p no:cacheprovider python/tests $(PYTEST_ARGS)
+endif
 
 sanitize:
 	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/sanitize -j $(JOBS)
 	./build/sanitize/dravik_tests --gtest_brief=1 $(TEST_ARGS)
+
+# The Python module (Release) in build/python; use it with
+# PYTHONPATH=build/python /usr/bin/python3.
+python:
+	cmake -S . -B build/python $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_PYTHON=ON -DDRAVIK_WERROR=$(WERROR)
+	cmake --build build/python -j $(JOBS) --target dravik_py dravik
 
 bench:
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_BENCH=ON -DDRAVIK_WERROR=$(WERROR)

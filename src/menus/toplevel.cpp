@@ -258,7 +258,7 @@ void setBuiltInValues(RotorState &s) {
   s.clStallDelta = 0.1f;
 }
 
-void SETDEFS(Context &ctx) {
+void SETDEFS(Context &ctx, const char *startupFile) {
   RotorState &s = ctx.s;
   s.altitudeKm = 0.0f;
   s.altitudeKnown = true;
@@ -268,7 +268,9 @@ void SETDEFS(Context &ctx) {
   s.ductVelRatio = 1.0f;
 
   InFile f;
-  if (f.open("dravik.def")) {
+  if (startupFile == nullptr) {
+    // Built-in values only: a caller that keeps start-up files out.
+  } else if (f.open(startupFile)) {
     readDefaultsFile(ctx, f);
   } else {
     ctx.con.list({" "});

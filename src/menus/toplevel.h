@@ -11,8 +11,9 @@ namespace dravik {
 int DRAVIK(Context &ctx);
 
 // Puts the state into its starting condition: built-in values, sea-level
-// air, then the start-up file dravik.def when it can be opened.
-void SETDEFS(Context &ctx);
+// air, then the start-up file (dravik.def in the current directory) when it
+// can be opened; a null name keeps the built-in values without a notice.
+void SETDEFS(Context &ctx, const char *startupFile = "dravik.def");
 
 // The built-in airfoil-section, station and option values that the start-up
 // file may override (the fluid comes from the atmosphere at sea level).

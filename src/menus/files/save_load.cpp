@@ -58,36 +58,43 @@ void SAVEROT(Context &ctx) {
   }
 
   const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
-  if (!typed) return;
-  const std::string &name = *typed;
+  if (typed) saveRotorFile(ctx, *typed);
+}
+
+bool saveRotorFile(Context &ctx, const std::string &name) {
+  const RotorState &s = ctx.s;
   // Only a rotor that LOAD would take back is written: a refused one leaves
   // no file behind (not even an empty one).
   const std::string why = restartRefusal(s);
   if (!why.empty()) {
     ctx.con.list({why});
     ctx.con.write("(' File  ',A,' not written'/' Rotor not saved'/)", {name});
-    return;
+    return false;
   }
   OutFile f;
   if (!f.open(name)) {
     ctx.con.write("(' File  ',A,' could not be created'/' Rotor not saved'/)", {name});
-    return;
+    return false;
   }
   writeRestart(f, s);
-  if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return;
+  if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return false;
   if (s.slipProfileCount >= 2) ctx.con.list({"External slipstream included in save file"});
+  return true;
 }
 
 void LOADROT(Context &ctx) {
   RotorState &s = ctx.s;
 
   const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
-  if (!typed) return;
-  const std::string &name = *typed;
+  if (typed) loadRotorFile(ctx, *typed);
+}
+
+bool loadRotorFile(Context &ctx, const std::string &name) {
+  RotorState &s = ctx.s;
   InFile f;
   if (!f.open(name)) {
     ctx.con.write("(' File  ',A,' not found'/)", {shownName(name)});
-    return;
+    return false;
   }
 
   // A file that fails to read or is refused leaves everything as it was
@@ -112,7 +119,7 @@ void LOADROT(Context &ctx) {
         "(' File  ',A,' has incompatible format'/"
         "                         ' Loading not completed'/)",
         {shownName(name)});
-    return;
+    return false;
   }
   const SlipProfile &w = read.slip;
   if (w.n >= 2) {
@@ -135,6 +142,7 @@ void LOADROT(Context &ctx) {
     ctx.con.list({"Rotor loaded, but no solution found for its operating point"});
 
   presetDesignInputs(s);
+  return true;
 }
 
 void VELSAVE(Context &ctx) {

@@ -3,6 +3,8 @@
 // formats themselves are io/restart.h and io/slipstream_file.h.
 #pragma once
 
+#include <string>
+
 #include "menus/context.h"
 
 namespace dravik {
@@ -11,10 +13,21 @@ namespace dravik {
 // slipstream to a restart file. Needs a converged operating point.
 void SAVEROT(Context &ctx);
 
+// SAVE to the file `name`: false (with the message on the console) when
+// the rotor is one LOAD would refuse or the file cannot be written. Needs a
+// converged operating point.
+bool saveRotorFile(Context &ctx, const std::string &name);
+
 // LOAD: reads a restart file, rebuilds the stations and the far wake, solves
 // the operating point at the saved advance ratio and blade angles, shows it
 // and presets the design parameters from it.
 void LOADROT(Context &ctx);
+
+// LOAD from the file `name`: true when the rotor was replaced (even if its
+// operating point then found no solution); false, with the message on the
+// console and the state as before, when the file is missing, unreadable or
+// refused.
+bool loadRotorFile(Context &ctx, const std::string &name);
 
 // VSAV: writes the fully developed slipstream of the current operating point
 // (radius, axial and tangential velocity per blade station) to a profile file.

@@ -26,19 +26,14 @@ int32_t reynoldsThousands(float re) {
 // efficiency: 0 is shown rather than 0/0.
 float loadRatio(float num, float den) { return num == 0.0f && den == 0.0f ? 0.0f : num / den; }
 
-// Global quantities of the summary block, in the order the report derives
-// them.
-struct Summary {
-  float thrust, torque, power, efficiency, rpm, thrustNacelle, thrustCoef;
-  float effInduced, effIdeal, ct, cp, j;
-};
+}  // namespace
 
-Summary summarise(const RotorState &s) {
+ReportSummary reportSummary(const RotorState &s) {
   const float rho = s.density;
   const float v = s.flightSpeed;
   const float r = s.tipRadius;
   const float lam = s.advanceRatio;
-  Summary m{};
+  ReportSummary m{};
   m.thrust = rho * s.thrustCoef * (v * v) * (r * r);
   m.torque = rho * s.torqueCoef * (v * v) * (r * r * r);
   m.power = s.powerCoef * rho * (v * v * v) * (r * r);
@@ -60,16 +55,21 @@ Summary summarise(const RotorState &s) {
   return m;
 }
 
-void writeStation(const Context &ctx, RecordWriter &out, int i) {
+ReportStation reportStation(const Context &ctx, int i) {
   const RotorState &s = ctx.s;
-  const float x = s.stationRadius(i);
-
   // Blade section: resultant velocity and Mach number.
   float wt, wtT, wtVt, wa, waT, waVt;
   bladeTriangle(ctx, i, wt, wtT, wtVt, wa, waT, waVt);
   const float w = std::sqrt(wt * wt + wa * wa);
-  const float mach = w * s.flightSpeed / s.speedOfSound;
-  const float effi = wakeInducedEfficiency(ctx, i);
+  return {w * s.flightSpeed / s.speedOfSound, wakeInducedEfficiency(ctx, i)};
+}
+
+namespace {
+
+void writeStation(const Context &ctx, RecordWriter &out, int i) {
+  const RotorState &s = ctx.s;
+  const float x = s.stationRadius(i);
+  const auto [mach, effi] = reportStation(ctx, i);
 
   out.write("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
             FmtList{int32_t{i}, x, s.chord(i), 180.0f * s.bladeAngle(i) / kPi, s.sectionCl(i),
@@ -122,7 +122,7 @@ void writeReport(Context &ctx, RecordWriter &out, int stride, bool show) {
         "(' Reverse far-slipstream velocity implied.',"
         "                  ' Interpret results carefully !')");
 
-  const Summary m = summarise(s);
+  const ReportSummary m = reportSummary(s);
   const float r = s.tipRadius;
   out.write(
       "(' no. blades :',I3,  11X,'radius(m)  :',F8.3, 5X,"

@@ -1,0 +1,525 @@
+// Python bindings of the rotor library: numpy arrays in and out, keyword
+// arguments, SI units. The GIL is released while the core computes, so
+// rotors solved in different Python threads run in parallel.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <exception>
+#include <thread>
+
+#include "rotor.h"
+
+namespace py = pybind11;
+using dravik::python::DesignRequest;
+using dravik::python::OperatingMap;
+using dravik::python::Result;
+using dravik::python::Rotor;
+using dravik::python::SolveRequest;
+using dravik::python::StationColumn;
+
+namespace {
+
+using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
+
+py::array_t<float> toArray(const std::vector<float> &v) {
+  return py::array_t<float>(static_cast<py::ssize_t>(v.size()), v.data());
+}
+
+std::vector<float> fromArray(const FloatArray &a, const char *what) {
+  if (a.ndim() != 1) throw std::invalid_argument(std::string(what) + " must be one-dimensional");
+  return std::vector<float>(a.data(), a.data() + a.size());
+}
+
+// Results of many solves: each one, and each summary figure as an array.
+struct Batch {
+  std::vector<Result> results;
+};
+
+using Figure = float dravik::ReportSummary::*;
+
+py::array_t<float> figureOf(const Batch &b, Figure f) {
+  py::array_t<float> out(static_cast<py::ssize_t>(b.results.size()));
+  auto w = out.mutable_unchecked<1>();
+  for (size_t k = 0; k < b.results.size(); ++k)
+    w(static_cast<py::ssize_t>(k)) = b.results[k].showable ? b.results[k].summary.*f : NAN;
+  return out;
+}
+
+struct SummaryField {
+  const char *name;
+  Figure field;
+  const char *doc;
+};
+constexpr SummaryField kSummaryFields[] = {
+    {"thrust", &dravik::ReportSummary::thrust, "thrust (N)"},
+    {"torque", &dravik::ReportSummary::torque, "torque (N-m)"},
+    {"power", &dravik::ReportSummary::power, "power (W)"},
+    {"efficiency", &dravik::ReportSummary::efficiency, "propulsive efficiency"},
+    {"rpm", &dravik::ReportSummary::rpm, "rotational speed (rpm)"},
+    {"thrust_nacelle", &dravik::ReportSummary::thrustNacelle, "nacelle thrust (N)"},
+    {"thrust_coef", &dravik::ReportSummary::thrustCoef, "Tcoef = T / (rho V^2 pi R^2 / 2)"},
+    {"efficiency_induced", &dravik::ReportSummary::effInduced, "induced efficiency"},
+    {"efficiency_ideal", &dravik::ReportSummary::effIdeal, "ideal (actuator-disk) efficiency"},
+    {"ct", &dravik::ReportSummary::ct, "Ct = T / (rho n^2 D^4)"},
+    {"cp", &dravik::ReportSummary::cp, "Cp = P / (rho n^3 D^5)"},
+    {"J", &dravik::ReportSummary::j, "advance ratio V / (n D)"},
+};
+
+struct ColumnField {
+  const char *name;
+  StationColumn column;
+  const char *doc;
+};
+constexpr ColumnField kColumns[] = {
+    {"r_over_R", StationColumn::Radius, "station radius r/R"},
+    {"c_over_R", StationColumn::Chord, "chord c/R"},
+    {"beta_deg", StationColumn::AngleDeg, "blade angle (degrees)"},
+    {"cl", StationColumn::Cl, "section lift coefficient"},
+    {"cd", StationColumn::Cd, "section drag coefficient"},
+    {"reynolds", StationColumn::Reynolds, "section Reynolds number"},
+    {"mach", StationColumn::Mach, "section Mach number"},
+    {"local_efficiency_induced", StationColumn::EffInduced,
+     "induced efficiency of the station's stream tube (effi)"},
+    {"local_efficiency_profile", StationColumn::EffProfile,
+     "profile efficiency of the section (effp)"},
+    {"nacelle_velocity", StationColumn::NacelleVel, "nacelle axial velocity / V"},
+    {"circulation", StationColumn::Circulation, "bound circulation Gamma / (V R)"},
+};
+
+SolveRequest solveRequest(std::optional<float> advanceRatio, std::optional<float> rpm,
+                          std::optional<float> thrust, std::optional<float> torque,
+                          std::optional<float> power, std::string fix, std::optional<float> speed,
+                          std::optional<std::string> formulation, std::optional<std::string> wake) {
+  SolveRequest r;
+  r.advanceRatio = advanceRatio;
+  r.rpm = rpm;
+  r.thrust = thrust;
+  r.torque = torque;
+  r.power = power;
+  r.fix = std::move(fix);
+  r.speed = speed;
+  r.formulation = std::move(formulation);
+  r.wake = std::move(wake);
+  return r;
+}
+
+// Many rotors at one condition, the loop in C++ (on `threads` threads).
+Batch solveRotors(const std::vector<Rotor *> &rotors, const SolveRequest &req, int threads) {
+  Batch b;
+  b.results.resize(rotors.size());
+  std::vector<std::exception_ptr> errors(rotors.size());
+  auto work = [&](size_t first, size_t step) {
+    for (size_t k = first; k < rotors.size(); k += step) {
+      try {
+        b.results[k] = rotors[k]->solve(req);
+      } catch (...) {
+        errors[k] = std::current_exception();
+      }
+    }
+  };
+  const auto n = static_cast<size_t>(std::max(1, threads));
+  {
+    py::gil_scoped_release release;
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t, n);
+    work(0, n);
+    for (auto &th : pool) th.join();
+  }
+  for (size_t k = 0; k < rotors.size(); ++k)
+    if (errors[k]) {
+      try {
+        std::rethrow_exception(errors[k]);
+      } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument("rotor " + std::to_string(k) + ": " + e.what());
+      }
+    }
+  return b;
+}
+
+py::dict geometryOf(const Rotor &r) {
+  const dravik::RotorState &s = r.state();
+  py::dict d;
+  d["blades"] = s.bladeCount;
+  d["tip_radius"] = s.tipRadius;
+  d["hub_radius"] = s.hubRadiusRatio * s.tipRadius;
+  d["body_radius"] = s.wakeBodyRadius * s.tipRadius;
+  d["speed"] = s.flightSpeed;
+  d["advance_ratio"] = s.advanceRatio;
+  const int n = s.tipRadius > 0.0f ? s.stationCount : 0;
+  std::vector<float> x, c, b;
+  for (int i = 1; i <= n; ++i) {
+    x.push_back(s.stationRadius(i));
+    c.push_back(s.chord(i));
+    b.push_back(180.0f * s.bladeAngle(i) / dravik::kPi);
+  }
+  d["r_over_R"] = toArray(x);
+  d["c_over_R"] = toArray(c);
+  d["beta_deg"] = toArray(b);
+  return d;
+}
+
+py::object mapObject(const OperatingMap &m) { return py::cast(m); }
+
+}  // namespace
+
+PYBIND11_MODULE(dravik, m) {
+  m.doc() =
+      "Lifting-line analysis and design of propellers and windmills: the DRAVIK core as a "
+      "Python module.";
+  // A stop of the program that no call caught is no reason to end Python.
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const dravik::ProgramStop &) {
+      PyErr_SetString(PyExc_RuntimeError, "the core stopped");
+    }
+  });
+
+  auto result = py::class_<Result>(m, "Result",
+                                   "One operating point (or designed rotor): every figure of the "
+                                   "console report, per-station arrays, converged and messages.");
+  result.def_readonly("converged", &Result::converged)
+      .def_readonly("messages", &Result::messages, "lines the core printed during the call")
+      .def("report", &Result::report, py::kw_only(), py::arg("every_station") = false,
+           "the report text, as on the console or (every_station) as in a report file")
+      .def_property_readonly("stalled", &Result::stalled)
+      .def_property_readonly(
+          "case_name", [](const Result &r) { return std::string(r.parts().caseName.trimmed()); })
+      .def_property_readonly("formulation",
+                             [](const Result &r) {
+                               return r.parts().influenceKind == 1 ? "graded_momentum"
+                                                                   : "potential";
+                             })
+      .def_property_readonly("ducted", [](const Result &r) { return r.parts().ductOn; })
+      .def_property_readonly("blades", [](const Result &r) { return r.parts().bladeCount; })
+      .def_property_readonly("tip_radius", [](const Result &r) { return r.parts().tipRadius; })
+      .def_property_readonly(
+          "hub_radius",
+          [](const Result &r) { return r.parts().hubRadiusRatio * r.parts().tipRadius; })
+      .def_property_readonly(
+          "body_radius",
+          [](const Result &r) { return r.parts().wakeBodyRadius * r.parts().tipRadius; })
+      .def_property_readonly("advance_ratio",
+                             [](const Result &r) { return r.parts().advanceRatio; })
+      .def_property_readonly("wake_advance_ratio",
+                             [](const Result &r) { return r.parts().wakeAdvanceRatio; })
+      .def_property_readonly("speed", [](const Result &r) { return r.parts().flightSpeed; })
+      .def_property_readonly("density", [](const Result &r) { return r.parts().density; })
+      .def_property_readonly("speed_of_sound",
+                             [](const Result &r) { return r.parts().speedOfSound; })
+      .def_property_readonly("viscosity", [](const Result &r) { return r.parts().viscosity; })
+      .def_property_readonly("duct_velocity_ratio",
+                             [](const Result &r) { return r.parts().ductVelRatio; })
+      .def_property_readonly(
+          "reverse_flow",
+          [](const Result &r) {
+            const auto &p = r.parts();
+            return 0.5f * p.advanceRatio * p.ductVelRatio > p.wakeAdvanceRatio;
+          },
+          "the report's 'Reverse far-slipstream velocity implied' warning")
+      .def("__repr__", [](const Result &r) {
+        if (!r.showable) return std::string("<dravik.Result: no solution>");
+        const auto &s = r.summary;
+        return "<dravik.Result converged=" + std::string(r.converged ? "True" : "False") +
+               " thrust=" + std::to_string(s.thrust) + " N power=" + std::to_string(s.power) +
+               " W efficiency=" + std::to_string(s.efficiency) + ">";
+      });
+  for (const auto &f : kSummaryFields) {
+    const Figure field = f.field;
+    result.def_property_readonly(
+        f.name,
+        [field](const Result &r) -> py::object {
+          if (!r.showable) return py::float_(NAN);
+          return py::float_(r.summary.*field);
+        },
+        f.doc);
+  }
+  for (const auto &c : kColumns) {
+    const StationColumn col = c.column;
+    result.def_property_readonly(
+        c.name, [col](const Result &r) { return toArray(r.column(col)); }, c.doc);
+  }
+
+  auto batch =
+      py::class_<Batch>(m, "Batch", "Results of many solves, with each figure as an array");
+  batch.def("__len__", [](const Batch &b) { return b.results.size(); })
+      .def("__getitem__",
+           [](const Batch &b, py::ssize_t k) {
+             const auto n = static_cast<py::ssize_t>(b.results.size());
+             if (k < 0) k += n;
+             if (k < 0 || k >= n) throw py::index_error("batch index out of range");
+             return b.results[static_cast<size_t>(k)];
+           })
+      .def_property_readonly("results", [](const Batch &b) { return b.results; })
+      .def_property_readonly("converged",
+                             [](const Batch &b) {
+                               py::array_t<bool> out(static_cast<py::ssize_t>(b.results.size()));
+                               auto w = out.mutable_unchecked<1>();
+                               for (size_t k = 0; k < b.results.size(); ++k)
+                                 w(static_cast<py::ssize_t>(k)) = b.results[k].converged;
+                               return out;
+                             })
+      .def_property_readonly("advance_ratio", [](const Batch &b) {
+        std::vector<float> v;
+        for (const auto &r : b.results) v.push_back(r.parts().advanceRatio);
+        return toArray(v);
+      });
+  for (const auto &f : kSummaryFields) {
+    const Figure field = f.field;
+    batch.def_property_readonly(
+        f.name, [field](const Batch &b) { return figureOf(b, field); }, f.doc);
+  }
+
+  py::class_<OperatingMap>(m, "OperatingMap",
+                           "An operating map: efficiency and 3/4-radius blade angle over J "
+                           "(rows) and Cp (columns)")
+      .def_readonly("case_name", &OperatingMap::caseName)
+      .def_property_readonly("J", [](const OperatingMap &o) { return toArray(o.j); })
+      .def_property_readonly("Cp", [](const OperatingMap &o) { return toArray(o.cp); })
+      .def_property_readonly("first_index",
+                             [](const OperatingMap &o) {
+                               return py::array_t<int32_t>(
+                                   static_cast<py::ssize_t>(o.firstIndex.size()),
+                                   o.firstIndex.data());
+                             })
+      .def_property_readonly("last_index",
+                             [](const OperatingMap &o) {
+                               return py::array_t<int32_t>(
+                                   static_cast<py::ssize_t>(o.lastIndex.size()),
+                                   o.lastIndex.data());
+                             })
+      .def_property_readonly("efficiency",
+                             [](const OperatingMap &o) {
+                               return py::array_t<float>(
+                                   std::vector<py::ssize_t>{o.jCount, o.cpCount},
+                                   o.efficiency.data());
+                             })
+      .def_property_readonly("beta75_deg",
+                             [](const OperatingMap &o) {
+                               return py::array_t<float>(
+                                   std::vector<py::ssize_t>{o.jCount, o.cpCount},
+                                   o.beta75Deg.data());
+                             })
+      .def_readonly("reynolds_tip_millions", &OperatingMap::reynoldsTip)
+      .def_readonly("mach_tip", &OperatingMap::machTip)
+      .def_readonly("reynolds_per_J", &OperatingMap::reynoldsPerJ)
+      .def_readonly("mach_per_J", &OperatingMap::machPerJ)
+      .def_readonly("messages", &OperatingMap::messages);
+
+  py::class_<Rotor>(m, "Rotor",
+                    "One rotor with its own run state: geometry, fluid, section model, options "
+                    "and the present solution")
+      .def(py::init<const std::optional<std::string> &>(), py::kw_only(),
+           py::arg("startup_file") = py::none(),
+           "a run with the built-in start-up values, or those of a start-up file")
+      .def("copy", [](const Rotor &r) { return std::make_unique<Rotor>(r); })
+      .def_static(
+          "from_stations",
+          [](int32_t blades, float tipRadius, float hubRadius, const FloatArray &r,
+             const FloatArray &c, const FloatArray &b, float speed) {
+            auto rotor = std::make_unique<Rotor>();
+            rotor->setStations(blades, tipRadius, hubRadius, fromArray(r, "r_over_R"),
+                               fromArray(c, "c_over_R"), fromArray(b, "beta_deg"), speed);
+            return rotor;
+          },
+          py::kw_only(), py::arg("blades"), py::arg("tip_radius"), py::arg("hub_radius"),
+          py::arg("r_over_R"), py::arg("c_over_R"), py::arg("beta_deg"), py::arg("speed"),
+          "a rotor from a table of stations, splined onto the blade stations as ARBI does")
+      .def_static(
+          "from_restart",
+          [](const std::string &path) {
+            auto rotor = std::make_unique<Rotor>();
+            rotor->load(path);
+            return rotor;
+          },
+          py::arg("path"), "a rotor from a restart file, its operating point solved")
+      .def(
+          "set_stations",
+          [](Rotor &rotor, int32_t blades, float tipRadius, float hubRadius, const FloatArray &r,
+             const FloatArray &c, const FloatArray &b, float speed) {
+            return rotor.setStations(blades, tipRadius, hubRadius, fromArray(r, "r_over_R"),
+                                     fromArray(c, "c_over_R"), fromArray(b, "beta_deg"), speed);
+          },
+          py::kw_only(), py::arg("blades"), py::arg("tip_radius"), py::arg("hub_radius"),
+          py::arg("r_over_R"), py::arg("c_over_R"), py::arg("beta_deg"), py::arg("speed"))
+      .def("load", &Rotor::load, py::arg("path"), py::call_guard<py::gil_scoped_release>())
+      .def("save", &Rotor::save, py::arg("path"))
+      .def(
+          "set_fluid",
+          [](Rotor &r, std::optional<float> altitude, std::optional<float> density,
+             std::optional<float> viscosity, std::optional<float> speedOfSound) {
+            if (altitude && (density || viscosity || speedOfSound))
+              throw std::invalid_argument("give altitude_km or fluid properties, not both");
+            if (altitude)
+              r.setAltitude(*altitude);
+            else
+              r.setFluid(density, viscosity, speedOfSound);
+          },
+          py::kw_only(), py::arg("altitude_km") = py::none(), py::arg("density") = py::none(),
+          py::arg("viscosity") = py::none(), py::arg("speed_of_sound") = py::none(),
+          "the fluid from the standard atmosphere (km), or density (kg/m^3), viscosity "
+          "(kg/m-s) and speed of sound (m/s)")
+      .def_property_readonly("fluid",
+                             [](const Rotor &r) {
+                               const auto &s = r.state();
+                               py::dict d;
+                               d["density"] = s.density;
+                               d["viscosity"] = s.viscosity;
+                               d["speed_of_sound"] = s.speedOfSound;
+                               if (s.altitudeKnown) d["altitude_km"] = s.altitudeKm;
+                               return d;
+                             })
+      .def(
+          "set_section",
+          [](Rotor &r, py::kwargs kw) {
+            std::map<std::string, float> values;
+            for (auto item : kw) values[item.first.cast<std::string>()] = item.second.cast<float>();
+            r.setSection(values);
+          },
+          "section parameters: zero_lift_deg, lift_slope (per rad), cl_max, cl_min, cm, "
+          "cd_min, cl_at_cd_min, dcd_dcl2, re_ref, re_exp")
+      .def_property_readonly("section", &Rotor::section)
+      .def("reflect_section", &Rotor::reflectSection,
+           "mirror the section characteristics for a windmill (AERO REFL)")
+      .def("set_options", &Rotor::setOptions, py::kw_only(), py::arg("formulation") = py::none(),
+           py::arg("wake") = py::none(),
+           "formulation: 'potential' or 'graded_momentum'; wake: 'free' or 'rigid'")
+      .def_property_readonly("options",
+                             [](const Rotor &r) {
+                               py::dict d;
+                               d["formulation"] =
+                                   r.state().gradedMomentum ? "graded_momentum" : "potential";
+                               d["wake"] = r.state().freeWake ? "free" : "rigid";
+                               return d;
+                             })
+      .def_property(
+          "case_name", [](const Rotor &r) { return std::string(r.state().caseName.trimmed()); },
+          &Rotor::setCaseName)
+      .def_property_readonly("geometry", &geometryOf)
+      .def(
+          "solve",
+          [](Rotor &r, std::optional<float> advanceRatio, std::optional<float> rpm,
+             std::optional<float> thrust, std::optional<float> torque, std::optional<float> power,
+             std::string fix, std::optional<float> speed, std::optional<std::string> formulation,
+             std::optional<std::string> wake) {
+            const SolveRequest req = solveRequest(advanceRatio, rpm, thrust, torque, power, fix,
+                                                  speed, formulation, wake);
+            py::gil_scoped_release release;
+            return r.solve(req);
+          },
+          py::kw_only(), py::arg("advance_ratio") = py::none(), py::arg("rpm") = py::none(),
+          py::arg("thrust") = py::none(), py::arg("torque") = py::none(),
+          py::arg("power") = py::none(), py::arg("fix") = "rpm", py::arg("speed") = py::none(),
+          py::arg("formulation") = py::none(), py::arg("wake") = py::none(),
+          "one operating point: an advance ratio V/(Omega R), an rpm, or a thrust (N), torque "
+          "(N-m) or power (W) met at the current rpm (fix='rpm'), at a given rpm, or at fixed "
+          "pitch (fix='pitch')")
+      .def(
+          "solve_many",
+          [](Rotor &r, std::optional<FloatArray> advanceRatio, std::optional<FloatArray> rpm,
+             std::optional<FloatArray> thrust, std::optional<FloatArray> torque,
+             std::optional<FloatArray> power, std::string fix, std::optional<float> speed,
+             std::optional<std::string> formulation, std::optional<std::string> wake) {
+            const std::pair<const char *, const std::optional<FloatArray> *> all[] = {
+                {"advance_ratio", &advanceRatio},
+                {"rpm", &rpm},
+                {"thrust", &thrust},
+                {"torque", &torque},
+                {"power", &power}};
+            const char *swept = nullptr;
+            std::vector<float> values;
+            for (const auto &[name, a] : all)
+              if (a->has_value()) {
+                if (swept) throw std::invalid_argument("sweep one quantity at a time");
+                swept = name;
+                values = fromArray(**a, name);
+              }
+            if (!swept) throw std::invalid_argument("give the values of one swept quantity");
+            SolveRequest req = solveRequest(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                            std::nullopt, fix, speed, formulation, wake);
+            Batch b;
+            py::gil_scoped_release release;
+            b.results = r.solveMany(req, swept, values);
+            return b;
+          },
+          py::kw_only(), py::arg("advance_ratio") = py::none(), py::arg("rpm") = py::none(),
+          py::arg("thrust") = py::none(), py::arg("torque") = py::none(),
+          py::arg("power") = py::none(), py::arg("fix") = "rpm", py::arg("speed") = py::none(),
+          py::arg("formulation") = py::none(), py::arg("wake") = py::none(),
+          "solve at every value of one array, in one C++ loop")
+      .def(
+          "design",
+          [](Rotor &r, int32_t blades, float tipRadius, float hubRadius, float speed, float tipCl,
+             float hubCl, std::optional<float> advanceRatio, std::optional<float> rpm,
+             std::optional<float> thrust, std::optional<float> power,
+             std::optional<float> bodyRadius, bool allowBeyondBetz,
+             std::optional<std::string> formulation, std::optional<std::string> wake) {
+            DesignRequest q;
+            q.blades = blades;
+            q.tipRadius = tipRadius;
+            q.hubRadius = hubRadius;
+            q.speed = speed;
+            q.tipCl = tipCl;
+            q.hubCl = hubCl;
+            q.advanceRatio = advanceRatio;
+            q.rpm = rpm;
+            q.thrust = thrust;
+            q.power = power;
+            q.bodyRadius = bodyRadius;
+            q.allowBeyondBetz = allowBeyondBetz;
+            q.formulation = formulation;
+            q.wake = wake;
+            py::gil_scoped_release release;
+            return r.design(q);
+          },
+          py::kw_only(), py::arg("blades"), py::arg("tip_radius"), py::arg("hub_radius"),
+          py::arg("speed"), py::arg("tip_cl"), py::arg("hub_cl"),
+          py::arg("advance_ratio") = py::none(), py::arg("rpm") = py::none(),
+          py::arg("thrust") = py::none(), py::arg("power") = py::none(),
+          py::arg("body_radius") = py::none(), py::arg("allow_beyond_betz") = false,
+          py::arg("formulation") = py::none(), py::arg("wake") = py::none(),
+          "minimum-induced-loss design (DESI) for a thrust (N) or power (W); the rotor becomes "
+          "the designed one")
+      .def("optimize_twist", &Rotor::optimizeTwist, py::kw_only(), py::arg("hold") = py::none(),
+           py::arg("underrelax") = py::none(), py::call_guard<py::gil_scoped_release>(),
+           "re-twist the present planform for its thrust or power (OPTI); hold='thrust' or "
+           "'power' (default: what the last design prescribed)")
+      .def(
+          "map",
+          [](Rotor &r, std::array<float, 3> j, std::array<float, 3> cp,
+             std::optional<std::string> dump) {
+            py::gil_scoped_release release;
+            return r.map(j, cp, dump);
+          },
+          py::kw_only(), py::arg("J"), py::arg("Cp"), py::arg("dump") = py::none(),
+          "the operating map (JMAP) over J = (smallest, largest, increment) and Cp = (smallest, "
+          "largest, increment) at the present tip speed; dump names a dump file to write")
+      .def("result", &Rotor::current, "the present solution (DISP)")
+      .def("_time_core_solves", &Rotor::timeCoreSolves, py::arg("advance_ratios"),
+           py::arg("repeats"), py::call_guard<py::gil_scoped_release>(),
+           "seconds per solve straight through the core (OPDRIVE at each advance ratio)");
+
+  m.def(
+      "solve_rotors",
+      [](const std::vector<Rotor *> &rotors, std::optional<float> advanceRatio,
+         std::optional<float> rpm, std::optional<float> thrust, std::optional<float> torque,
+         std::optional<float> power, std::string fix, std::optional<float> speed,
+         std::optional<std::string> formulation, std::optional<std::string> wake, int threads) {
+        return solveRotors(
+            rotors,
+            solveRequest(advanceRatio, rpm, thrust, torque, power, fix, speed, formulation, wake),
+            threads);
+      },
+      py::arg("rotors"), py::kw_only(), py::arg("advance_ratio") = py::none(),
+      py::arg("rpm") = py::none(), py::arg("thrust") = py::none(), py::arg("torque") = py::none(),
+      py::arg("power") = py::none(), py::arg("fix") = "rpm", py::arg("speed") = py::none(),
+      py::arg("formulation") = py::none(), py::arg("wake") = py::none(), py::arg("threads") = 1,
+      "solve many rotors at one condition, looping in C++ (on `threads` threads)");
+  m.def(
+      "read_map", [](const std::string &path) { return mapObject(dravik::python::readMap(path)); },
+      py::arg("path"), "read a JMAP dump file");
+  m.def("run_console", &dravik::python::runConsoleProgram, py::arg("script"),
+        py::call_guard<py::gil_scoped_release>(),
+        "run the console program in-process on the typed lines; returns what it printed");
+}

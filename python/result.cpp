@@ -1,0 +1,160 @@
+// Results of the Python module's rotor library.
+#include "result.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "io/dump.h"
+
+namespace dravik::python {
+
+void refuse(const std::string &words) { throw std::invalid_argument(words); }
+
+struct Result::Replay {
+  std::istringstream in;
+  std::ostringstream out;
+  Context ctx{in, out};
+};
+
+Result::Result(const RotorState &s, std::vector<std::string> msgs)
+    : converged(s.converged), showable(solutionShowable(s)), messages(std::move(msgs)) {
+  auto p = std::make_shared<ReportParts>();
+  static_cast<Session &>(*p) = s;
+  static_cast<Fluid &>(*p) = s;
+  static_cast<RotorGeometry &>(*p) = s;
+  static_cast<OperatingPoint &>(*p) = s;
+  static_cast<ExternalFlow &>(*p) = s;
+  static_cast<BladeSolution &>(*p) = s;
+  static_cast<Coefficients &>(*p) = s;
+  parts_ = std::move(p);
+  if (showable) summary = reportSummary(s);
+}
+
+const Result::Replay &Result::replay() const {
+  if (!replay_) {
+    auto r = std::make_shared<Replay>();
+    RotorState &s = r->ctx.s;
+    const ReportParts &p = *parts_;
+    static_cast<Session &>(s) = p;
+    static_cast<Fluid &>(s) = p;
+    static_cast<RotorGeometry &>(s) = p;
+    static_cast<OperatingPoint &>(s) = p;
+    static_cast<ExternalFlow &>(s) = p;
+    static_cast<BladeSolution &>(s) = p;
+    static_cast<Coefficients &>(s) = p;
+    replay_ = std::move(r);
+  }
+  return *replay_;
+}
+
+std::vector<float> Result::column(StationColumn c) const {
+  const ReportParts &p = *parts_;
+  const int n = p.stationCount;
+  std::vector<float> v(static_cast<size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    float x = 0.0f;
+    switch (c) {
+      case StationColumn::Radius:
+        x = p.stationRadius(i);
+        break;
+      case StationColumn::Chord:
+        x = p.chord(i);
+        break;
+      case StationColumn::AngleDeg:
+        x = 180.0f * p.bladeAngle(i) / kPi;  // as the report forms it
+        break;
+      case StationColumn::Cl:
+        x = p.sectionCl(i);
+        break;
+      case StationColumn::Cd:
+        x = p.sectionCd(i);
+        break;
+      case StationColumn::Reynolds:
+        x = p.reynolds(i);
+        break;
+      case StationColumn::Mach:
+        x = showable ? reportStation(replay().ctx, i).mach : NAN;
+        break;
+      case StationColumn::EffInduced:
+        x = showable ? reportStation(replay().ctx, i).effInduced : NAN;
+        break;
+      case StationColumn::EffProfile:
+        x = p.profileEfficiency(i);
+        break;
+      case StationColumn::NacelleVel:
+        x = p.nacelleAxialVel(i);
+        break;
+      case StationColumn::Circulation:
+        x = p.gam(i);
+        break;
+    }
+    v[static_cast<size_t>(i - 1)] = x;
+  }
+  return v;
+}
+
+std::vector<bool> Result::stalled() const {
+  std::vector<bool> v;
+  for (int i = 1; i <= parts_->stationCount; ++i) v.push_back(parts_->stalled(i));
+  return v;
+}
+
+namespace {
+
+// Records as a text file holds them (carriage-control characters kept), in
+// a string.
+class StringFile : public RecordWriter {
+ public:
+  std::string text;
+
+ protected:
+  void emit(const Records &r) override {
+    const size_t n = r.lines.size();
+    for (size_t k = 0; k < n; ++k) {
+      text += r.lines[k];
+      if (!(k + 1 == n && r.openEnded)) text += '\n';
+    }
+  }
+};
+
+}  // namespace
+
+std::string Result::report(bool everyStation) const {
+  if (!showable) refuse("No operating point calculated yet");
+  Replay r;
+  r.ctx.s = replay().ctx.s;
+  if (everyStation) {
+    StringFile f;
+    SOLREPT(r.ctx, kConsoleUnit + 1, f);  // any unit but the console's
+    return f.text;
+  }
+  SOLSHOW(r.ctx);
+  return r.out.str();
+}
+
+OperatingMap readMap(const std::string &path) {
+  const auto d = readMapDump(path);
+  if (!d) refuse("Dump file " + path + " could not be read");
+  OperatingMap m;
+  m.caseName = d->caseName;
+  m.reynoldsPerJ = d->reynoldsPerJ;
+  m.machPerJ = d->machPerJ;
+  m.jCount = d->jCount;
+  m.cpCount = d->cpCount;
+  m.j = d->jValue;
+  m.cp = d->cpValue;
+  m.firstIndex = d->firstIndex;
+  m.lastIndex = d->lastIndex;
+  const auto nj = static_cast<size_t>(d->jCount), nc = static_cast<size_t>(d->cpCount);
+  m.efficiency.resize(nj * nc);
+  m.beta75Deg.resize(nj * nc);
+  for (size_t k = 0; k < nc; ++k)
+    for (size_t i = 0; i < nj; ++i) {
+      m.efficiency[i * nc + k] = d->efficiency[k][i];
+      m.beta75Deg[i * nc + k] = d->bladeAngle[k][i];
+    }
+  return m;
+}
+
+}  // namespace dravik::python

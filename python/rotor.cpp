@@ -1,0 +1,722 @@
+// The rotor library behind the Python module.
+#include "rotor.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <stdexcept>
+
+#include "io/dump.h"
+#include "menus/files/save_load.h"
+#include "menus/geometry/arbi.h"
+#include "menus/toplevel.h"
+#include "model/aero/section.h"
+#include "model/design/design.h"
+#include "model/fluid/atmosphere.h"
+#include "model/map/opmap.h"
+#include "model/oper/driver.h"
+
+namespace dravik::python {
+
+namespace {
+
+// The lines a call printed, without blank lines and surrounding blanks.
+std::vector<std::string> linesOf(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream is(text);
+  for (std::string l; std::getline(is, l);) {
+    const size_t b = l.find_first_not_of(' ');
+    if (b == std::string::npos) continue;
+    const size_t e = l.find_last_not_of(' ');
+    lines.push_back(l.substr(b, e - b + 1));
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string> &lines) {
+  std::string s;
+  for (const auto &l : lines) s += (s.empty() ? "" : "\n") + l;
+  return s;
+}
+
+// A console line that asks for something (a prompt with its type suffix, or
+// an ARBI station prompt) rather than telling something.
+bool isPrompt(const std::string &line) {
+  for (const char *suffix : {"c>", "i>", "r>", "f>", "y/n>"}) {
+    const std::string sx(suffix);
+    if (line.size() >= sx.size() && line.compare(line.size() - sx.size(), sx.size(), sx) == 0)
+      return true;
+  }
+  return line.rfind("station ", 0) == 0 && line.back() == '>';
+}
+
+// A fatal stop of the core inside a call: the program would end here; the
+// module puts the rotor back (the caller does) and raises the stop's words.
+[[noreturn]] void stopped(const std::vector<std::string> &lines) {
+  throw std::runtime_error(lines.empty() ? std::string("the core stopped") : joined(lines));
+}
+
+void requireFinite(float v, const char *what) {
+  if (!std::isfinite(v)) refuse(std::string(what) + " must be a finite number");
+}
+
+// The parts a solve changes, kept to put the rotor back after a failure.
+struct SolveParts {
+  RotorGeometry geometry;
+  OperatingPoint op;
+  BladeSolution solution;
+  Coefficients coefficients;
+  explicit SolveParts(const RotorState &s) : geometry(s), op(s), solution(s), coefficients(s) {}
+  void restore(RotorState &s) const {
+    static_cast<RotorGeometry &>(s) = geometry;
+    static_cast<OperatingPoint &>(s) = op;
+    static_cast<BladeSolution &>(s) = solution;
+    static_cast<Coefficients &>(s) = coefficients;
+  }
+};
+
+}  // namespace
+
+// ---- The rotor ----
+
+Rotor::Rotor(const std::optional<std::string> &startupFile)
+    : ctx_(std::make_unique<Context>(in_, out_)) {
+  if (startupFile) {
+    std::ifstream probe(*startupFile);
+    if (!probe) refuse("Start-up file " + *startupFile + " cannot be opened");
+  }
+  begin();
+  try {
+    SETDEFS(*ctx_, startupFile ? startupFile->c_str() : nullptr);
+  } catch (const ProgramStop &) {
+    refuse(joined(takeMessages()));
+  }
+  ctx_->s.fileUnit = 3;
+  ctx_->s.versionNumber = 6.4f;
+  takeMessages();
+}
+
+Rotor::Rotor(const Rotor &other) : ctx_(std::make_unique<Context>(in_, out_)) {
+  std::lock_guard<std::mutex> lock(const_cast<std::mutex &>(other.mutex_));
+  ctx_->s = other.ctx_->s;
+  ctx_->kept = other.ctx_->kept;
+  ctx_->mapRanges = other.ctx_->mapRanges;
+}
+
+void Rotor::begin() {
+  out_.str("");
+  out_.clear();
+}
+
+std::vector<std::string> Rotor::takeMessages() {
+  auto lines = linesOf(out_.str());
+  begin();
+  return lines;
+}
+
+// Runs a console routine on typed lines. A routine that asks again for an
+// answer it refused runs out of input and stops: the rotor is put back as
+// it was and the refusal raised with the console's words.
+template <typename F>
+std::vector<std::string> Rotor::runConsole(const std::string &script, F &&f) {
+  const auto saved = std::make_unique<RotorState>(ctx_->s);
+  const KeptValues kept = ctx_->kept;
+  in_.clear();
+  in_.str(script);
+  begin();
+  try {
+    f();
+  } catch (const ProgramStop &) {
+    ctx_->s = *saved;
+    ctx_->kept = kept;
+    std::vector<std::string> words;
+    for (const auto &l : takeMessages())
+      if (!isPrompt(l)) words.push_back(l);
+    refuse(words.empty() ? "input refused" : joined(words));
+  }
+  return takeMessages();
+}
+
+void Rotor::requireRotor() {
+  begin();
+  if (!rotorDefined(*ctx_)) refuse(joined(takeMessages()));
+}
+
+// The console's checks before an operating point is solved.
+void Rotor::requireReadyToSolve() {
+  requireRotor();
+  const RotorState &s = ctx_->s;
+  if (!(s.flightSpeed > 0.0f)) refuse("Flight speed must be positive.  Set it with VELO");
+  if (!(s.density > 0.0f)) refuse("Fluid density must be positive");
+  if (!(s.speedOfSound > 0.0f)) refuse("Speed of sound must be positive");
+}
+
+std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, float hubRadius,
+                                            const std::vector<float> &r,
+                                            const std::vector<float> &c,
+                                            const std::vector<float> &betaDeg, float speed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (r.size() != c.size() || r.size() != betaDeg.size())
+    refuse("r_over_R, c_over_R and beta_deg must have the same length (" +
+           std::to_string(r.size()) + ", " + std::to_string(c.size()) + ", " +
+           std::to_string(betaDeg.size()) + ")");
+  requireFinite(tipRadius, "tip_radius");
+  requireFinite(hubRadius, "hub_radius");
+  requireFinite(speed, "speed");
+  for (float x : r) requireFinite(x, "r_over_R");
+  for (float x : c) requireFinite(x, "c_over_R");
+  for (float x : betaDeg) requireFinite(x, "beta_deg");
+  if (blades < 1) refuse("Number of blades must be at least 1");
+  // ARBI asks again silently for these; here they are named.
+  if (!(tipRadius > 0.0f)) refuse("Tip radius must be positive");
+  if (!(hubRadius >= 0.0f && hubRadius < tipRadius))
+    refuse("Hub radius must lie between 0 and the tip radius");
+  if (!(speed > 0.0f)) refuse("Flight speed must be positive");
+  if (r.size() < 3) refuse("number of stations must be .GE. 3");
+  if (r.size() > 40) refuse("number of stations must be .LE. 40");
+
+  // The table as typed at ARBI's prompts, every real to nine digits so that
+  // it reads back to the same single-precision value.
+  std::ostringstream script;
+  script << std::setprecision(9);
+  script << blades << "\n" << speed << "\n" << tipRadius << "\n" << hubRadius << "\n";
+  script << r.size() << "\n";
+  for (size_t i = 0; i < r.size(); ++i) script << r[i] << " " << c[i] << " " << betaDeg[i] << "\n";
+  script << "n\n";
+  return runConsole(script.str(), [&] { ARBI(*ctx_); });
+}
+
+Result Rotor::load(const std::string &path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  begin();
+  bool loaded = false;
+  try {
+    loaded = loadRotorFile(*ctx_, path);
+  } catch (const ProgramStop &) {
+    loaded = false;
+  }
+  if (!loaded) refuse(joined(takeMessages()));
+  return Result(ctx_->s, takeMessages());
+}
+
+std::vector<std::string> Rotor::save(const std::string &path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  begin();
+  if (!ctx_->s.converged) refuse("*** Converged operating solution does not exist ***");
+  if (!saveRotorFile(*ctx_, path)) refuse(joined(takeMessages()));
+  return takeMessages();
+}
+
+void Rotor::setAltitude(float km) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requireFinite(km, "altitude_km");
+  RotorState &s = ctx_->s;
+  s.altitudeKm = km;
+  s.altitudeKnown = true;
+  NullSink quiet;  // the notes at the ends of the table
+  ATMO(s.altitudeKm, s, quiet);
+  s.converged = false;
+}
+
+void Rotor::setFluid(std::optional<float> density, std::optional<float> viscosity,
+                     std::optional<float> speedOfSound) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (density && !(*density > 0.0f && std::isfinite(*density)))
+    refuse("Fluid density must be positive");
+  if (viscosity && !(*viscosity > 0.0f && std::isfinite(*viscosity)))
+    refuse("Fluid viscosity must be positive");
+  if (speedOfSound && !(*speedOfSound > 0.0f && std::isfinite(*speedOfSound)))
+    refuse("Speed of sound must be positive");
+  RotorState &s = ctx_->s;
+  if (density) s.density = *density;
+  if (viscosity) s.viscosity = *viscosity;
+  if (speedOfSound) s.speedOfSound = *speedOfSound;
+  if (density || viscosity || speedOfSound) {
+    s.altitudeKnown = false;  // fluid properties given directly
+    s.converged = false;
+  }
+}
+
+namespace {
+
+struct SectionField {
+  const char *name;
+  float SectionModel::*field;
+};
+constexpr SectionField kSectionFields[] = {
+    {"lift_slope", &SectionModel::liftSlope}, {"cl_max", &SectionModel::clMax},
+    {"cl_min", &SectionModel::clMin},         {"cm", &SectionModel::cmConst},
+    {"cd_min", &SectionModel::cdMin},         {"cl_at_cd_min", &SectionModel::clAtCdMin},
+    {"dcd_dcl2", &SectionModel::dCdDCl2},     {"re_ref", &SectionModel::reynoldsRef},
+    {"re_exp", &SectionModel::reynoldsExp},
+};
+
+std::string sectionNames() {
+  std::string s = "zero_lift_deg";
+  for (const auto &f : kSectionFields) s += std::string(", ") + f.name;
+  return s;
+}
+
+}  // namespace
+
+void Rotor::setSection(const std::map<std::string, float> &values) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  SectionModel m = s;
+  for (const auto &[name, v] : values) {
+    requireFinite(v, name.c_str());
+    if (name == "zero_lift_deg") {
+      m.alphaZeroLift = v * kPi / 180.0f;
+      continue;
+    }
+    bool known = false;
+    for (const auto &f : kSectionFields)
+      if (name == f.name) {
+        m.*f.field = v;
+        known = true;
+      }
+    if (!known) refuse("unknown section parameter '" + name + "' (known: " + sectionNames() + ")");
+  }
+  // The stall angles divide by the slope; the drag scales with a power of
+  // Re over the reference Re.
+  if (!(m.liftSlope > 0.0f)) refuse("d(Cl)/d(alpha) must be positive");
+  if (!(m.reynoldsRef > 0.0f)) refuse("Reference Re number must be positive");
+  static_cast<SectionModel &>(s) = m;
+  if (values.count("zero_lift_deg")) ctx_->kept.zeroLiftDeg = values.at("zero_lift_deg");
+  copyCmToStations(s);
+  s.converged = false;
+  SETSTALL(*ctx_);
+}
+
+std::map<std::string, float> Rotor::section() const {
+  const RotorState &s = ctx_->s;
+  std::map<std::string, float> m;
+  m["zero_lift_deg"] = 180.0f * s.alphaZeroLift / kPi;
+  for (const auto &f : kSectionFields) m[f.name] = s.*f.field;
+  return m;
+}
+
+void Rotor::reflectSection() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  s.alphaZeroLift = -s.alphaZeroLift;
+  s.clAtCdMin = -s.clAtCdMin;
+  const float oldMax = s.clMax;
+  s.clMax = -s.clMin;
+  s.clMin = -oldMax;
+  s.cmConst = -s.cmConst;
+  s.converged = false;
+  SETSTALL(*ctx_);
+  copyCmToStations(s);
+  s.aeroReflected = !s.aeroReflected;
+}
+
+void Rotor::applyOptions(const std::optional<std::string> &formulation,
+                         const std::optional<std::string> &wake) {
+  bool gm = ctx_->s.gradedMomentum, fw = ctx_->s.freeWake;
+  if (formulation) {
+    if (*formulation == "potential")
+      gm = false;
+    else if (*formulation == "graded_momentum")
+      gm = true;
+    else
+      refuse("unknown formulation '" + *formulation + "' (potential, graded_momentum)");
+  }
+  if (wake) {
+    if (*wake == "free")
+      fw = true;
+    else if (*wake == "rigid")
+      fw = false;
+    else
+      refuse("unknown wake '" + *wake + "' (free, rigid)");
+  }
+  ctx_->s.gradedMomentum = gm;
+  ctx_->s.freeWake = fw;
+}
+
+void Rotor::setOptions(const std::optional<std::string> &formulation,
+                       const std::optional<std::string> &wake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  applyOptions(formulation, wake);
+}
+
+void Rotor::setCaseName(const std::string &name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ctx_->s.caseName.assign(name);
+}
+
+Result Rotor::solve(const SolveRequest &req) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return solveLocked(req);
+}
+
+// OPER's ADVA, RPM, THRU, TORQ and POWE without their prompts.
+Result Rotor::solveLocked(const SolveRequest &req) {
+  RotorState &s = ctx_->s;
+  const int loads = int(req.thrust.has_value()) + req.torque.has_value() + req.power.has_value();
+  const int given = loads + int(req.advanceRatio.has_value()) + req.rpm.has_value();
+  if (loads > 1 || (loads == 0 && given != 1))
+    refuse(
+        "give exactly one of advance_ratio, rpm, thrust, torque, power (rpm may go with a load)");
+  if (req.advanceRatio && loads) refuse("advance_ratio does not go with a load: use rpm");
+  if (req.fix != "rpm" && req.fix != "pitch") refuse("unknown fix '" + req.fix + "' (rpm, pitch)");
+  if (req.fix == "pitch" && req.rpm && loads) refuse("fix='pitch' holds the blade angles: no rpm");
+  if (req.speed && !(*req.speed > 0.0f && std::isfinite(*req.speed)))
+    refuse("Flight speed must be positive");
+
+  // Refusals first, so that a refused call changes nothing.
+  const bool gm = s.gradedMomentum, fw = s.freeWake;
+  applyOptions(req.formulation, req.wake);
+  try {
+    requireReadyToSolve();
+  } catch (...) {
+    s.gradedMomentum = gm;
+    s.freeWake = fw;
+    throw;
+  }
+  const float v = req.speed ? *req.speed : s.flightSpeed;
+  auto restoreOptions = [&] {
+    s.gradedMomentum = gm;
+    s.freeWake = fw;
+  };
+  const auto advanceOf = [&](float rpm) { return v / (s.tipRadius * kPi * rpm / 30.0f); };
+  float lam = s.advanceRatio;
+  if (req.advanceRatio) {
+    lam = *req.advanceRatio;
+    if (!(lam > 0.0f && std::isfinite(lam))) {
+      restoreOptions();
+      refuse("Advance ratio must be positive");
+    }
+  } else if (req.rpm) {
+    if (!(*req.rpm > 0.0f && std::isfinite(*req.rpm))) {
+      restoreOptions();
+      refuse("rpm must be positive");
+    }
+    lam = advanceOf(*req.rpm);
+    if (!std::isfinite(lam)) {
+      restoreOptions();
+      refuse("rpm too small: advance ratio out of range");
+    }
+  }
+  int kind = 4, hold = 2;
+  float coef = 0.0f;
+  if (loads) {
+    const float rho = s.density, r = s.tipRadius;
+    float value = 0.0f, scale = 0.0f;
+    if (req.thrust) {
+      kind = 1;
+      value = *req.thrust;
+      scale = (v * v) * rho * (r * r);
+    } else if (req.torque) {
+      kind = 2;
+      value = *req.torque;
+      scale = (v * v) * rho * (r * r * r);
+    } else {
+      kind = 3;
+      value = *req.power;
+      scale = (v * v * v) * rho * (r * r);
+    }
+    if (!std::isfinite(value)) {
+      restoreOptions();
+      refuse(std::string(kind == 1   ? "thrust"
+                         : kind == 2 ? "torque"
+                                     : "power") +
+             " must be a finite number");
+    }
+    coef = value / scale;
+    hold = req.fix == "pitch" ? 2 : 1;
+  }
+
+  const SolveParts before(s);
+  begin();
+  s.flightSpeed = v;
+  s.advanceRatio = lam;
+  if (loads) s.prescribedValue = coef;
+  s.converged = false;
+  try {
+    OPDRIVE(*ctx_, kind, hold);
+  } catch (const ProgramStop &) {
+    before.restore(s);
+    stopped(takeMessages());
+  }
+  Result res(s, takeMessages());
+  if (!s.converged) before.restore(s);  // a failed solve leaves the rotor as it was
+  return res;
+}
+
+std::vector<Result> Rotor::solveMany(SolveRequest req, const std::string &swept,
+                                     const std::vector<float> &values) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<float> SolveRequest::*field = nullptr;
+  if (swept == "advance_ratio") field = &SolveRequest::advanceRatio;
+  if (swept == "rpm") field = &SolveRequest::rpm;
+  if (swept == "thrust") field = &SolveRequest::thrust;
+  if (swept == "torque") field = &SolveRequest::torque;
+  if (swept == "power") field = &SolveRequest::power;
+  if (field == nullptr) refuse("unknown swept quantity '" + swept + "'");
+  std::vector<Result> out;
+  out.reserve(values.size());
+  for (float x : values) {
+    req.*field = x;
+    out.push_back(solveLocked(req));
+  }
+  return out;
+}
+
+Result Rotor::design(const DesignRequest &req) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  if ((req.advanceRatio.has_value()) == (req.rpm.has_value()))
+    refuse("give exactly one of advance_ratio and rpm");
+  if ((req.thrust.has_value()) == (req.power.has_value()))
+    refuse("give exactly one of thrust and power");
+  const float adv = req.advanceRatio ? *req.advanceRatio : *req.rpm;
+  const float total = req.thrust ? *req.thrust : *req.power;
+  const float body = req.bodyRadius ? *req.bodyRadius : req.hubRadius;
+  for (auto [v, what] : {std::pair{req.tipRadius, "tip_radius"},
+                         {req.hubRadius, "hub_radius"},
+                         {body, "body_radius"},
+                         {req.speed, "speed"},
+                         {adv, "advance ratio or rpm"},
+                         {req.tipCl, "tip_cl"},
+                         {req.hubCl, "hub_cl"},
+                         {total, "thrust or power"}})
+    requireFinite(v, what);
+
+  // DESI's checks, in its order and words.
+  if (req.hubCl > s.clMax || s.clMin > req.hubCl || req.tipCl > s.clMax || s.clMin > req.tipCl) {
+    std::ostringstream w;
+    w << "Design CL is past stall limit(s): CLmin = " << s.clMin << " CLmax = " << s.clMax;
+    refuse(w.str());
+  }
+  if (req.blades < 1) refuse("Number of blades must be at least 1");
+  if (!(req.tipRadius > 0.0f)) refuse("Tip radius must be positive");
+  if (!(req.hubRadius >= 0.0f && req.hubRadius < req.tipRadius))
+    refuse("Hub radius must lie between 0 and the tip radius");
+  if (!(body >= 0.0f && body < req.tipRadius))
+    refuse("Wake displacement body radius must lie between 0 and the tip radius");
+  if (!(req.speed > 0.0f)) refuse("Design airspeed must be positive");
+  if (!(adv > 0.0f)) refuse("Design advance ratio or rpm must be positive");
+  if (!(req.hubCl * req.tipCl > 0.0f))
+    refuse("Design hub and tip CL must be non-zero and of one sign");
+
+  const float lam = req.advanceRatio ? adv : req.speed / (req.tipRadius * adv * kPi / 30.0f);
+  // The ultimate momentum limits of a windmill.
+  {
+    const float rho = s.density, v = req.speed, r = req.tipRadius;
+    const float tLim = -0.5f * rho * kPi * (v * v) * (r * r);
+    const float pLim = -(16.0f / 27.0f) * 0.5f * rho * kPi * (v * v * v) * (r * r);
+    if (((req.thrust && tLim > total) || (req.power && pLim > total)) && !req.allowBeyondBetz) {
+      std::ostringstream w;
+      w << "*** Disk loading above ultimate Betz limits ***\nLimiting windmill thrust = " << tLim
+        << " (N)\nLimiting windmill power  = " << pLim
+        << " (W)\n(allow_beyond_betz=True designs it anyway)";
+      refuse(w.str());
+    }
+  }
+
+  const auto before = std::make_unique<RotorState>(s);
+  const bool gm = s.gradedMomentum, fw = s.freeWake;
+  applyOptions(req.formulation, req.wake);
+  begin();
+  s.bladeCount = req.blades;
+  s.desTipRadius = req.tipRadius;
+  s.desHubRadius = req.hubRadius;
+  s.desWakeBodyRadius = body;
+  s.desSpeed = req.speed;
+  s.desAdvOrRpm = adv;
+  s.desTipCl = req.tipCl;
+  s.desHubCl = req.hubCl;
+  s.thrustPrescribed = req.thrust.has_value();
+  s.powerPrescribed = req.power.has_value();
+  if (req.thrust) s.desThrust = total;
+  if (req.power) s.desPower = total;
+
+  s.converged = false;
+  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  s.tipRadius = s.desTipRadius;
+  s.flightSpeed = s.desSpeed;
+  s.advanceRatio = lam;
+  try {
+    stopOnGridFailure(*ctx_, setDesignPoint(*ctx_));
+    DESINIT(*ctx_);
+    DESDRIVE(*ctx_, DesignMode::ChordFromCl);
+  } catch (const ProgramStop &) {
+    s = *before;
+    stopped(takeMessages());
+  }
+  Result res(s, takeMessages());
+  if (!s.converged) {
+    s = *before;
+    s.gradedMomentum = gm;
+    s.freeWake = fw;
+  }
+  return res;
+}
+
+Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
+                            std::optional<float> underrelax) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  requireRotor();
+  if (!solutionShowable(s)) refuse("No operating point calculated yet");
+  if (s.thrustInv == 0.0f)
+    refuse("Current solution has no thrust: blade twist cannot be optimized");
+  if (hold && *hold != "thrust" && *hold != "power")
+    refuse("unknown hold '" + *hold + "' (thrust, power)");
+  if (underrelax) requireFinite(*underrelax, "underrelax");
+  const bool thrustHeld = hold ? *hold == "thrust" : s.thrustPrescribed;
+  const bool powerHeld = hold ? *hold == "power" : s.powerPrescribed;
+  if (!thrustHeld && !powerHeld)
+    refuse("Prescribe a thrust (THRU) or a power (POWE): hold='thrust' or hold='power'");
+
+  const auto before = std::make_unique<RotorState>(s);
+  begin();
+  s.thrustPrescribed = thrustHeld;
+  s.powerPrescribed = powerHeld;
+  s.desThrustCoef = s.thrustCoef;
+  s.desPowerCoef = s.powerCoef;
+  if (s.thrustPrescribed) ctx_->con.list({"Thrust will be held fixed"});
+  if (s.powerPrescribed) ctx_->con.list({"Power  will be held fixed"});
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.savedBladeAngle(i) = s.bladeAngle(i);
+    s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
+  }
+  s.converged = false;
+  try {
+    retwistStart(*ctx_);
+    DESDRIVE(*ctx_, DesignMode::AngleFromChord);
+    if (s.converged && underrelax) reSolveUnderrelaxed(*underrelax);
+  } catch (const ProgramStop &) {
+    s = *before;
+    stopped(takeMessages());
+  }
+
+  Result res(s, takeMessages());
+  if (!s.converged) {
+    s = *before;
+    res.messages.push_back("Blade twist distribution restored");
+  }
+  return res;
+}
+
+// OPTI's underrelaxation: the blade angles moved by `omega` times the
+// re-twist, then the operating point solved at fixed pitch for the held
+// thrust or power.
+void Rotor::reSolveUnderrelaxed(float omega) {
+  RotorState &s = ctx_->s;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
+    s.bladeAngleRef(i) =
+        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
+  }
+  if (s.thrustPrescribed) {
+    s.prescribedValue = s.desThrustCoef;
+    OPDRIVE(*ctx_, 1, 2);
+  }
+  if (s.powerPrescribed) {
+    s.prescribedValue = s.desPowerCoef;
+    OPDRIVE(*ctx_, 3, 2);
+  }
+}
+
+OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3> &cp,
+                        const std::optional<std::string> &dump) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  for (float x : j) requireFinite(x, "J");
+  for (float x : cp) requireFinite(x, "Cp");
+  requireRotor();
+  if (const std::string_view fault = mapConditionFault(s); !fault.empty())
+    refuse(std::string(fault));
+  const GridCount nj = mapGridCount(j[0], j[1], j[2], MAPJX);
+  const GridCount nc = mapGridCount(cp[0], cp[1], cp[2], MAPCX);
+  if (nj.count < 1) refuse("the J range holds no value");
+  if (nc.count < 1) refuse("the Cp range holds no value");
+
+  const auto before = std::make_unique<RotorState>(s);
+  begin();
+  if (nj.cut) ctx_->con.list({"Array overflow.", "Number of J`s set to", nj.count});
+  if (nc.cut) ctx_->con.list({"Array overflow.", "Number of Cp`s set to", nc.count});
+  MapRequest q;
+  q.jCount = nj.count;
+  q.cpCount = nc.count;
+  q.j1 = j[0];
+  q.dj = j[2];
+  q.c1 = cp[0];
+  q.dc = cp[2];
+  auto solvePoint = [this] { OPDRIVE(*ctx_, 3, 1); };
+  MapField &f = ctx_->map;
+  MapStatus st = MapStatus::Done;
+  try {
+    st = JMAPSWEEP(s, q, f, ctx_->sink, solvePoint);
+  } catch (const ProgramStop &) {
+    s = *before;
+    stopped(takeMessages());
+  }
+  if (st != MapStatus::Done) {
+    s = *before;
+    refuse(joined(takeMessages()));
+  }
+  if (dump && !writeMapDump(*dump, s.caseName, f, kPi))
+    ctx_->con.list({"Dump file " + *dump + " could not be written.  The map is not saved"});
+  OperatingMap m;
+  m.caseName = std::string(s.caseName.view());
+  m.jCount = f.jCount;
+  m.cpCount = f.cpCount;
+  for (int i = 1; i <= f.jCount; ++i) {
+    m.j.push_back(f.jValue(i));
+    m.firstIndex.push_back(f.firstIndex(i));
+    m.lastIndex.push_back(f.lastIndex(i));
+    for (int k = 1; k <= f.cpCount; ++k) {
+      m.efficiency.push_back(f.efficiency(i, k));
+      m.beta75Deg.push_back(f.bladeAngle(i, k));
+    }
+  }
+  for (int k = 1; k <= f.cpCount; ++k) m.cp.push_back(f.cpValue(k));
+  m.reynoldsTip = f.reynoldsTip;
+  m.machTip = f.machTip;
+  const float j0 = kPi * f.entryAdvance;
+  m.reynoldsPerJ = f.reynoldsTip / j0;
+  m.machPerJ = f.machTip / j0;
+  m.messages = takeMessages();
+  s = *before;  // the map leaves the rotor and its solution as they were
+  return m;
+}
+
+Result Rotor::current() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requireRotor();
+  if (!solutionShowable(ctx_->s)) refuse("No operating point calculated yet");
+  return Result(ctx_->s, {});
+}
+
+double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeats) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requireReadyToSolve();
+  const auto before = std::make_unique<RotorState>(ctx_->s);
+  const auto t0 = std::chrono::steady_clock::now();
+  long count = 0;
+  for (int k = 0; k < repeats; ++k)
+    for (float lam : advanceRatios) {
+      ctx_->s.advanceRatio = lam;
+      ctx_->s.converged = false;
+      OPDRIVE(*ctx_, 4, 2);
+      ++count;
+    }
+  const auto t1 = std::chrono::steady_clock::now();
+  ctx_->s = *before;
+  begin();
+  return std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(count);
+}
+
+std::string runConsoleProgram(const std::string &script) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  const auto ctx = std::make_unique<Context>(in, out);
+  DRAVIK(*ctx);
+  return out.str();
+}
+
+}  // namespace dravik::python

@@ -1,8 +1,8 @@
 // The rotor library behind the Python module.
 #include "rotor.h"
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <iomanip>
 #include <stdexcept>
@@ -110,6 +110,7 @@ void Rotor::begin() {
 }
 
 std::vector<std::string> Rotor::takeMessages() {
+  if (out_.tellp() <= 0) return {};  // nothing printed: most solves
   auto lines = linesOf(out_.str());
   begin();
   return lines;
@@ -696,7 +697,14 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
   std::lock_guard<std::mutex> lock(mutex_);
   requireReadyToSolve();
   const auto before = std::make_unique<RotorState>(ctx_->s);
-  const auto t0 = std::chrono::steady_clock::now();
+  // CPU time of this thread: on a machine shared with other work, wall
+  // time would measure the others too.
+  const auto cpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1.0e-9 * static_cast<double>(ts.tv_nsec);
+  };
+  const double t0 = cpu();
   long count = 0;
   for (int k = 0; k < repeats; ++k)
     for (float lam : advanceRatios) {
@@ -705,10 +713,10 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
       OPDRIVE(*ctx_, 4, 2);
       ++count;
     }
-  const auto t1 = std::chrono::steady_clock::now();
+  const double t1 = cpu();
   ctx_->s = *before;
   begin();
-  return std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(count);
+  return (t1 - t0) / static_cast<double>(count);
 }
 
 std::string runConsoleProgram(const std::string &script) {

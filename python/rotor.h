@@ -95,7 +95,8 @@ class Rotor {
   const RotorState &state() const { return ctx_->s; }
 
   // Times `repeats` solves at each advance ratio straight through the core,
-  // without the module around it; seconds per solve.
+  // without the module around it; CPU seconds of the calling thread per
+  // solve.
   double timeCoreSolves(const std::vector<float> &advanceRatios, int repeats);
 
  private:

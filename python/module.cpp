@@ -382,15 +382,34 @@ PYBIND11_MODULE(dravik, m) {
       .def_property_readonly("section", &Rotor::section)
       .def("reflect_section", &Rotor::reflectSection,
            "mirror the section characteristics for a windmill (AERO REFL)")
-      .def("set_options", &Rotor::setOptions, py::kw_only(), py::arg("formulation") = py::none(),
-           py::arg("wake") = py::none(),
-           "formulation: 'potential' or 'graded_momentum'; wake: 'free' or 'rigid'")
+      .def(
+          "set_options",
+          [](Rotor &r, std::optional<std::string> formulation, std::optional<std::string> wake,
+             py::object duct) {
+            // Refusals first: nothing changes unless every option is good.
+            std::optional<float> ratio;
+            if (!duct.is_none() && !py::isinstance<py::bool_>(duct)) ratio = duct.cast<float>();
+            if (py::isinstance<py::bool_>(duct) && duct.cast<bool>())
+              throw std::invalid_argument("duct=True needs a ratio: give Vdisk/Vslipstream");
+            if (ratio && !(*ratio > 0.0f && std::isfinite(*ratio)))
+              throw std::invalid_argument("Vdisk/Vslipstream must be positive");
+            r.setOptions(formulation, wake);
+            if (!duct.is_none()) r.setDuct(ratio);
+          },
+          py::kw_only(), py::arg("formulation") = py::none(), py::arg("wake") = py::none(),
+          py::arg("duct") = py::none(),
+          "formulation: 'potential' or 'graded_momentum'; wake: 'free' or 'rigid'; duct: a "
+          "Vdisk/Vslipstream ratio for a ducted rotor, False for a free tip")
       .def_property_readonly("options",
                              [](const Rotor &r) {
                                py::dict d;
                                d["formulation"] =
                                    r.state().gradedMomentum ? "graded_momentum" : "potential";
                                d["wake"] = r.state().freeWake ? "free" : "rigid";
+                               if (r.state().ductOn)
+                                 d["duct"] = r.state().ductVelRatio;
+                               else
+                                 d["duct"] = false;
                                return d;
                              })
       .def_property(

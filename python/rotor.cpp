@@ -342,6 +342,15 @@ void Rotor::setOptions(const std::optional<std::string> &formulation,
   applyOptions(formulation, wake);
 }
 
+void Rotor::setDuct(std::optional<float> velocityRatio) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  RotorState &s = ctx_->s;
+  if (velocityRatio && !(*velocityRatio > 0.0f && std::isfinite(*velocityRatio)))
+    refuse("Vdisk/Vslipstream must be positive");
+  s.ductOn = velocityRatio.has_value();
+  s.ductVelRatio = velocityRatio ? *velocityRatio : 1.0f;
+}
+
 void Rotor::setCaseName(const std::string &name) {
   std::lock_guard<std::mutex> lock(mutex_);
   ctx_->s.caseName.assign(name);

@@ -73,6 +73,9 @@ class Rotor {
   // formulation: "potential" or "graded_momentum"; wake: "free" or "rigid".
   void setOptions(const std::optional<std::string> &formulation,
                   const std::optional<std::string> &wake);
+  // The duct: a positive Vdisk/Vslipstream ratio puts it on (DUCT, VRAT),
+  // nothing takes it off (free tip, ratio 1).
+  void setDuct(std::optional<float> velocityRatio);
   void setCaseName(const std::string &name);
 
   Result solve(const SolveRequest &req);

@@ -101,6 +101,19 @@ def test_every_report_figure_equals_the_console_report(case):
         assert f"{last.nacelle_velocity[i]:8.4f}" == row[64:72]
 
 
+def test_ducted_rotor_equals_the_console_report():
+    text = console(arbi_script() + "DUCT\n0.9\nOPER\nADVA\n0.16\n\n")
+    rotor = propeller()
+    rotor.set_options(duct=0.9)
+    res = rotor.solve(advance_ratio=0.16)
+    assert res.ducted and res.duct_velocity_ratio == np.float32(0.9)
+    assert res.report() == reports(text)[0]
+    assert "Ducted Potential Formulation Solution" in res.report()
+    rotor.set_options(duct=False)
+    assert rotor.options["duct"] is False
+    assert not rotor.solve(advance_ratio=0.16).ducted
+
+
 def test_report_file_form_lists_every_station():
     res = propeller().solve(advance_ratio=0.2)
     assert len(station_rows(res.report(every_station=True))) == 30

@@ -67,6 +67,8 @@ CALL_CASES = {
     "unknown_formulation": (lambda r: r.set_options(formulation="vortex"),
                             "unknown formulation 'vortex'"),
     "unknown_wake": (lambda r: r.solve(advance_ratio=0.2, wake="loose"), "unknown wake 'loose'"),
+    "non_positive_duct_ratio": (lambda r: r.set_options(formulation="graded_momentum", duct=0.0),
+                                "Vdisk/Vslipstream must be positive"),
     "unknown_fix": (lambda r: r.solve(thrust=500.0, fix="blade"), "unknown fix 'blade'"),
     "unknown_section_name": (lambda r: r.set_section(cl_maxx=1.2),
                              "unknown section parameter 'cl_maxx'"),

@@ -88,9 +88,21 @@ void readDefaultsFile(Context &ctx, InFile &f) {
 // Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are
 // scaled by its inverse, so only a positive ratio is taken.
 void readDuctRatio(Context &ctx) {
-  readRealUntil(
-      ctx, "Enter Vdisk/Vslipstream^", ctx.s.ductVelRatio, [](float r) { return r > 0.0f; },
-      "Vdisk/Vslipstream must be positive");
+  RotorState &s = ctx.s;
+  for (;;) {
+    float r = s.ductVelRatio;
+    READREAL(ctx, "Enter Vdisk/Vslipstream^", r);
+    if (!(r > 0.0f)) {
+      ctx.con.list({"Vdisk/Vslipstream must be positive"});
+    } else if (s.tipRadius > 0.0f && !farWakeFinite(s, s.nacelleAxialVel, s.wakeBodyRadius, r)) {
+      // The far-wake stream tubes scale with the ratio, the swirl with its
+      // inverse: past single precision either way no wake can be built.
+      ctx.con.list({"Vdisk/Vslipstream out of range"});
+    } else {
+      s.ductVelRatio = r;
+      return;
+    }
+  }
 }
 
 // A fluid property: the coefficients of every solution divide by the
@@ -103,10 +115,21 @@ void readPositive(Context &ctx, std::string_view prompt, float &value, const cha
 
 // Far-wake displacement body radius in metres. The innermost stream tube
 // starts at this radius, so a negative one would make it straddle the axis.
+// A radius whose far wake overflows single precision is refused as well.
 void readBodyRadius(Context &ctx) {
-  readRealUntil(
-      ctx, "far wake displacement body radius (m)^", ctx.kept.wakeBodyRadiusM,
-      [](float r) { return r >= 0.0f; }, "Displacement body radius must not be negative");
+  const RotorState &s = ctx.s;
+  for (;;) {
+    float r = ctx.kept.wakeBodyRadiusM;
+    READREAL(ctx, "far wake displacement body radius (m)^", r);
+    if (!(r >= 0.0f)) {
+      ctx.con.list({"Displacement body radius must not be negative"});
+    } else if (!farWakeFinite(s, s.nacelleAxialVel, r / s.tipRadius, s.ductVelRatio)) {
+      ctx.con.list({"Displacement body radius too large"});
+    } else {
+      ctx.kept.wakeBodyRadiusM = r;
+      return;
+    }
+  }
 }
 
 // RESE takes the station count of the start-up file. A rotor in memory
@@ -143,9 +166,21 @@ void quit(Context &ctx) {
 
 void setAltitude(Context &ctx) {
   RotorState &s = ctx.s;
-  READREAL(ctx, "flight altitude (km)^", s.altitudeKm);
+  float altitude = s.altitudeKm;
+  READREAL(ctx, "flight altitude (km)^", altitude);
+  // The atmosphere model extrapolates: far outside it the fluid properties
+  // leave single precision or turn negative. Such an altitude is refused.
+  Fluid fluid = s;
+  ATMO(altitude, fluid, ctx.sink);
+  if (!(std::isfinite(fluid.speedOfSound) && fluid.speedOfSound > 0.0f &&
+        std::isfinite(fluid.density) && fluid.density > 0.0f && std::isfinite(fluid.viscosity) &&
+        fluid.viscosity > 0.0f)) {
+    ctx.con.list({"Altitude out of range: fluid properties not changed"});
+    return;
+  }
+  static_cast<Fluid &>(s) = fluid;
+  s.altitudeKm = altitude;
   s.altitudeKnown = true;
-  ATMO(s.altitudeKm, s, ctx.sink);
   ctx.con.write(
       "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
       "/' Air viscosity (kg/m-s):',E11.4 )",

@@ -72,6 +72,32 @@ INSTANTIATE_TEST_SUITE_P(Examples, FailedSolves,
                                          "Iterate not finite or not physical: no solution"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// An advance-ratio sweep at a flight speed so high that the power of the
+// low advance ratios overflows: those points fail, the others solve.
+TEST(FailedSolves, SweepStoresAndDrawsOnlyTheSolvedPoints) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  const ProgramRun run(
+      "LOAD\nprop.rst\nVSOU\n1e15\nOPER\nVELO\n5e12\nPLOT\n3\n10\n0.02\n0.4\n0\n\nQUIT\n", true);
+  const auto r = run.result();
+  int failed = 0;
+  for (const auto &l : r.lines()) failed += l == "Iterate not finite or not physical: no solution";
+  ASSERT_GT(failed, 0) << r.output;
+  ASSERT_LT(failed, 10) << r.output;
+  const RotorState &s = run.s();
+  EXPECT_EQ(s.caseCount, 10 - failed);
+  for (int k = 1; k <= s.caseCount; ++k) {
+    EXPECT_TRUE(std::isfinite(s.caseAdvRatio(k)) && s.caseAdvRatio(k) > 0.0f) << k;
+    // The failing points are the lowest advance ratios: the stored ones
+    // are the highest.
+    EXPECT_NEAR(s.caseAdvRatio(k), 0.02f + 0.38f / 9.0f * static_cast<float>(failed + k - 1), 1e-6f)
+        << k;
+  }
+  EXPECT_FALSE(showsNonFinite(r.output)) << r.output;
+  // The page's curves hold the solved points only, all finite.
+  for (const auto &call : run.h.ctx->plot.calls) EXPECT_EQ(call.find("nan"), std::string::npos);
+}
+
 TEST(FailedSolves, TinyRpmIsRefusedAndTheSolutionStays) {
   ScratchDir dir;
   dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
@@ -171,6 +197,87 @@ TEST(ArbiInput, NegativeChordAndOverflowingAngleAreAskedAgain) {
     EXPECT_TRUE(std::isfinite(run.s().bladeAngle(i)));
   }
 }
+
+// ---- Numbers no rotor can have, typed at every number prompt ----
+
+// The first field of the rotor's definition that is not a finite number
+// (or a chord that is negative), or empty.
+std::string nonFiniteField(const RotorState &s) {
+  const std::string why = restartRefusal(s);
+  if (why.find("finite") != std::string::npos || why.find("Chord") != std::string::npos) return why;
+  const struct {
+    const char *name;
+    float v;
+  } more[] = {{"wake body radius", s.wakeBodyRadius}, {"altitude", s.altitudeKm},
+              {"pitching moment", s.cmConst},         {"pitch axis", s.pitchAxis},
+              {"stall angle", s.alphaClMaxLo},        {"stall angle", s.alphaClMinHi},
+              {"stall width", s.alphaStallWidth}};
+  for (const auto &m : more)
+    if (!std::isfinite(m.v)) return m.name;
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(s.bladeAngle(i))) return "blade angle";
+  return "";
+}
+
+struct NumberPrompt {
+  const char *name;
+  const char *script;  // "%s" is the number typed; ends at the top level
+};
+
+void PrintTo(const NumberPrompt &c, std::ostream *os) { *os << c.name; }
+
+class ExtremeNumbers : public ::testing::TestWithParam<NumberPrompt> {};
+
+TEST_P(ExtremeNumbers, LeaveNoNonFiniteValueAndPrintNone) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  for (const char *v : {"3e38", "-3e38", "1e30", "-1e30", "1e-38", "1e-45"}) {
+    SCOPED_TRACE(v);
+    std::string typed = GetParam().script;
+    typed.replace(typed.find("%s"), 2, v);
+    std::filesystem::remove(dir.path() / "out.rst");
+    // The number, then a solve of the rotor it leaves and a SAVE of it.
+    const ProgramRun run("LOAD\nprop.rst\n" + typed + "OPER\nADVA\n0.2\n\nSAVE\nout.rst\nQUIT\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(nonFiniteField(run.s()), "");
+    EXPECT_FALSE(showsNonFinite(run.output())) << run.output();
+    if (!dir.exists("out.rst")) continue;
+    const ProgramRun load("LOAD\nout.rst\nQUIT\n");
+    EXPECT_FALSE(load.result().contains("incompatible format")) << dir.readFile("out.rst");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, ExtremeNumbers,
+    ::testing::Values(
+        NumberPrompt{"Atmo", "ATMO\n%s\n"}, NumberPrompt{"Vsou", "VSOU\n%s\n/\n"},
+        NumberPrompt{"Dens", "DENS\n%s\n/\n"}, NumberPrompt{"Visc", "VISC\n%s\n/\n"},
+        NumberPrompt{"Wakr", "WAKR\n%s\n/\n"}, NumberPrompt{"DuctRatio", "DUCT\n%s\n/\n"},
+        NumberPrompt{"AeroZeroLiftAngle", "AERO\nLIFT\n%s\n6\n1.5\n-0.5\n-0.1\n\n"},
+        NumberPrompt{"AeroLiftSlope", "AERO\nLIFT\n0\n%s\n1.5\n-0.5\n-0.1\n6\n\n"},
+        NumberPrompt{"AeroClMax", "AERO\nLIFT\n0\n6\n%s\n-0.5\n-0.1\n\n"},
+        NumberPrompt{"AeroClMin", "AERO\nLIFT\n0\n6\n1.5\n%s\n-0.1\n\n"},
+        NumberPrompt{"AeroCm", "AERO\nLIFT\n0\n6\n1.5\n-0.5\n%s\n\n"},
+        NumberPrompt{"AeroCdMin", "AERO\nDRAG\n%s\n0.5\n0.004\n2e5\n-0.4\n\n"},
+        NumberPrompt{"AeroClAtCdMin", "AERO\nDRAG\n0.01\n%s\n0.004\n2e5\n-0.4\n\n"},
+        NumberPrompt{"AeroDragCurvature", "AERO\nDRAG\n0.01\n0.5\n%s\n2e5\n-0.4\n\n"},
+        NumberPrompt{"AeroReynoldsRef", "AERO\nDRAG\n0.01\n0.5\n0.004\n%s\n2e5\n-0.4\n\n"},
+        NumberPrompt{"AeroReynoldsExp", "AERO\nDRAG\n0.01\n0.5\n0.004\n2e5\n%s\n\n"},
+        NumberPrompt{"OperVelo", "OPER\nVELO\n%s\n\n"},
+        NumberPrompt{"OperAngl", "OPER\nANGL\n%s\n\n"},
+        NumberPrompt{"OperAdva", "OPER\nADVA\n%s\n\n"},
+        NumberPrompt{"OperRpm", "OPER\nRPM\n%s\n\n"},
+        NumberPrompt{"OperThru", "OPER\nTHRU\n%s\nP\n\n"},
+        NumberPrompt{"OperTorq", "OPER\nTORQ\n%s\nR\n\n"},
+        NumberPrompt{"OperPowe", "OPER\nPOWE\n%s\nD\n2000\n\n"},
+        NumberPrompt{"OperPoweRpm", "OPER\nPOWE\n5000\nD\n%s\n2000\n\n"},
+        NumberPrompt{"OperXpax", "OPER\nXPAX\n%s\n\n"},
+        NumberPrompt{"OperSize", "OPER\nSIZE\n%s\n\n"},
+        NumberPrompt{"DesiScalConstant", "DESI\nSCAL\n%s\n0\n\n"},
+        NumberPrompt{"DesiScalLinear", "DESI\nSCAL\n1\n%s\n\n"},
+        NumberPrompt{"DesiTwis", "DESI\nTWIS\n%s\n\n"}, NumberPrompt{"Inte", "INTE\n%s\n0\nn\n"},
+        NumberPrompt{"Vrat", "DUCT\n1\nVRAT\n%s\n/\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // SAVE keeps LOAD's rules: a state LOAD would refuse is not written.
 struct UnsavableState {
@@ -379,6 +486,50 @@ TEST_P(LongFileNames, ThreeHundredCharactersAreRefusedAndNothingIsTouched) {
   EXPECT_EQ(run.s().slipProfileCount, base.s().slipProfileCount);
   EXPECT_EQ(run.s().wakeBodyRadius, base.s().wakeBodyRadius);
 }
+
+// ---- A restart file cut short in its last line ----
+
+struct CutFile {
+  const char *name;
+  int keepLines;     // whole lines of the example kept
+  const char *tail;  // the cut last line, without its line end
+};
+
+void PrintTo(const CutFile &c, std::ostream *os) { *os << c.name; }
+
+class CutRestartFile : public ::testing::TestWithParam<CutFile> {};
+
+TEST_P(CutRestartFile, IsRefusedAndTheNextSaveWritesTheRotorAsItWas) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  std::string cut;
+  const auto lines = testing::splitLines(testing::exampleText("propeller.rst"));
+  for (int k = 0; k < GetParam().keepLines; ++k) cut += lines[static_cast<size_t>(k)] + "\n";
+  cut += GetParam().tail;
+  dir.writeFile("cut.rst", cut);
+  // A rotor of its own in memory first: the example at another advance
+  // ratio, saved before and after the refused LOAD.
+  const ProgramRun run(
+      "LOAD\nprop.rst\nOPER\nADVA\n0.25\n\nSAVE\nbefore.rst\nLOAD\ncut.rst\nSAVE\nafter."
+      "rst\nQUIT\n");
+  EXPECT_TRUE(run.result().has("File  cut.rst" + std::string(25, ' ') + " has incompatible format"))
+      << run.output();
+  EXPECT_TRUE(run.result().has("Loading not completed"));
+  EXPECT_TRUE(run.s().converged);
+  EXPECT_EQ(run.s().advanceRatio, 0.25f);
+  const std::string before = dir.readFile("before.rst");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(dir.readFile("after.rst"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CutRestartFile,
+                         ::testing::Values(CutFile{"LastStationAfterTwoValues", 38,
+                                                   " 0.999329090 0.0514542684"},
+                                           CutFile{"LastStationAfterThreeValues", 38,
+                                                   " 0.999329090 0.0514542684 0.243163064"},
+                                           CutFile{"LastStationOnlyBlanks", 38, "    "},
+                                           CutFile{"CountsLineAfterOneValue", 1, " 30"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LongFileName, MissingFileIsNamedWholeAndAShortOneKeepsItsColumns) {
   ScratchDir dir;

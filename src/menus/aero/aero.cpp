@@ -37,8 +37,20 @@ void writeSection(Context &ctx) {
   CLOSEOUT(ctx, f);
 }
 
+// True when every section value and derived stall angle is a finite number.
+bool sectionFinite(const SectionModel &m) {
+  const float v[] = {m.alphaZeroLift, m.liftSlope,       m.clMax,        m.clMin,
+                     m.clStallDelta,  m.alphaStallWidth, m.alphaClMinLo, m.alphaClMinHi,
+                     m.alphaClMaxLo,  m.alphaClMaxHi,    m.cmConst};
+  for (float x : v)
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
 void enterLift(Context &ctx) {
   RotorState &s = ctx.s;
+  const SectionModel before = s;
+  const float zeroLiftDegBefore = ctx.kept.zeroLiftDeg;
   // A slash keeps the last degree value typed, not the current angle.
   READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
   s.alphaZeroLift = ctx.kept.zeroLiftDeg * kPi / 180.0f;
@@ -50,9 +62,18 @@ void enterLift(Context &ctx) {
   READREAL(ctx, "Maximum Cl             ^", s.clMax);
   READREAL(ctx, "Minimum Cl             ^", s.clMin);
   READREAL(ctx, "Cm                     ^", s.cmConst);
+  SETSTALL(ctx);
+  // An angle of 3e38 degrees, or a lift slope so small that the stall
+  // angles (lift coefficients over the slope) pass single precision, makes
+  // no section: the section keeps its previous values.
+  if (!sectionFinite(s)) {
+    static_cast<SectionModel &>(s) = before;
+    ctx.kept.zeroLiftDeg = zeroLiftDegBefore;
+    ctx.con.list({"Lift values out of range: section not changed"});
+    return;
+  }
   copyCmToStations(s);
   s.converged = false;
-  SETSTALL(ctx);
 }
 
 void enterDrag(Context &ctx) {

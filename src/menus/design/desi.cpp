@@ -7,9 +7,9 @@
 
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
-#include "menus/options.h"
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
+#include "menus/options.h"
 #include "model/design/design.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
@@ -286,6 +286,16 @@ void scaleChords(Context &ctx) {
   READREAL(ctx, "Enter  linear  chord scaling factor B^", ctx.kept.chordScaleLinear);
   const float a = ctx.kept.chordScaleConst;
   const float b = ctx.kept.chordScaleLinear;
+  // A factor that makes a chord negative or carries it past single
+  // precision gives no blade: the chords stay as they are.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float c = (a + b * s.stationRadius(i)) * s.chord(i);
+    if (!(std::isfinite(c) && c >= 0.0f)) {
+      ctx.con.list({"Scaled chord negative or out of range at station", int32_t{i}});
+      ctx.con.list({"Chords not changed"});
+      return;
+    }
+  }
   for (int i = 1; i <= s.stationCount; ++i) s.chord(i) = (a + b * s.stationRadius(i)) * s.chord(i);
 }
 
@@ -293,6 +303,14 @@ void addTwist(Context &ctx) {
   RotorState &s = ctx.s;
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
   const float d = ctx.kept.tipTwistDeg * (kPi / 180.0f);
+  // A twist past single precision leaves the blade angles as they are.
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
+    if (!std::isfinite(s.bladeAngle(i) + add) || !std::isfinite(s.bladeAngleRef(i) + add)) {
+      ctx.con.list({"Twist out of range: blade angles not changed"});
+      return;
+    }
+  }
   for (int i = 1; i <= s.stationCount; ++i) {
     const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
     s.bladeAngle(i) = s.bladeAngle(i) + add;

@@ -257,13 +257,22 @@ void NACE(Context &ctx) {
       clearNacelle(ctx);
       return;
     case NacelleStatus::NotFinite:
+      // An overflow in a derived value: the body is refused and the rotor
+      // keeps the nacelle it had.
       ctx.con.list({"Nacelle velocity not finite at station", r.station});
-      clearNacelle(ctx);
+      ctx.con.list({"Nacelle data not used: previous values kept"});
       return;
     case NacelleStatus::ReversedFlow:
       ctx.con.list({"Nacelle velocities reverse the flow at station", r.station});
       clearNacelle(ctx);
       return;
+  }
+  // A reference area that overflows the body radius, or a body whose far
+  // wake overflows, is refused the same way.
+  if (!farWakeFinite(s, u, r.bodyRadius, s.ductVelRatio)) {
+    ctx.con.list({"Nacelle reference area out of range: far wake not finite"});
+    ctx.con.list({"Nacelle data not used: previous values kept"});
+    return;
   }
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = u(i);
   s.wakeBodyRadius = r.bodyRadius;

@@ -75,7 +75,18 @@ void setSpeed(Context &ctx) {
 void changeAngle(Context &ctx) {
   float d = 0.0f;
   READREAL(ctx, "angle change (deg)^", d);
-  shiftBladeAngles(ctx.s, d * kPi / 180.0f);
+  // A change past single precision in radians, or one that carries a
+  // blade angle past it, is refused: the blades keep their angles.
+  const float delta = d * kPi / 180.0f;
+  const RotorState &s = ctx.s;
+  bool fits = std::isfinite(delta);
+  for (int i = 1; i <= s.stationCount && fits; ++i)
+    fits = std::isfinite(s.bladeAngle(i) + delta) && std::isfinite(s.bladeAngleRef(i) + delta);
+  if (!fits) {
+    ctx.con.list({"Blade angle change out of range: angles not changed"});
+    return;
+  }
+  shiftBladeAngles(ctx.s, delta);
   ctx.s.converged = false;
 }
 

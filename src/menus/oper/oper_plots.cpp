@@ -282,6 +282,13 @@ void PLOTSWEP(Context &ctx) {
   } driver(ctx);
   SweepCurves sweep;
   sweepAdvanceRatio(s, a, b, count, driver, ctx.sink, sweep);
+  if (sweep.count < 2) {
+    ctx.con.list({"Fewer than 2 operating points solved: nothing to plot"});
+    s.advanceRatio = lam0;
+    OPDRIVE(ctx, 4, 2);
+    return;
+  }
+  count = sweep.count;
   const SweepColumn &lam = sweep.advanceRatio, &ct = sweep.thrust, &cp = sweep.power,
                     &eta = sweep.efficiency;
   SweepColumn x;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "menus/context.h"
+#include "model/oper/summary.h"
 
 namespace dravik {
 
@@ -20,16 +21,8 @@ void SOLREPT(Context &ctx, int unit, RecordWriter &out);
 // Writes the report to the console, every consoleStationStride-th station.
 void SOLSHOW(Context &ctx);
 
-// The figures of the summary block, derived from the coefficients of the
-// current solution in the order the report forms them: thrust (N), torque
-// (N-m), power (W), efficiency, rpm, nacelle thrust (N), thrust coefficient
-// T / (rho V^2 pi R^2 / 2), induced and ideal efficiency, and the classical
-// Ct, Cp and J.
-struct ReportSummary {
-  float thrust, torque, power, efficiency, rpm, thrustNacelle, thrustCoef;
-  float effInduced, effIdeal, ct, cp, j;
-};
-ReportSummary reportSummary(const RotorState &s);
+// The summary figures (reportSummary) and rotorRpm are the model's, in
+// model/oper/summary.h.
 
 // The two station columns that are not state fields: the section Mach
 // number W V / a and the induced efficiency of the station's stream tube.
@@ -37,9 +30,6 @@ struct ReportStation {
   float mach, effInduced;
 };
 ReportStation reportStation(const Context &ctx, int i);
-
-// Rotational speed (rpm) of the current advance ratio, lambda = V / (Omega R).
-float rotorRpm(const RotorState &s);
 
 // True when the state holds an operating point the report can show without
 // dividing by zero: a rotor of positive radius with stations, a positive

@@ -146,6 +146,22 @@ void FARWAKE(ModelRun &ctx) {
   s.wakeTipRadius = x;
 }
 
+bool farWakeFinite(const RotorState &s, const StationArray &nacelle, float bodyRadius,
+                   float ductVelRatio) {
+  const float f = s.ductOn ? 0.5f / ductVelRatio : 1.0f;
+  if (!std::isfinite(f) || !std::isfinite(bodyRadius)) return false;
+  float x = bodyRadius;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float u = ductVelRatio + nacelle(i);
+    const float area = x * x + 2.0f * s.stationRadius(i) * s.stationWidth(i) * u;
+    if (!std::isfinite(area)) return false;
+    const float xOut = area >= 0.0f ? std::sqrt(area) : x;
+    if (!std::isfinite(xOut + x)) return false;
+    x = xOut;
+  }
+  return true;
+}
+
 float TINVRT(const RotorGeometry &s, float x, MessageSink &sink) {
   const float h = s.hubRadiusRatio;
   const float tau = s.tipRadiusRatio;

@@ -40,6 +40,13 @@ std::string_view gridFailure(GridStatus status);
 // and the far-wake swirl (angular momentum kept) with its derivatives.
 void FARWAKE(ModelRun &ctx);
 
+// True when the far wake FARWAKE builds for displacement body radius
+// `bodyRadius` (r/R), nacelle velocities `nacelle` and duct velocity ratio
+// `ductVelRatio` stays within single precision: stream-tube radii and the
+// swirl factor finite. A value that fails it is refused where it is typed.
+bool farWakeFinite(const RotorState &s, const StationArray &nacelle, float bodyRadius,
+                   float ductVelRatio);
+
 // Spacing parameter t of the station grid whose edge radius e(t) is x
 // (an r/R between hub and tip). A Newton failure is reported through `sink`
 // and the last iterate returned.

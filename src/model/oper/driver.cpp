@@ -6,6 +6,7 @@
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
 #include "model/oper/solver.h"
+#include "model/oper/summary.h"
 #include "model/oper/wake.h"
 
 namespace dravik {
@@ -68,7 +69,10 @@ bool iterateIsSolution(const RotorState &s) {
     if (!std::isfinite(f)) return false;
   for (int i = 1; i <= s.stationCount; ++i)
     if (!std::isfinite(s.gam(i)) || !std::isfinite(s.bladeAngle(i))) return false;
-  return true;
+  // Nor is an iterate whose report would show a figure that is not a
+  // number (a Mach number past single precision at a tiny speed of sound,
+  // propeller coefficients of 0/0 at a vanishing flight speed...).
+  return reportFiguresFinite(s);
 }
 
 namespace {

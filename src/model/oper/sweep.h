@@ -13,7 +13,7 @@ inline constexpr int kSweepMax = 40;  // points of a sweep
 using SweepColumn = FArray<float, 1, kSweepMax>;
 
 struct SweepCurves {
-  int count = 0;
+  int count = 0;  // points solved; a point whose solve failed is left out
   SweepColumn advanceRatio;
   // Thrust and power as 2 CT / pi and 2 CP / pi, and the efficiency. For a
   // windmill (reflected section) the signs turn: power taken out of the flow
@@ -30,8 +30,10 @@ class PointSolver {
 };
 
 // `count` (2..kSweepMax) points from advance ratio a to b (a < b). After each
-// point a progress line goes to `sink` and the point is stored as a case; a
-// full store is noted instead. The state is left at the last point.
+// point a progress line goes to `sink`; a solved point (the solver leaves
+// `converged` set) goes to the curves and is stored as a case, or a full
+// store is noted instead. A point whose solve failed is left out of both.
+// The state is left at the last point.
 void sweepAdvanceRatio(RotorState &s, float a, float b, int count, PointSolver &solver,
                        MessageSink &sink, SweepCurves &out);
 

@@ -528,9 +528,47 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NegativeArea", "0 -0.1\n0 0\n1 0.1\n",
                               "Nacelle reference area must not be negative"},
                       BadFile{"ReversedFlow", "0 0.1\n0.1 0\n0.3 400\n",
-                              "Nacelle velocities reverse the flow at station 1"},
-                      BadFile{"SourcesOverflowingSinglePrecision", "0 0.1\n0 0\n1e19 1e30\n",
-                              "Nacelle velocity not finite at station 1"}),
+                              "Nacelle velocities reverse the flow at station 1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A body whose derived values pass single precision is refused whole: the
+// rotor keeps the nacelle velocities, body radius and far wake it had.
+struct OverflowingBody {
+  const char *name;
+  float tipRadius;  // m
+  const char *text;
+  const char *message;
+};
+
+class NacelleOverflow : public ::testing::TestWithParam<OverflowingBody> {};
+
+TEST_P(NacelleOverflow, IsRefusedAndThePreviousNacelleStays) {
+  const OverflowingBody &c = GetParam();
+  NacelleRun w("body.dat", c.text);
+  w.s.tipRadius = c.tipRadius;
+  const RotorState before = w.s;
+  NACE(w.ctx());
+  EXPECT_TRUE(w.has(c.message)) << w.h.output();
+  EXPECT_TRUE(w.has("Nacelle data not used: previous values kept"));
+  EXPECT_FALSE(w.has("Nacelle perturbation velocities set to zero"));
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(w.s.nacelleAxialVel(i), 0.25f);
+    EXPECT_EQ(w.s.wakeRadius(i), before.wakeRadius(i));
+  }
+  EXPECT_EQ(w.s.wakeBodyRadius, 0.1f);
+  EXPECT_EQ(w.s.wakeTipRadius, before.wakeTipRadius);
+  EXPECT_TRUE(w.s.converged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NacelleOverflow,
+    ::testing::Values(OverflowingBody{"SourcesOverflowingSinglePrecision", 2.0f,
+                                      "0 0.1\n0 0\n1e19 1e30\n",
+                                      "Nacelle velocity not finite at station 1"},
+                      // 3e38 m^2 over R^2 = 0.81 m^2 is past single precision.
+                      OverflowingBody{"ReferenceAreaOverflowingTheBodyRadius", 0.9f,
+                                      "0 3e38\n0 0\n1 0.01\n",
+                                      "Nacelle reference area out of range: far wake not finite"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class NacelleFewPairs : public ::testing::TestWithParam<const char *> {};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,14 +19,18 @@ using testing::kPi;
 using testing::splitLines;
 
 // CT = lambda, CP = 2 lambda^2, and records the advance ratios solved at.
+// Above `failAbove` the solve fails: no solution, coefficients not finite.
 struct FakeSolver : PointSolver {
   RotorState &s;
   std::vector<float> visited;
+  float failAbove = 1e30f;
   explicit FakeSolver(RotorState &st) : s(st) {}
   void solveAtAdvanceRatio() override {
     visited.push_back(s.advanceRatio);
-    s.thrustCoef = s.advanceRatio;
+    const bool fails = s.advanceRatio > failAbove;
+    s.thrustCoef = fails ? std::numeric_limits<float>::infinity() : s.advanceRatio;
     s.powerCoef = 2.0f * s.advanceRatio * s.advanceRatio;
+    s.converged = !fails;
   }
 };
 
@@ -87,6 +93,28 @@ TEST(Sweep, FullCaseStoreIsNotedAndLeftAsItIs) {
   EXPECT_EQ(lines[1], "    ...  2");
   EXPECT_EQ(lines[2], "Case arrays too small.  Increase ICASX.");
   EXPECT_EQ(lines[4], "Case arrays too small.  Increase ICASX.");
+}
+
+TEST(Sweep, FailedPointsAreNeitherDrawnNorStored) {
+  SweepRun r;
+  r.solver.failAbove = 0.22f;
+  r.s.caseCount = 1;
+  r.s.caseAdvRatio(1) = 0.7f;
+  r.run(0.1f, 0.3f, 5);
+  EXPECT_EQ(r.solver.visited.size(), 5u);
+  // 0.1, 0.15 and 0.2 solve; 0.25 and 0.3 fail.
+  ASSERT_EQ(r.out.count, 3);
+  EXPECT_EQ(r.s.caseCount, 4);
+  EXPECT_EQ(r.s.caseAdvRatio(1), 0.7f);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(r.out.advanceRatio(k), 0.1 + 0.05 * (k - 1), 1e-7) << k;
+    EXPECT_TRUE(std::isfinite(r.out.thrust(k))) << k;
+    EXPECT_EQ(r.s.caseAdvRatio(k + 1), r.out.advanceRatio(k)) << k;
+  }
+  // Every point still reports its progress.
+  const auto lines = splitLines(r.h.output());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "    ...  5");
 }
 
 }  // namespace

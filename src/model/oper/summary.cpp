@@ -1,0 +1,72 @@
+// Global figures of an operating point.
+#include "model/oper/summary.h"
+
+#include <cmath>
+#include <limits>
+
+#include "model/oper/wake.h"
+
+namespace dravik {
+
+namespace {
+
+// Efficiency as a ratio of two loads. A rotor that carries no load at all
+// (both zero, e.g. every section at zero lift and zero drag) has no
+// efficiency: 0 is shown rather than 0/0.
+float loadRatio(float num, float den) { return num == 0.0f && den == 0.0f ? 0.0f : num / den; }
+
+}  // namespace
+
+float rotorRpm(const RotorState &s) {
+  return s.flightSpeed / (s.tipRadius * s.advanceRatio * kPi / 30.0f);
+}
+
+ReportSummary reportSummary(const RotorState &s) {
+  const float rho = s.density;
+  const float v = s.flightSpeed;
+  const float r = s.tipRadius;
+  const float lam = s.advanceRatio;
+  ReportSummary m{};
+  m.thrust = rho * s.thrustCoef * (v * v) * (r * r);
+  m.torque = rho * s.torqueCoef * (v * v) * (r * r * r);
+  m.power = s.powerCoef * rho * (v * v * v) * (r * r);
+  m.efficiency = loadRatio(s.thrustCoef, s.powerCoef);
+  m.rpm = rotorRpm(s);
+  m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
+  m.thrustCoef = m.thrust / ((v * v) * rho * kPi * (r * r) * 0.5f);
+  m.effInduced = loadRatio(s.thrustInv, s.powerInv);
+  // Past Tcoef = -1 (a windmill loaded beyond what momentum theory can
+  // carry) the actuator disk has no ideal efficiency: the value is handed on
+  // as one that overflows its field, so asterisks show instead of NaN.
+  m.effIdeal = 1.0f + m.thrustCoef >= 0.0f ? 2.0f / (std::sqrt(1.0f + m.thrustCoef) + 1.0f)
+                                           : std::numeric_limits<float>::max();
+  const float n = m.rpm / 60.0f;  // revolutions per second
+  const float d = 2.0f * r;       // diameter
+  m.ct = m.thrust / ((n * n) * rho * (d * d * d * d));
+  m.cp = m.power / ((n * n * n) * rho * (d * d * d * d * d));
+  m.j = lam * kPi;
+  return m;
+}
+
+float sectionMach(const RotorState &s, int i) {
+  float wt, wtT, wtVt, wa, waT, waVt;
+  bladeTriangle(s, s, s, s, i, wt, wtT, wtVt, wa, waT, waVt);
+  const float w = std::sqrt(wt * wt + wa * wa);
+  return w * s.flightSpeed / s.speedOfSound;
+}
+
+bool reportFiguresFinite(const RotorState &s) {
+  const ReportSummary m = reportSummary(s);
+  const float figures[] = {
+      m.thrust,     m.torque,     m.power,    m.efficiency, m.rpm, m.thrustNacelle,
+      m.thrustCoef, m.effInduced, m.effIdeal, m.ct,         m.cp,  m.j};
+  for (float f : figures)
+    if (!std::isfinite(f)) return false;
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(s.sectionCl(i)) || !std::isfinite(s.sectionCd(i)) ||
+        !std::isfinite(s.profileEfficiency(i)) || !std::isfinite(sectionMach(s, i)))
+      return false;
+  return true;
+}
+
+}  // namespace dravik

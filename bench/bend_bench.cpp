@@ -23,7 +23,7 @@ void figures(benchmark::internal::Benchmark *b) {
 struct BenchBlade : testing::TestRotor {
   explicit BenchBlade(int stations) : TestRotor(stations) {
     s.nxLimitCount = NX;
-    OPDRIVE(ctx, 4, 2);
+    OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     for (int i = 1; i <= s.stationCount; ++i) {
       s.eiEdgewise(i) = 4.0e4f;
       s.eiFlapwise(i) = 2.0e3f;

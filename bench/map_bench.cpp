@@ -15,7 +15,7 @@ namespace {
 void BM_FullMap71x61(benchmark::State &state) {
   testing::TestRotor r(30);
   r.s.nxLimitCount = NX;
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   MapRequest q;
   q.jCount = MAPJX;
   q.j1 = 0.3f;
@@ -26,7 +26,7 @@ void BM_FullMap71x61(benchmark::State &state) {
   const RotorState entry = r.s;
   NullSink sink;
   MapField field;
-  auto solve = [&r] { OPDRIVE(r.ctx, 3, 1); };
+  auto solve = [&r] { OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm); };
   int points = 0;
   for (auto _ : state) {
     // Each map starts from the same entry condition.

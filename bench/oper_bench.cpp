@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <random>
 
-#include "numeric/pivsolve.h"
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
-#include "support/rotor_fixture.h"
 #include "model/oper/wake.h"
+#include "numeric/pivsolve.h"
+#include "support/rotor_fixture.h"
 
 namespace dravik {
 namespace {
@@ -37,13 +37,13 @@ struct BenchRotor : testing::TestRotor {
   explicit BenchRotor(int stations) : TestRotor(stations) { s.nxLimitCount = NX; }
 };
 
-// OPDRIVE(4, 2) keeps the advance ratio and the blade angles, and starts
+// OPDRIVE with the advance ratio prescribed and the blade angles held starts
 // every call from its own linearised estimate, so each iteration of the loop
 // is a solution from scratch.
 void BM_OpdriveBothPasses(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    OPDRIVE(r.ctx, 4, 2);
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     benchmark::DoNotOptimize(r.s.thrustCoef);
   }
   if (!r.s.converged) state.SkipWithError("operating point did not converge");
@@ -54,7 +54,7 @@ void BM_OpdriveGradedMomentum(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   r.s.gradedMomentum = true;
   for (auto _ : state) {
-    OPDRIVE(r.ctx, 4, 2);
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     benchmark::DoNotOptimize(r.s.thrustCoef);
   }
   if (!r.s.converged) state.SkipWithError("operating point did not converge");
@@ -63,7 +63,8 @@ BENCHMARK(BM_OpdriveGradedMomentum)->Arg(30)->Arg(40)->Apply(figures);
 
 void BM_Potinfl(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
-  OPDRIVE(r.ctx, 4, 2);  // a converged circulation and wake pitch
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio,
+          Held::BladeAngle);  // a converged circulation and wake pitch
   for (auto _ : state) {
     POTINFL(r.ctx);
     benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
@@ -74,7 +75,7 @@ BENCHMARK(BM_Potinfl)->Arg(30)->Arg(40)->Apply(figures);
 // The plain recurrences the tuned set-up reproduces, for comparison.
 void BM_PotinflReference(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
     potinflReference(r.s);
     benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
@@ -84,9 +85,9 @@ BENCHMARK(BM_PotinflReference)->Arg(30)->Arg(40)->Apply(figures);
 
 void BM_Forces(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    FORCES(r.ctx, 1);
+    FORCES(r.ctx, ForcesMode::Analysis);
     benchmark::DoNotOptimize(r.s.thrustCoef);
   }
 }

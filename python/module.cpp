@@ -188,8 +188,9 @@ PYBIND11_MODULE(dravik, m) {
           "case_name", [](const Result &r) { return std::string(r.parts().caseName.trimmed()); })
       .def_property_readonly("formulation",
                              [](const Result &r) {
-                               return r.parts().influenceKind == 1 ? "graded_momentum"
-                                                                   : "potential";
+                               return r.parts().influenceKind == dravik::Influence::GradedMomentum
+                                          ? "graded_momentum"
+                                          : "potential";
                              })
       .def_property_readonly("ducted", [](const Result &r) { return r.parts().ductOn; })
       .def_property_readonly("blades", [](const Result &r) { return r.parts().bladeCount; })

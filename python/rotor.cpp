@@ -409,33 +409,34 @@ Result Rotor::solveLocked(const SolveRequest &req) {
       refuse("rpm too small: advance ratio out of range");
     }
   }
-  int kind = 4, hold = 2;
+  Prescribed kind = Prescribed::AdvanceRatio;
+  Held hold = Held::BladeAngle;
   float coef = 0.0f;
   if (loads) {
     const float rho = s.density, r = s.tipRadius;
     float value = 0.0f, scale = 0.0f;
     if (req.thrust) {
-      kind = 1;
+      kind = Prescribed::Thrust;
       value = *req.thrust;
       scale = (v * v) * rho * (r * r);
     } else if (req.torque) {
-      kind = 2;
+      kind = Prescribed::Torque;
       value = *req.torque;
       scale = (v * v) * rho * (r * r * r);
     } else {
-      kind = 3;
+      kind = Prescribed::Power;
       value = *req.power;
       scale = (v * v * v) * rho * (r * r);
     }
     if (!std::isfinite(value)) {
       restoreOptions();
-      refuse(std::string(kind == 1   ? "thrust"
-                         : kind == 2 ? "torque"
-                                     : "power") +
+      refuse(std::string(kind == Prescribed::Thrust   ? "thrust"
+                         : kind == Prescribed::Torque ? "torque"
+                                                      : "power") +
              " must be a finite number");
     }
     coef = value / scale;
-    hold = req.fix == "pitch" ? 2 : 1;
+    hold = req.fix == "pitch" ? Held::BladeAngle : Held::Rpm;
   }
 
   const SolveParts before(s);
@@ -623,11 +624,11 @@ void Rotor::reSolveUnderrelaxed(float omega) {
   }
   if (s.thrustPrescribed) {
     s.prescribedValue = s.desThrustCoef;
-    OPDRIVE(*ctx_, 1, 2);
+    OPDRIVE(*ctx_, Prescribed::Thrust, Held::BladeAngle);
   }
   if (s.powerPrescribed) {
     s.prescribedValue = s.desPowerCoef;
-    OPDRIVE(*ctx_, 3, 2);
+    OPDRIVE(*ctx_, Prescribed::Power, Held::BladeAngle);
   }
 }
 
@@ -656,7 +657,7 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   q.dj = j[2];
   q.c1 = cp[0];
   q.dc = cp[2];
-  auto solvePoint = [this] { OPDRIVE(*ctx_, 3, 1); };
+  auto solvePoint = [this] { OPDRIVE(*ctx_, Prescribed::Power, Held::Rpm); };
   MapField &f = ctx_->map;
   MapStatus st = MapStatus::Done;
   try {
@@ -719,7 +720,7 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
     for (float lam : advanceRatios) {
       ctx_->s.advanceRatio = lam;
       ctx_->s.converged = false;
-      OPDRIVE(*ctx_, 4, 2);
+      OPDRIVE(*ctx_, Prescribed::AdvanceRatio, Held::BladeAngle);
       ++count;
     }
   const double t1 = cpu();

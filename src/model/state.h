@@ -125,6 +125,10 @@ struct SectionModel {
   bool aeroReflected = false;
 };
 
+// Which influence matrix inducedTanGam holds: none yet, the Graded Momentum
+// one (GMINFL) or the Potential one (POTINFL).
+enum class Influence : int32_t { None = 0, GradedMomentum = 1, Potential = 2 };
+
 // Operating condition and solution options.
 struct OperatingPoint {
   float flightSpeed = 0.0f;
@@ -137,7 +141,7 @@ struct OperatingPoint {
   bool freeWake = false;
   bool ductOn = false;
   float ductVelRatio = 0.0f;
-  int32_t influenceKind = 0;
+  Influence influenceKind = Influence::None;
   bool converged = false;
 };
 

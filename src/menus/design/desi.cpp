@@ -267,11 +267,11 @@ void optimizeTwist(Context &ctx) {
   // prescribedValue, so it is set from the held total first.
   if (s.thrustPrescribed) {
     s.prescribedValue = s.desThrustCoef;
-    OPDRIVE(ctx, 1, 2);
+    OPDRIVE(ctx, Prescribed::Thrust, Held::BladeAngle);
   }
   if (s.powerPrescribed) {
     s.prescribedValue = s.desPowerCoef;
-    OPDRIVE(ctx, 3, 2);
+    OPDRIVE(ctx, Prescribed::Power, Held::BladeAngle);
   }
   if (s.converged) SOLSHOW(ctx);
 }

@@ -135,7 +135,7 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
   s.altitudeKnown = false;  // fluid properties given directly
   rebuildRotor(ctx);
 
-  OPDRIVE(ctx, 4, 2);
+  OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   if (s.converged)
     SOLSHOW(ctx);
   else

@@ -84,7 +84,7 @@ void JMAPRUN(Context &ctx) {
   req.c1 = r.c1;
   req.dc = r.dc;
 
-  auto solvePoint = [&ctx] { OPDRIVE(ctx, 3, 1); };
+  auto solvePoint = [&ctx] { OPDRIVE(ctx, Prescribed::Power, Held::Rpm); };
   MapField &field = ctx.map;
   if (JMAPSWEEP(s, req, field, ctx.sink, solvePoint) != MapStatus::Done) return;
 

@@ -57,7 +57,7 @@ bool solutionPresent(Context &ctx) {
 // the result.
 void solveAtAdvanceRatio(Context &ctx) {
   ctx.s.converged = false;
-  OPDRIVE(ctx, 4, 2);
+  OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   if (ctx.s.converged) SOLSHOW(ctx);
 }
 
@@ -122,9 +122,9 @@ void prescribeRpm(Context &ctx) {
   solveAtAdvanceRatio(ctx);
 }
 
-// THRU (kind 1), TORQ (2) and POWE (3): a thrust, torque or power is met at
+// THRU, TORQ and POWE: a thrust, torque or power is met at
 // fixed pitch (P), at the current rpm (R) or at a typed rpm (D).
-void prescribeLoad(Context &ctx, int kind) {
+void prescribeLoad(Context &ctx, Prescribed kind) {
   RotorState &s = ctx.s;
   if (!readyToSolve(ctx)) return;
   const int n = s.stationCount;
@@ -136,17 +136,17 @@ void prescribeLoad(Context &ctx, int kind) {
   float scale = 0.0f;  // dimensional value of a unit coefficient
   float coef = 0.0f;   // coefficient of the current operating point
   switch (kind) {
-    case 1:
+    case Prescribed::Thrust:
       prompt = "thrust (N)        ^";
       scale = (v * v) * rho * (r * r);
       coef = s.thrustCoef;
       break;
-    case 2:
+    case Prescribed::Torque:
       prompt = "torque (N-m)      ^";
       scale = (v * v) * rho * (r * r * r);
       coef = s.torqueCoef;
       break;
-    default:
+    default:  // the power
       prompt = "Power (W)         ^";
       scale = (v * v * v) * rho * (r * r);
       coef = s.powerCoef;
@@ -169,7 +169,7 @@ void prescribeLoad(Context &ctx, int kind) {
   const float tipAngle0 = s.bladeAngle(n);
   const float lam0 = s.advanceRatio;
   if (answer == "P   ") {
-    OPDRIVE(ctx, kind, 2);
+    OPDRIVE(ctx, kind, Held::BladeAngle);
   } else {
     if (answer == "D   ") {
       float rpm = ctx.kept.rpm;
@@ -181,11 +181,12 @@ void prescribeLoad(Context &ctx, int kind) {
       ctx.kept.rpm = rpm;
       s.advanceRatio = advanceOf(s, rpm);
     }
-    OPDRIVE(ctx, kind, 1);
+    OPDRIVE(ctx, kind, Held::Rpm);
   }
 
   if (s.converged) SOLSHOW(ctx);
-  const float change = kind == 1 ? s.bladeAngle(n) - tipAngle0 : s.bladeAngleChange;
+  const float change =
+      kind == Prescribed::Thrust ? s.bladeAngle(n) - tipAngle0 : s.bladeAngleChange;
   if (answer != "P   " && s.converged)
     ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / kPi});
   if (!s.converged && change != 0.0f) {
@@ -327,9 +328,9 @@ constexpr MenuCommand kOperCommands[] = {
     {"ANGL", "Change blade angle", changeAngle},
     {"ADVA", "Prescribe advance ratio", prescribeAdvance},
     {"RPM", "Prescribe rpm", prescribeRpm},
-    {"THRU", "Prescribe thrust", [](Context &c) { prescribeLoad(c, 1); }},
-    {"TORQ", "Prescribe torque", [](Context &c) { prescribeLoad(c, 2); }},
-    {"POWE", "Prescribe power", [](Context &c) { prescribeLoad(c, 3); }},
+    {"THRU", "Prescribe thrust", [](Context &c) { prescribeLoad(c, Prescribed::Thrust); }},
+    {"TORQ", "Prescribe torque", [](Context &c) { prescribeLoad(c, Prescribed::Torque); }},
+    {"POWE", "Prescribe power", [](Context &c) { prescribeLoad(c, Prescribed::Power); }},
     {"CLRC", "Clear case accumulator", clearCases},
     {"ADDC", "Add point to case accumulator", addCase},
     {"CASE", "Select previously defined case", recallCase},

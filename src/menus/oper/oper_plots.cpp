@@ -210,7 +210,7 @@ void PLOTCASE(Context &ctx) {
     // Replay the case: its flight condition and fluid, its tip angle.
     selectCase(ctx.s, k, ctx.sink);
     s.converged = false;
-    OPDRIVE(ctx, 4, 2);
+    OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 
     distributions(ctx, cl, circ, eff);
     PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, clLo - yCl / clScale, clScale);
@@ -278,14 +278,16 @@ void PLOTSWEP(Context &ctx) {
   struct Driver : PointSolver {
     Context &ctx;
     explicit Driver(Context &c) : ctx(c) {}
-    void solveAtAdvanceRatio() override { OPDRIVE(ctx, 4, 2); }
+    void solveAtAdvanceRatio() override {
+      OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+    }
   } driver(ctx);
   SweepCurves sweep;
   sweepAdvanceRatio(s, a, b, count, driver, ctx.sink, sweep);
   if (sweep.count < 2) {
     ctx.con.list({"Fewer than 2 operating points solved: nothing to plot"});
     s.advanceRatio = lam0;
-    OPDRIVE(ctx, 4, 2);
+    OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     return;
   }
   count = sweep.count;
@@ -327,7 +329,7 @@ void PLOTSWEP(Context &ctx) {
 
   // The operating point from before the sweep.
   s.advanceRatio = lam0;
-  OPDRIVE(ctx, 4, 2);
+  OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 }
 
 void PLOTSLIP(Context &ctx) {

@@ -56,14 +56,14 @@ void writeReport(Context &ctx, RecordWriter &out, int stride, bool show) {
 
   const std::string_view name = s.caseName.view();
   if (s.ductOn) {
-    if (s.influenceKind == 1)
+    if (s.influenceKind == Influence::GradedMomentum)
       out.write("(' Ducted Graded Mom. Formulation Solution:  ', A32)", {name});
-    if (s.influenceKind == 2)
+    if (s.influenceKind == Influence::Potential)
       out.write("(' Ducted Potential Formulation Solution:  ', A32)", {name});
   } else {
-    if (s.influenceKind == 1)
+    if (s.influenceKind == Influence::GradedMomentum)
       out.write("(' Free Tip Graded Mom. Formulation Solution:  ', A32)", {name});
-    if (s.influenceKind == 2)
+    if (s.influenceKind == Influence::Potential)
       out.write("(' Free Tip Potential Formulation Solution:  ', A32)", {name});
   }
 

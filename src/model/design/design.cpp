@@ -33,6 +33,11 @@ float pow10(float d) {
   return d8 * d2;
 }
 
+// The section relation of a design mode.
+ForcesMode forcesMode(DesignMode mode) {
+  return mode == DesignMode::ChordFromCl ? ForcesMode::ChordFromCl : ForcesMode::AngleFromChord;
+}
+
 void report(ModelRun &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
@@ -184,7 +189,7 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   if (updateWake) GMINFL(ctx);
   INDVEL(ctx);
   SETXW(ctx);
-  FORCES(ctx, static_cast<int>(mode));
+  FORCES(ctx, forcesMode(mode));
 }
 
 void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
@@ -320,7 +325,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
       // stays that of the last iterate.
       if (updateWake) GMINFL(ctx);
       INDVEL(ctx);
-      FORCES(ctx, static_cast<int>(mode));
+      FORCES(ctx, forcesMode(mode));
       s.converged = true;
       return DesignEnd::Converged;
     }

@@ -57,7 +57,7 @@ inline constexpr float kDesignTolerance = 1.0e-5f;
 // Needs every gam(i) non-zero.
 float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d, int n);
 
-// Closed-form starting design for design mode 2: Prandtl's tip-loss
+// Closed-form starting design for design mode ChordFromCl: Prandtl's tip-loss
 // circulation on the far-wake radii, scaled by the displacement-velocity
 // ratio that light-loading momentum theory gives for the prescribed thrust or
 // power (profile drag estimated from a provisional chord). Sets chord, gam,
@@ -66,7 +66,7 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 // advanceRatio and wakeAdvanceRatio.
 void DESINIT(ModelRun &ctx);
 
-// Starting point of a twist re-design (design mode 3) from the present
+// Starting point of a twist re-design (design mode AngleFromChord) from the present
 // solution: the wake-pitch factor K = powerInv / thrustInv, and Prandtl's
 // tip-loss circulation on the present far-wake radii scaled by the
 // displacement-velocity ratio 2 (K - 1). Needs thrustInv non-zero.

@@ -97,7 +97,7 @@ bool passStands(ModelRun &ctx, SolveEnd end, const char *limitMessage) {
 
 }  // namespace
 
-void OPDRIVE(ModelRun &ctx, int kind, int hold) {
+void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
   RotorState &s = ctx.s;
   const float ud = s.ductVelRatio;
 
@@ -111,7 +111,7 @@ void OPDRIVE(ModelRun &ctx, int kind, int hold) {
     // flow. A circulation that weighs to nothing (all zero) has no mean
     // pitch: the undisturbed pitch stays.
     ensureFarWake(ctx);
-    FORCES(ctx, 1);
+    FORCES(ctx, ForcesMode::Analysis);
     const float lw = s.advanceRatio * s.pitchSumNum / s.pitchSumDen * ud;
     if (std::isfinite(lw) && lw != 0.0f) s.wakeAdvanceRatio = lw;
   }

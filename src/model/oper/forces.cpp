@@ -52,7 +52,7 @@ enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis,
 
 }  // namespace
 
-void FORCES(ModelRun &ctx, int mode) {
+void FORCES(ModelRun &ctx, ForcesMode mode) {
   RotorState &s = ctx.s;
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
@@ -95,12 +95,12 @@ void FORCES(ModelRun &ctx, int mode) {
     // Section relation: what the mode leaves unknown follows from the rest.
     D alpha, cl, chord;
     bool stalled = false;
-    if (mode == 1) {
+    if (mode == ForcesMode::Analysis) {
       chord = constant<D>(s.chord(i));
       alpha = variable<D>(s.bladeAngle(i), kBeta) - phi;
       cl = sectionLift(ctx, alpha, wr, stalled);
     } else {
-      if (mode == 2) {
+      if (mode == ForcesMode::ChordFromCl) {
         cl = constant<D>(s.sectionCl(i));
         chord = 2.0f * gam / (wr * cl.v);
       } else {
@@ -110,7 +110,8 @@ void FORCES(ModelRun &ctx, int mode) {
       alpha = sectionAngle(ctx, cl, wr, stalled);
       s.bladeAngle(i) = alpha.v + phi.v;
       s.bladeAngleRef(i) = s.bladeAngle(i);
-      if (mode == 2) s.chord(i) = chord.v;  // the lift coefficient is stored below
+      if (mode == ForcesMode::ChordFromCl)
+        s.chord(i) = chord.v;  // the lift coefficient is stored below
     }
 
     // Reynolds number and drag.

@@ -2,18 +2,25 @@
 // integrals with their exact sensitivities for the Newton solvers.
 #pragma once
 
+#include <cstdint>
+
 #include "model/run.h"
 
 namespace dravik {
 
+// What the section relation gives at each station: the lift from the blade
+// angle (analysis), or the blade angle from a lift coefficient with the
+// chord following from gam (design), or from the chord (twist re-design).
+enum class ForcesMode : int32_t { Analysis = 1, ChordFromCl = 2, AngleFromChord = 3 };
+
 // Evaluates every station's section data (CL, CD, Reynolds number, stall
 // flag, profile efficiency) and integrates thrust, power and the wake-pitch
 // sums with their derivatives with respect to each gam(j), the advance ratio,
-// the wake advance ratio and a uniform blade-angle change. `mode` 1: blade
-// angle given (analysis); 2: CL given, chord follows from gam; 3: chord
-// given, CL follows from gam (modes 2 and 3 also set bladeAngle and
-// bladeAngleRef). Needs inducedTan, the influence matrices and the far-wake
+// the wake advance ratio and a uniform blade-angle change. `mode`
+// Analysis: blade angle given; ChordFromCl: CL given, chord follows from
+// gam; AngleFromChord: chord given, CL follows from gam (the last two also
+// set bladeAngle and bladeAngleRef). Needs inducedTan, the influence matrices and the far-wake
 // arrays current for the present gam.
-void FORCES(ModelRun &ctx, int mode);
+void FORCES(ModelRun &ctx, ForcesMode mode);
 
 }  // namespace dravik

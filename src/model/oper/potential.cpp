@@ -150,7 +150,7 @@ void potinflReference(RotorState &s) {
     for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
     s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
   }
-  s.influenceKind = 2;
+  s.influenceKind = Influence::Potential;
 }
 
 VECTOR_CLONES void POTINFL(ModelRun &ctx) {
@@ -287,7 +287,7 @@ VECTOR_CLONES void POTINFL(ModelRun &ctx) {
     for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * acc[i][j];
     s.inducedTanAdw(i) = f * acc[i][0];
   }
-  s.influenceKind = 2;
+  s.influenceKind = Influence::Potential;
 }
 
 }  // namespace dravik

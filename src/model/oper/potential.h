@@ -9,7 +9,7 @@
 namespace dravik {
 
 // Builds inducedTanGam (d inducedTan(i) / d gam(j)) and inducedTanAdw for the
-// current wakeAdvanceRatio and sets influenceKind = 2. For each of the
+// current wakeAdvanceRatio and sets influenceKind = Influence::Potential. For each of the
 // nxLimitCount harmonics a tridiagonal radial problem over the extended grid
 // stationRadius(0..wakeStationCount) is solved for every station's unit
 // circulation (mirror condition at the hub; zero potential at the outer edge

@@ -29,7 +29,7 @@ void evaluate(ModelRun &ctx, bool freeWakePitch) {
   if (freeWakePitch) GMINFL(ctx);
   INDVEL(ctx);
   SETXW(ctx);
-  FORCES(ctx, 1);
+  FORCES(ctx, ForcesMode::Analysis);
 }
 
 // Adds the stored step to the unknowns (or takes it back off: adding the
@@ -122,7 +122,7 @@ void sectionRows(ModelRun &ctx) {
 }
 
 // Row II+1: the prescribed quantity.
-void loadRow(RotorState &s, int kind) {
+void loadRow(RotorState &s, Prescribed kind) {
   const int ii = s.stationCount;
   const int r = ii + 1;
   auto &m = s.newtonMatrix;
@@ -143,16 +143,16 @@ void loadRow(RotorState &s, int kind) {
     m(r, ii + 3) = visBeta * scale;
   };
   switch (kind) {
-    case 1:
+    case Prescribed::Thrust:
       prescribe(s.thrustInv, s.thrustVis, s.thrustInvGam, s.thrustVisGam, s.thrustInvAdv,
                 s.thrustVisAdv, s.thrustInvAdw, s.thrustVisAdw, s.thrustVisBeta, false);
       break;
-    case 2:
-    case 3:
+    case Prescribed::Torque:
+    case Prescribed::Power:
       prescribe(s.powerInv, s.powerVis, s.powerInvGam, s.powerVisGam, s.powerInvAdv, s.powerVisAdv,
-                s.powerInvAdw, s.powerVisAdw, s.powerVisBeta, kind == 2);
+                s.powerInvAdw, s.powerVisAdw, s.powerVisBeta, kind == Prescribed::Torque);
       break;
-    default:  // advance ratio held
+    case Prescribed::AdvanceRatio:
       s.residual(r) = 0.0f;
       for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
       m(r, ii + 1) = 1.0f;
@@ -160,14 +160,14 @@ void loadRow(RotorState &s, int kind) {
   }
 }
 
-// Row II+3: the advance ratio (hold 1) or the blade angle (hold 2) is held.
-void holdRow(RotorState &s, int hold) {
+// Row II+3: the advance ratio (the rpm) or the blade angle is held.
+void holdRow(RotorState &s, Held hold) {
   const int ii = s.stationCount;
   const int r = ii + 3;
   auto &m = s.newtonMatrix;
   s.residual(r) = 0.0f;
   for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
-  m(r, hold == 1 ? ii + 1 : ii + 3) = 1.0f;
+  m(r, hold == Held::Rpm ? ii + 1 : ii + 3) = 1.0f;
 }
 
 bool allFinite(const float *v, int n) {
@@ -213,7 +213,7 @@ int pinnedUnknowns(const RotorState &s, int (&cols)[3]) {
 
 }  // namespace
 
-void newtonRows(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
+void newtonRows(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
   RotorState &s = ctx.s;
   wakePitchRow(s, freeWakePitch);
   sectionRows(ctx);
@@ -221,12 +221,12 @@ void newtonRows(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
   holdRow(s, hold);
 }
 
-void assembleNewton(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
+void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
   evaluate(ctx, freeWakePitch);
   newtonRows(ctx, kind, hold, freeWakePitch);
 }
 
-SolveEnd OPSOLVE(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
+SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
   RotorState &s = ctx.s;
   const int ii = s.stationCount;
   const int neq = ii + 3;
@@ -299,7 +299,7 @@ SolveEnd OPSOLVE(ModelRun &ctx, int kind, int hold, bool freeWakePitch) {
       // stays that of the last iterate before the update.
       if (freeWakePitch) GMINFL(ctx);
       INDVEL(ctx);
-      FORCES(ctx, 1);
+      FORCES(ctx, ForcesMode::Analysis);
       if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
         ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
         return SolveEnd::NotFinite;

@@ -4,9 +4,20 @@
 // conditions.
 #pragma once
 
+#include <cstdint>
+
 #include "model/run.h"
 
 namespace dravik {
+
+// The global equation of an operating point (Newton row II+1): a thrust,
+// torque or power equal to prescribedValue, or the advance ratio held.
+enum class Prescribed : int32_t { Thrust = 1, Torque = 2, Power = 3, AdvanceRatio = 4 };
+
+// What the last equation (row II+3) holds fixed: the advance ratio, that is
+// the rpm at the given flight speed (the blade angles move together), or the
+// blade angles (the advance ratio moves).
+enum class Held : int32_t { Rpm = 1, BladeAngle = 2 };
 
 // How a call of OPSOLVE ended.
 enum class SolveEnd {
@@ -19,9 +30,7 @@ enum class SolveEnd {
 };
 
 // Solves the II + 3 equations by Newton's method with an analytic Jacobian.
-// `kind` selects the global equation: 1 thrust, 2 torque, 3 power equal to
-// prescribedValue, 4 advance ratio held. `hold` selects the other: 1 advance
-// ratio held (blade angles vary), 2 blade angles held. With `freeWakePitch`
+// `kind` selects the global equation, `hold` what the last one holds fixed. With `freeWakePitch`
 // the wake advance ratio follows the circulation-weighted mean pitch of the
 // wake; otherwise it is held. The caller sets the starting point and the
 // influence matrix of the wanted formulation. A residual that grows (or is
@@ -31,17 +40,17 @@ enum class SolveEnd {
 // ends print a message on the console.
 // `newtonIterations` counts the iterations of the call (the last one
 // included).
-SolveEnd OPSOLVE(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
+SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
 // The Newton system at the present iterate, as OPSOLVE builds it: the
 // influence matrix (when the wake pitch is free), induced velocities, far
 // wake and forces are evaluated, then newtonMatrix holds the derivatives of
 // the II + 3 equations with respect to the unknowns and residual their
 // negated values.
-void assembleNewton(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
+void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
 // The rows alone, from the evaluated state (inducedTan, far wake and FORCES
 // current for the present unknowns).
-void newtonRows(ModelRun &ctx, int kind, int hold, bool freeWakePitch);
+void newtonRows(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
 }  // namespace dravik

@@ -113,7 +113,7 @@ void GMINFL(ModelRun &ctx) {
       s.inducedTanAdw(i) = s.inducedTanGam(i, i) * s.gam(i) * (-tipLossAdw / tipLoss);
     }
   }
-  s.influenceKind = 1;
+  s.influenceKind = Influence::GradedMomentum;
 }
 
 void SETXW(ModelRun &ctx) {

@@ -52,7 +52,7 @@ void INDVEL(ModelRun &ctx);
 
 // Graded Momentum influence: fills the diagonal inducedTanGam (with Prandtl's
 // tip loss for a free tip, none for a duct) and inducedTanAdw, clears the rest
-// of the matrix and sets influenceKind = 1.
+// of the matrix and sets influenceKind = Influence::GradedMomentum.
 void GMINFL(ModelRun &ctx);
 
 // Far-wake stream tubes from mass and angular-momentum conservation, solved

@@ -76,7 +76,7 @@ void fill(RotorState &s, const Global &g = Global{}) {
   s.powerInv = static_cast<float>(g.pInv);
   s.pitchSumDen = static_cast<float>(g.pDen);
   s.converged = true;
-  s.influenceKind = 1;
+  s.influenceKind = Influence::GradedMomentum;
   s.ductOn = false;
   s.terseOutput = false;
   s.slipProfileCount = 0;
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TitleCase {
   bool duct;
-  int kind;
+  Influence kind;
   const char *title;
 };
 [[maybe_unused]] inline void PrintTo(const TitleCase &c, std::ostream *os) { *os << c.title; }
@@ -306,7 +306,7 @@ TEST_P(FormulationTitle, FollowsDuctAndInfluenceKind) {
   fill(h.ctx->s);
   h.ctx->s.ductOn = GetParam().duct;
   h.ctx->s.influenceKind = GetParam().kind;
-  h.ctx->s.gradedMomentum = GetParam().kind == 2;  // the switch must not matter
+  h.ctx->s.gradedMomentum = GetParam().kind == Influence::Potential;  // the switch must not matter
   const auto lines = show(h);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], std::string(GetParam().title) + "Test rotor" + std::string(22, ' '));
@@ -314,10 +314,11 @@ TEST_P(FormulationTitle, FollowsDuctAndInfluenceKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormulationTitle,
-    ::testing::Values(TitleCase{true, 1, "Ducted Graded Mom. Formulation Solution:  "},
-                      TitleCase{true, 2, "Ducted Potential Formulation Solution:  "},
-                      TitleCase{false, 1, "Free Tip Graded Mom. Formulation Solution:  "},
-                      TitleCase{false, 2, "Free Tip Potential Formulation Solution:  "}));
+    ::testing::Values(
+        TitleCase{true, Influence::GradedMomentum, "Ducted Graded Mom. Formulation Solution:  "},
+        TitleCase{true, Influence::Potential, "Ducted Potential Formulation Solution:  "},
+        TitleCase{false, Influence::GradedMomentum, "Free Tip Graded Mom. Formulation Solution:  "},
+        TitleCase{false, Influence::Potential, "Free Tip Potential Formulation Solution:  "}));
 
 TEST(SolutionReport, NotConvergedBannerFollowsTheRule) {
   Harness h;

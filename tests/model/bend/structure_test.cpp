@@ -324,7 +324,7 @@ TEST(BeamPhysics, UndeflectedAeroLoadsAddUpToRotorThrustAndPower) {
   Beam b;
   RotorState &s = b.s;
   s.nxLimitCount = NX;
-  OPDRIVE(b.ctx, 4, 2);
+  OPDRIVE(b.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   ASSERT_TRUE(s.converged);
   setProps(s, BladeProps{});
   STRCLEAR(s, s.stationCount);

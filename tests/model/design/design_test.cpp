@@ -173,7 +173,7 @@ TEST_P(ConvergedDesign, HoldsRigidHelixAndPrescribedTotal) {
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
   ASSERT_TRUE(s.converged) << d.output();
   EXPECT_LE(s.rmsStep, kDesignTolerance);
-  EXPECT_EQ(s.influenceKind, c.gradedMomentum ? 1 : 2);
+  EXPECT_EQ(s.influenceKind, c.gradedMomentum ? Influence::GradedMomentum : Influence::Potential);
 
   for (int i = 1; i <= s.stationCount; ++i)
     EXPECT_NEAR(helixRatio(s, i), s.wakePitchFactor, 1e-4f * s.wakePitchFactor) << "station " << i;
@@ -311,7 +311,7 @@ TEST(DesignPasses, GradedMomentumAloneRunsOnePass) {
   Design d({"", true, 200.0f, 0.4f, true, true});
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
   EXPECT_TRUE(d.s.converged);
-  EXPECT_EQ(d.s.influenceKind, 1);
+  EXPECT_EQ(d.s.influenceKind, Influence::GradedMomentum);
   EXPECT_EQ(d.output(), "");
 }
 
@@ -320,10 +320,10 @@ TEST(DesignPasses, FailedFirstPassEndsDesign) {
   Design d({"", true, 200.0f, 0.4f, true, false});
   d.s.thrustPrescribed = false;
   d.s.powerPrescribed = false;
-  d.s.influenceKind = 0;
+  d.s.influenceKind = Influence::None;
   EXPECT_EQ(DESDRIVE(d.ctx, DesignMode::ChordFromCl), DesignEnd::NoPrescribedTotal);
   EXPECT_FALSE(d.s.converged);
-  EXPECT_EQ(d.s.influenceKind, 1);
+  EXPECT_EQ(d.s.influenceKind, Influence::GradedMomentum);
 }
 
 // ----------------------------------------------------- relaxation rule

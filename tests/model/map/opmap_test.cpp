@@ -247,7 +247,7 @@ struct RealMap {
   RealMap() {
     beta0 = r.s.bladeAngle;
     betaRef0 = r.s.bladeAngleRef;
-    OPDRIVE(r.ctx, 4, 2);  // an entry solution
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);  // an entry solution
     MapRequest q;
     q.jCount = 10;
     q.j1 = 0.8f;
@@ -257,7 +257,7 @@ struct RealMap {
     q.dc = 0.04f;
     RotorState &s = r.s;
     auto solve = [&] {
-      OPDRIVE(r.ctx, 3, 1);
+      OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm);
       const double v = s.flightSpeed, rho = s.density, rad = s.tipRadius;
       const double power = s.powerCoef * rho * v * v * v * rad * rad;
       const double n = v / (s.advanceRatio * rad) / (2.0 * kPi);

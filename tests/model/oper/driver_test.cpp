@@ -25,7 +25,7 @@ struct Rotor : testing::TestRotor {
 TEST(Opdrive, UnreachableTargetReportsBothIterationLimits) {
   Rotor r;
   r.s.prescribedValue = 5.0f;
-  OPDRIVE(r.ctx, 1, 1);
+  OPDRIVE(r.ctx, Prescribed::Thrust, Held::Rpm);
   EXPECT_EQ(r.output(),
             "\nGraded Mom. iteration limit exceeded\n"
             "\nPot. iteration limit exceeded\n");
@@ -38,9 +38,9 @@ TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
   Rotor r;
   r.s.gradedMomentum = true;
   r.s.prescribedValue = 5.0f;
-  OPDRIVE(r.ctx, 1, 1);
+  OPDRIVE(r.ctx, Prescribed::Thrust, Held::Rpm);
   EXPECT_EQ(r.output(), "\nGraded Mom. iteration limit exceeded\n");
-  EXPECT_EQ(r.s.influenceKind, 1);
+  EXPECT_EQ(r.s.influenceKind, Influence::GradedMomentum);
   EXPECT_TRUE(r.s.converged);
 }
 
@@ -49,16 +49,16 @@ TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
 TEST(Opdrive, NonFiniteIterateIsNeverReportedAsASolution) {
   Rotor r;
   r.s.advanceRatio = 0.0f;
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_FALSE(r.s.converged);
   EXPECT_NE(r.output().find("OPSOLVE: Iterate is not a finite number\n"), std::string::npos);
   EXPECT_EQ(r.output().find("iteration limit"), std::string::npos);
   // The next operating point starts afresh and gives the result of a fresh
   // rotor, although the failed one left no usable far wake behind.
   r.s.advanceRatio = testing::kTestAdvance;
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   Rotor fresh;
-  OPDRIVE(fresh.ctx, 4, 2);
+  OPDRIVE(fresh.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
   EXPECT_EQ(r.s.powerCoef, fresh.s.powerCoef);
@@ -94,7 +94,7 @@ TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
   // Holding the advance ratio in both global rows makes the Newton matrix
   // singular on the first iteration, before any step is taken: the state
   // then shows the starting point as the driver built it.
-  OPDRIVE(r.ctx, 4, 1);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm);
   ASSERT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
   EXPECT_FALSE(s.converged);
   EXPECT_EQ(s.bladeAngleChange, 0.0f);
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Rotors, StartingCirculation,
 
 TEST(Opdrive, SingularSystemLeavesNoSolution) {
   Rotor r;
-  OPDRIVE(r.ctx, 4, 1);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm);
   EXPECT_FALSE(r.s.converged);
   EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
 }
@@ -160,12 +160,12 @@ TEST(Opdrive, StartsWithoutAFarWake) {
 #ifdef __GLIBC__
   feenableexcept(FE_DIVBYZERO | FE_INVALID);
 #endif
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 #ifdef __GLIBC__
   fedisableexcept(FE_DIVBYZERO | FE_INVALID);
 #endif
   Rotor fresh;
-  OPDRIVE(fresh.ctx, 4, 2);
+  OPDRIVE(fresh.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
   EXPECT_EQ(r.s.wakeAdvanceRatio, fresh.s.wakeAdvanceRatio);
@@ -183,7 +183,7 @@ TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
   for (int i = 1; i <= s.stationCount; ++i)
     s.bladeAngle(i) = std::atan2(s.advanceRatio, s.stationRadius(i));
   s.freeWake = true;
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_TRUE(s.converged);
   EXPECT_EQ(r.output(), "");
   EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
@@ -198,7 +198,7 @@ TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
 TEST(Opdrive, SupersonicTipSpeedStartsFromTheCappedEstimate) {
   Rotor r;
   r.s.flightSpeed = 250.0f;  // helical tip Mach number about 2
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_TRUE(r.s.converged);
   EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
   EXPECT_TRUE(std::isfinite(r.s.powerCoef));

@@ -28,7 +28,7 @@ void solveForces(Context &ctx, int mode) {
   testing::addTestCoupling(ctx);
   INDVEL(ctx);
   SETXW(ctx);
-  FORCES(ctx, mode);
+  FORCES(ctx, static_cast<ForcesMode>(mode));
 }
 
 // Design lift coefficients for mode 2, in the linear part of the lift curve.

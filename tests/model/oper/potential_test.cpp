@@ -79,7 +79,7 @@ TEST_P(PotentialLayout, EqualsThePlainRecurrencesBitForBit) {
         ASSERT_TRUE(sameBits(fast.s.harmonicPotential(i, l), ref.s.harmonicPotential(i, l)))
             << "call " << call << " station " << i << " harmonic " << l;
     }
-    EXPECT_EQ(fast.s.influenceKind, 2);
+    EXPECT_EQ(fast.s.influenceKind, Influence::Potential);
     for (int i = 1; i <= n; ++i) {
       fast.s.gam(i) *= 1.5f;
       ref.s.gam(i) *= 1.5f;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/oper/driver.h"
@@ -82,12 +83,13 @@ TEST_P(GivenAdvance, ConvergesWithBladeAnglesAndAdvanceRatioHeld) {
   r.s.freeWake = c.freeWake;
   r.s.ductOn = c.duct;
   const StationArray beta = r.s.bladeAngle;
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.output(), "");  // no iteration-limit or failure message
   EXPECT_LE(r.s.rmsStep, 5.0e-7f);
-  EXPECT_EQ(r.s.influenceKind, c.gradedMomentumOnly ? 1 : 2);
+  EXPECT_EQ(r.s.influenceKind,
+            c.gradedMomentumOnly ? Influence::GradedMomentum : Influence::Potential);
   EXPECT_EQ(r.s.advanceRatio, c.advance);
   EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
   for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
@@ -113,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Propeller, GivenAdvance,
 
 TEST(GivenAdvance, ConvergesOnFortyStations) {
   SolverRotor r(40);
-  OPDRIVE(r.ctx, 4, 2);
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.output(), "");
   EXPECT_LT(sectionMismatch(r), 1e-4f);
   // The finer grid changes the integrals only a little.
   SolverRotor coarse;
-  OPDRIVE(coarse.ctx, 4, 2);
+  OPDRIVE(coarse.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   EXPECT_NEAR(r.s.thrustCoef, coarse.s.thrustCoef, 0.02f * coarse.s.thrustCoef);
   EXPECT_NEAR(r.s.powerCoef, coarse.s.powerCoef, 0.02f * coarse.s.powerCoef);
 }
@@ -127,16 +129,16 @@ TEST(GivenAdvance, ConvergesOnFortyStations) {
 // ---- Prescribed thrust, torque or power ---------------------------------
 
 struct LoadCase {
-  int kind;    // 1 thrust, 2 torque, 3 power
-  int hold;    // 1 rpm (blade angles move), 2 pitch (advance ratio moves)
-  float gain;  // prescribed value / value of the reference point
+  Prescribed kind;  // thrust, torque or power
+  Held hold;        // rpm (blade angles move) or pitch (advance ratio moves)
+  float gain;       // prescribed value / value of the reference point
   bool gradedMomentumOnly = false;
 };
 std::string loadCaseName(const LoadCase &c) {
-  return std::string(c.kind == 1   ? "Thrust"
-                     : c.kind == 2 ? "Torque"
-                                   : "Power") +
-         (c.hold == 1 ? "_FixedRpm" : "_FixedPitch") + "_Gain" +
+  return std::string(c.kind == Prescribed::Thrust   ? "Thrust"
+                     : c.kind == Prescribed::Torque ? "Torque"
+                                                    : "Power") +
+         (c.hold == Held::Rpm ? "_FixedRpm" : "_FixedPitch") + "_Gain" +
          std::to_string(std::lround(c.gain * 100.0f)) +
          (c.gradedMomentumOnly ? "_GradedMomentum" : "_Potential");
 }
@@ -144,14 +146,16 @@ std::string loadCaseName(const LoadCase &c) {
 
 class PrescribedLoad : public ::testing::TestWithParam<LoadCase> {};
 
-float loadOf(const RotorState &s, int kind) {
-  return kind == 1 ? s.thrustCoef : kind == 2 ? s.torqueCoef : s.powerCoef;
+float loadOf(const RotorState &s, Prescribed kind) {
+  return kind == Prescribed::Thrust   ? s.thrustCoef
+         : kind == Prescribed::Torque ? s.torqueCoef
+                                      : s.powerCoef;
 }
 
 TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   const LoadCase c = GetParam();
   SolverRotor ref;
-  OPDRIVE(ref.ctx, 4, 2);
+  OPDRIVE(ref.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   ASSERT_TRUE(ref.s.converged);
 
   SolverRotor r;
@@ -166,7 +170,7 @@ TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   EXPECT_LE(r.s.rmsStep, 5.0e-7f);
   EXPECT_NEAR(loadOf(r.s, c.kind), r.s.prescribedValue, 2e-6f * std::fabs(r.s.prescribedValue));
   EXPECT_LT(sectionMismatch(r), 1e-4f);
-  if (c.hold == 2) {
+  if (c.hold == Held::BladeAngle) {
     // Pitch fixed: the advance ratio moves (down for more load).
     EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
     for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
@@ -188,20 +192,26 @@ TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
     again.s.gradedMomentum = true;
     again.s.advanceRatio = r.s.advanceRatio;
     for (int i = 1; i <= again.s.stationCount; ++i) again.s.bladeAngle(i) = r.s.bladeAngle(i);
-    OPDRIVE(again.ctx, 4, 2);
+    OPDRIVE(again.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     EXPECT_NEAR(loadOf(again.s, c.kind), r.s.prescribedValue,
                 1e-5f * std::fabs(r.s.prescribedValue));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(KindAndHold, PrescribedLoad,
-                         ::testing::Values(LoadCase{1, 2, 1.3f}, LoadCase{2, 2, 1.3f},
-                                           LoadCase{3, 2, 1.3f}, LoadCase{1, 1, 1.3f},
-                                           LoadCase{2, 1, 1.3f}, LoadCase{3, 1, 1.3f},
-                                           LoadCase{1, 2, 0.6f}, LoadCase{3, 1, 0.6f},
-                                           LoadCase{1, 2, 1.3f, true}, LoadCase{2, 1, 0.8f, true},
-                                           LoadCase{3, 2, 0.7f, true}),
-                         [](const auto &info) { return loadCaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    KindAndHold, PrescribedLoad,
+    ::testing::Values(LoadCase{Prescribed::Thrust, Held::BladeAngle, 1.3f},
+                      LoadCase{Prescribed::Torque, Held::BladeAngle, 1.3f},
+                      LoadCase{Prescribed::Power, Held::BladeAngle, 1.3f},
+                      LoadCase{Prescribed::Thrust, Held::Rpm, 1.3f},
+                      LoadCase{Prescribed::Torque, Held::Rpm, 1.3f},
+                      LoadCase{Prescribed::Power, Held::Rpm, 1.3f},
+                      LoadCase{Prescribed::Thrust, Held::BladeAngle, 0.6f},
+                      LoadCase{Prescribed::Power, Held::Rpm, 0.6f},
+                      LoadCase{Prescribed::Thrust, Held::BladeAngle, 1.3f, true},
+                      LoadCase{Prescribed::Torque, Held::Rpm, 0.8f, true},
+                      LoadCase{Prescribed::Power, Held::BladeAngle, 0.7f, true}),
+    [](const auto &info) { return loadCaseName(info.param); });
 
 // ---- Physics -------------------------------------------------------------
 
@@ -216,7 +226,7 @@ TEST(Physics, ThrustFallsThroughZeroAtTheZeroLiftPitch) {
     for (int i = 1; i <= r.s.stationCount; ++i)
       r.s.bladeAngle(i) = std::atan(pitch / r.s.stationRadius(i));
     r.s.advanceRatio = advance;
-    OPDRIVE(r.ctx, 4, 2);
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     ASSERT_TRUE(r.s.converged) << advance;
     EXPECT_LT(r.s.thrustCoef, previous) << advance;
     EXPECT_EQ(r.s.thrustInv > 0.0f, advance < pitch) << advance;
@@ -235,7 +245,7 @@ TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
       r.s.dCdDCl2 = 0.0f;
       r.s.gradedMomentum = gmOnly;
       r.s.advanceRatio = advance;
-      OPDRIVE(r.ctx, 4, 2);
+      OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
       ASSERT_TRUE(r.s.converged);
       ASSERT_EQ(r.s.thrustVis, 0.0f);  // every section on the linear lift curve
       const float eta = r.s.thrustCoef / r.s.powerCoef;
@@ -255,7 +265,7 @@ TEST(Physics, ManyBladesMakeBothFormulationsAgree) {
     for (int i = 1; i <= r.s.stationCount; ++i) r.s.chord(i) *= 2.0f / blades;
     r.s.advanceRatio = 0.5f;  // light loading
     r.s.gradedMomentum = gmOnly;
-    OPDRIVE(r.ctx, 4, 2);
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     EXPECT_TRUE(r.s.converged);
     return std::pair{r.s.thrustCoef, r.s.powerCoef};
   };
@@ -287,7 +297,7 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
     for (int i = 1; i <= s.stationCount; ++i)
       s.bladeAngle(i) = std::atan(advance / s.stationRadius(i)) - 0.1f;
     s.advanceRatio = advance;
-    OPDRIVE(r.ctx, 4, 2);
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     ASSERT_TRUE(s.converged) << advance;
     EXPECT_EQ(r.output(), "");
     EXPECT_LT(s.thrustCoef, 0.0f) << advance;
@@ -313,7 +323,7 @@ TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
   startingPoint(r);
   r.s.wakeAdvanceRatio = 0.47f;
   const StationArray beta = r.s.bladeAngle;
-  EXPECT_EQ(OPSOLVE(r.ctx, 4, 2, false), SolveEnd::Converged);
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, false), SolveEnd::Converged);
   EXPECT_TRUE(r.s.converged);
   EXPECT_EQ(r.s.advanceRatio, testing::kTestAdvance);
   EXPECT_EQ(r.s.wakeAdvanceRatio, 0.47f);
@@ -324,7 +334,7 @@ TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
 TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
   SolverRotor r;
   startingPoint(r);
-  EXPECT_EQ(OPSOLVE(r.ctx, 4, 2, true), SolveEnd::Converged);
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, true), SolveEnd::Converged);
   const RotorState &s = r.s;
   EXPECT_NEAR(s.wakeAdvanceRatio * s.pitchSumDen / (s.pitchSumNum * s.ductVelRatio), s.advanceRatio,
               1e-5f);
@@ -339,7 +349,7 @@ TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
   startingPoint(r);
   r.s.prescribedValue = 5.0f;  // thrust coefficient
   r.s.converged = true;
-  EXPECT_EQ(OPSOLVE(r.ctx, 1, 1, false), SolveEnd::IterationLimit);
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::Thrust, Held::Rpm, false), SolveEnd::IterationLimit);
   EXPECT_FALSE(r.s.converged);
   EXPECT_LT(r.s.relaxFactor, 1.0f);
   EXPECT_NEAR(std::fabs(r.s.bladeAngleStep), 0.05f, 1e-6f);
@@ -364,7 +374,7 @@ TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
   startingPoint(r);
   const StationArray gam = r.s.gam;
   r.s.converged = true;
-  EXPECT_EQ(OPSOLVE(r.ctx, 4, 1, false), SolveEnd::Singular);
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm, false), SolveEnd::Singular);
   EXPECT_FALSE(r.s.converged);
   EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
   for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.gam(i), gam(i));
@@ -375,8 +385,8 @@ TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
 enum class Formulation { GradedMomentum, Potential };
 
 struct NewtonCase {
-  int kind;  // 1 thrust, 2 torque, 3 power prescribed, 4 advance ratio held
-  int hold;  // 1 advance ratio held, 2 blade angle held
+  Prescribed kind;
+  Held hold;
   Formulation formulation;
   bool freeWakePitch;
   bool duct;
@@ -384,11 +394,11 @@ struct NewtonCase {
 };
 
 std::string newtonCaseName(const NewtonCase &c) {
-  std::string n = c.kind == 1   ? "Thrust"
-                  : c.kind == 2 ? "Torque"
-                  : c.kind == 3 ? "Power"
-                                : "Advance";
-  n += c.hold == 1 ? "_FixedRpm" : "_FixedPitch";
+  std::string n = c.kind == Prescribed::Thrust   ? "Thrust"
+                  : c.kind == Prescribed::Torque ? "Torque"
+                  : c.kind == Prescribed::Power  ? "Power"
+                                                 : "Advance";
+  n += c.hold == Held::Rpm ? "_FixedRpm" : "_FixedPitch";
   n += c.formulation == Formulation::GradedMomentum ? "_GradedMomentum" : "_Potential";
   n += c.freeWakePitch ? "_FreeWake" : "_RigidWake";
   n += c.duct ? "_Duct" : "_FreeTip";
@@ -401,14 +411,20 @@ std::string newtonCaseName(const NewtonCase &c) {
 // pass always holds the wake pitch), with and without duct and slipstream.
 std::vector<NewtonCase> newtonCases() {
   std::vector<NewtonCase> v;
-  const int pairs[][2] = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}};
+  const std::pair<Prescribed, Held> pairs[] = {{Prescribed::Thrust, Held::Rpm},
+                                               {Prescribed::Torque, Held::Rpm},
+                                               {Prescribed::Power, Held::Rpm},
+                                               {Prescribed::Thrust, Held::BladeAngle},
+                                               {Prescribed::Torque, Held::BladeAngle},
+                                               {Prescribed::Power, Held::BladeAngle},
+                                               {Prescribed::AdvanceRatio, Held::BladeAngle}};
   for (const auto &kh : pairs)
     for (const Formulation f : {Formulation::GradedMomentum, Formulation::Potential})
       for (const bool freeWake : {false, true}) {
         if (f == Formulation::Potential && freeWake) continue;
         for (const bool duct : {false, true})
           for (const bool slip : {false, true})
-            v.push_back(NewtonCase{kh[0], kh[1], f, freeWake, duct, slip});
+            v.push_back(NewtonCase{kh.first, kh.second, f, freeWake, duct, slip});
       }
   return v;
 }
@@ -494,7 +510,7 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
         s.inducedTan(i) += (s.wakeAdvanceRatio - lw0) * s.inducedTanAdw(i);
     }
     SETXW(r.ctx);
-    FORCES(r.ctx, 1);
+    FORCES(r.ctx, ForcesMode::Analysis);
     newtonRows(r.ctx, c.kind, c.hold, c.freeWakePitch);
     for (int m = 1; m <= neq; ++m) f(m) = -s.residual(m);
   };
@@ -522,9 +538,9 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
   // Rows that hold an unknown at its present value are unit rows with a
   // zero right-hand side: the equation is the change of that unknown.
   const auto heldUnknown = [&](int m) {
-    if (m == ii + 1 && c.kind == 4) return ii + 1;
+    if (m == ii + 1 && c.kind == Prescribed::AdvanceRatio) return ii + 1;
     if (m == ii + 2 && !c.freeWakePitch) return ii + 2;
-    if (m == ii + 3) return c.hold == 1 ? ii + 1 : ii + 3;
+    if (m == ii + 3) return c.hold == Held::Rpm ? ii + 1 : ii + 3;
     return 0;
   };
   for (int m = ii + 1; m <= neq; ++m) {
@@ -560,8 +576,8 @@ INSTANTIATE_TEST_SUITE_P(Combinations, NewtonMatrix, ::testing::ValuesIn(newtonC
 // but linearly, and takes many more (or stops at the limit).
 struct RateCase {
   const char *name;
-  int kind;
-  int hold;
+  Prescribed kind;
+  Held hold;
   bool freeWake;
   bool duct;
   float target;  // prescribed coefficient as a multiple of the one at lambda = 0.4
@@ -579,10 +595,9 @@ TEST_P(ConvergenceRate, GradedMomentumAndPotentialPassesTakeFewIterations) {
   s.ductVelRatio = c.duct ? 0.8f : 1.0f;
   s.freeWake = c.freeWake;
   float target = 0.0f;
-  if (c.kind != 4) {
-    OPDRIVE(r.ctx, 4, 2);
-    const float values[] = {0.0f, s.thrustCoef, s.torqueCoef, s.powerCoef};
-    target = c.target * values[c.kind];
+  if (c.kind != Prescribed::AdvanceRatio) {
+    OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+    target = c.target * loadOf(s, c.kind);
   }
   // Graded Momentum pass from the driver's start, then the Potential pass.
   s.prescribedValue = target;
@@ -598,14 +613,18 @@ TEST_P(ConvergenceRate, GradedMomentumAndPotentialPassesTakeFewIterations) {
 
 INSTANTIATE_TEST_SUITE_P(
     TestRotor, ConvergenceRate,
-    ::testing::Values(RateCase{"AdvanceHeld", 4, 2, false, false, 1.0f, 5},
-                      RateCase{"AdvanceHeldFreeWake", 4, 2, true, false, 1.0f, 6},
-                      RateCase{"AdvanceHeldDuct", 4, 2, true, true, 1.0f, 6},
-                      RateCase{"ThrustFixedPitch", 1, 2, true, false, 1.2f, 7},
-                      RateCase{"TorqueFixedPitch", 2, 2, true, false, 1.2f, 7},
-                      RateCase{"PowerFixedRpm", 3, 1, true, false, 1.2f, 7},
-                      RateCase{"ThrustFixedRpm", 1, 1, true, false, 1.2f, 7},
-                      RateCase{"TorqueFixedPitchDuct", 2, 2, true, true, 1.2f, 7}),
+    ::testing::Values(
+        RateCase{"AdvanceHeld", Prescribed::AdvanceRatio, Held::BladeAngle, false, false, 1.0f, 5},
+        RateCase{"AdvanceHeldFreeWake", Prescribed::AdvanceRatio, Held::BladeAngle, true, false,
+                 1.0f, 6},
+        RateCase{"AdvanceHeldDuct", Prescribed::AdvanceRatio, Held::BladeAngle, true, true, 1.0f,
+                 6},
+        RateCase{"ThrustFixedPitch", Prescribed::Thrust, Held::BladeAngle, true, false, 1.2f, 7},
+        RateCase{"TorqueFixedPitch", Prescribed::Torque, Held::BladeAngle, true, false, 1.2f, 7},
+        RateCase{"PowerFixedRpm", Prescribed::Power, Held::Rpm, true, false, 1.2f, 7},
+        RateCase{"ThrustFixedRpm", Prescribed::Thrust, Held::Rpm, true, false, 1.2f, 7},
+        RateCase{"TorqueFixedPitchDuct", Prescribed::Torque, Held::BladeAngle, true, true, 1.2f,
+                 7}),
     testing::caseName<RateCase>);
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST(GradedMomentumInfluence, DuctHasNoTipLoss) {
   s.inducedTanGam.fill(7.0f);
   s.inducedTanAdw.fill(7.0f);
   GMINFL(r.ctx);
-  EXPECT_EQ(s.influenceKind, 1);
+  EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
   for (int i = 1; i <= s.stationCount; ++i) {
     for (int j = 1; j <= s.stationCount; ++j) {
       const double want = i == j ? 2.0 / (4.0 * testing::kPi * s.stationRadius(i)) : 0.0;
@@ -225,7 +225,7 @@ TEST(GradedMomentumInfluence, FreeTipFollowsPrandtlTipLoss) {
   testing::setTestCirculation(r.ctx);
   s.inducedTanGam.fill(7.0f);
   GMINFL(r.ctx);
-  EXPECT_EQ(s.influenceKind, 1);
+  EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
   const double lw = s.wakeAdvanceRatio;
   double smallest = 1.0;
   for (int i = 1; i <= s.stationCount; ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "io/defaults_file.h"
 #include "menus/aero/aero.h"
 #include "menus/bend/bend.h"
 #include "menus/design/desi.h"
@@ -26,42 +27,16 @@ namespace dravik {
 namespace {
 
 // Reads the start-up file value by value; a value that cannot be read stops
-// the program with a message naming the file and the value.
+// the program with a message naming the file and the value. Values no rotor
+// can use are replaced, with a note.
 void readDefaultsFile(Context &ctx, InFile &f) {
   RotorState &s = ctx.s;
-  struct Item {
-    const char *name;
-    ListVar var;
-  };
-  const Item items[19] = {
-      {"fluid density", s.density},
-      {"fluid viscosity", s.viscosity},
-      {"speed of sound", s.speedOfSound},
-      {"lift-curve slope", s.liftSlope},
-      {"zero-lift angle", s.alphaZeroLift},
-      {"minimum drag coefficient", s.cdMin},
-      {"lift coefficient at minimum drag", s.clAtCdMin},
-      {"drag-polar curvature", s.dCdDCl2},
-      {"reference Reynolds number", s.reynoldsRef},
-      {"Reynolds-number exponent", s.reynoldsExp},
-      {"maximum lift coefficient", s.clMax},
-      {"minimum lift coefficient", s.clMin},
-      {"pitching-moment coefficient", s.cmConst},
-      {"pitch-axis location", s.pitchAxis},
-      {"number of stations", s.stationCount},
-      {"console station stride", s.consoleStationStride},
-      {"Graded Momentum flag", s.gradedMomentum},
-      {"free-wake flag", s.freeWake},
-      {"duct flag", s.ductOn},
-  };
-  for (int k = 0; k < 19; ++k) {
-    const ReadStatus st = readList(f, {items[k].var});
-    if (st != ReadStatus::Ok) {
-      f.close();
-      const std::string what = st == ReadStatus::End ? "ends before" : "has an unreadable";
-      fatalStop(ctx, "Start-up file dravik.def " + what + " value " + std::to_string(k + 1) +
-                         " of 19 (" + items[k].name + ")");
-    }
+  const DefaultsRead read = readDefaults(f, s);
+  if (read.status != ReadStatus::Ok) {
+    f.close();
+    const std::string what = read.status == ReadStatus::End ? "ends before" : "has an unreadable";
+    fatalStop(ctx, "Start-up file dravik.def " + what + " value " + std::to_string(read.item) +
+                       " of 19 (" + read.name + ")");
   }
   f.close();
   if (s.stationCount < 4) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
+#include "fuzz_files.h"
 #include "menus/toplevel.h"
 
 using namespace dravik;
@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   p.run([](Context &c) { DRAVIK(c); });
   const std::string file(reinterpret_cast<const char *>(data), size);
   fuzz::requireNoNonFinite(p.out.str(), file, "start-up file leads to a non-finite number");
+  fuzz::requireFiniteRotor(p.ctx->s, "start-up file leaves a non-finite value");
   fuzz::requireSaveLoadsBack(p);
   return 0;
 }

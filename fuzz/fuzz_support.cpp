@@ -17,15 +17,21 @@ namespace dravik::fuzz {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Words that show a number that is not finite.
+constexpr std::string_view kNonFiniteWords[] = {"NaN", "nan", "Inf", "inf", "Infinity"};
+
+}  // namespace
+
 void freshScratch() {
-  // One folder per fuzzing process, made on the first input.
-  static const fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "dravik-fuzz-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) fail("scratch folder", tmpl);
-    return fs::path(tmpl);
-  }();
-  fs::current_path(dir);
+  // One folder per fuzzing process, named by the process: found again on
+  // every input without keeping its name anywhere.
+  const fs::path dir = fs::temp_directory_path() / ("dravik-fuzz-" + std::to_string(getpid()));
   std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) fail("scratch folder", dir.string());
+  fs::current_path(dir);
   for (const auto &entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
 }
 
@@ -60,7 +66,6 @@ bool namesStayInside(std::string_view script) {
 }
 
 void requireNoNonFinite(const std::string &printed, std::string_view typed, const char *what) {
-  static constexpr std::string_view kWords[] = {"NaN", "nan", "Inf", "inf", "Infinity"};
   size_t pos = 0;
   while (pos < printed.size()) {
     const size_t b = printed.find_first_not_of(" \n\t,=:()", pos);
@@ -69,7 +74,7 @@ void requireNoNonFinite(const std::string &printed, std::string_view typed, cons
     if (e == std::string::npos) e = printed.size();
     std::string_view tok(printed.data() + b, e - b);
     if (!tok.empty() && (tok[0] == '-' || tok[0] == '+')) tok.remove_prefix(1);
-    for (std::string_view w : kWords) {
+    for (std::string_view w : kNonFiniteWords) {
       if (tok == w && typed.find(w) == std::string_view::npos) {
         const size_t ls = printed.rfind('\n', b);
         const size_t le = printed.find('\n', b);

@@ -300,17 +300,7 @@ std::map<std::string, float> Rotor::section() const {
 
 void Rotor::reflectSection() {
   std::lock_guard<std::mutex> lock(mutex_);
-  RotorState &s = ctx_->s;
-  s.alphaZeroLift = -s.alphaZeroLift;
-  s.clAtCdMin = -s.clAtCdMin;
-  const float oldMax = s.clMax;
-  s.clMax = -s.clMin;
-  s.clMin = -oldMax;
-  s.cmConst = -s.cmConst;
-  s.converged = false;
-  SETSTALL(*ctx_);
-  copyCmToStations(s);
-  s.aeroReflected = !s.aeroReflected;
+  dravik::reflectSection(*ctx_);
 }
 
 void Rotor::applyOptions(const std::optional<std::string> &formulation,
@@ -615,22 +605,7 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
 // OPTI's underrelaxation: the blade angles moved by `omega` times the
 // re-twist, then the operating point solved at fixed pitch for the held
 // thrust or power.
-void Rotor::reSolveUnderrelaxed(float omega) {
-  RotorState &s = ctx_->s;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
-    s.bladeAngleRef(i) =
-        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
-  }
-  if (s.thrustPrescribed) {
-    s.prescribedValue = s.desThrustCoef;
-    OPDRIVE(*ctx_, Prescribed::Thrust, Held::BladeAngle);
-  }
-  if (s.powerPrescribed) {
-    s.prescribedValue = s.desPowerCoef;
-    OPDRIVE(*ctx_, Prescribed::Power, Held::BladeAngle);
-  }
-}
+void Rotor::reSolveUnderrelaxed(float omega) { underrelaxTwist(*ctx_, omega); }
 
 OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3> &cp,
                         const std::optional<std::string> &dump) {

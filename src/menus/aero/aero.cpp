@@ -90,20 +90,8 @@ void enterDrag(Context &ctx) {
   s.converged = false;
 }
 
-// Mirrors the section characteristics for a windmill, whose sections work at
-// negative lift. Applying it twice restores the parameters.
-void reflectSection(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.alphaZeroLift = -s.alphaZeroLift;
-  s.clAtCdMin = -s.clAtCdMin;
-  const float oldMax = s.clMax;
-  s.clMax = -s.clMin;
-  s.clMin = -oldMax;
-  s.cmConst = -s.cmConst;
-  s.converged = false;
-  SETSTALL(ctx);
-  copyCmToStations(s);
-  s.aeroReflected = !s.aeroReflected;
+void reflectSectionCommand(Context &ctx) {
+  reflectSection(ctx);
   showSection(ctx, ctx.con);
 }
 
@@ -119,7 +107,7 @@ constexpr MenuCommand kAeroCommands[] = {
     {"WRIT", "Write airfoil characteristics to disk file", writeSection},
     {"LIFT", "Input or change lift curve characteristics", enterLift},
     {"DRAG", "Input or change drag curve characteristics", enterDrag},
-    {"REFL", "Reflect CL and CD curves (for windmill)", reflectSection},
+    {"REFL", "Reflect CL and CD curves (for windmill)", reflectSectionCommand},
     {"PLOT", "Plot airfoil characteristics", plotPolar},
 };
 

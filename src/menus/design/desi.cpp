@@ -257,22 +257,9 @@ void optimizeTwist(Context &ctx) {
 
   float &omega = ctx.kept.twistUnderrelax;
   READREAL(ctx, "Enter underrelaxation factor^", omega);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
-    s.bladeAngleRef(i) =
-        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
-  }
   // Fixed-pitch re-solve at the thrust or power the design held: the advance
-  // ratio moves to suit the underrelaxed twist. The driver meets
-  // prescribedValue, so it is set from the held total first.
-  if (s.thrustPrescribed) {
-    s.prescribedValue = s.desThrustCoef;
-    OPDRIVE(ctx, Prescribed::Thrust, Held::BladeAngle);
-  }
-  if (s.powerPrescribed) {
-    s.prescribedValue = s.desPowerCoef;
-    OPDRIVE(ctx, Prescribed::Power, Held::BladeAngle);
-  }
+  // ratio moves to suit the underrelaxed twist.
+  underrelaxTwist(ctx, omega);
   if (s.converged) SOLSHOW(ctx);
 }
 

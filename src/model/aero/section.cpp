@@ -218,6 +218,20 @@ void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdA
   }
 }
 
+void reflectSection(ModelRun &ctx) {
+  RotorState &s = ctx.s;
+  s.alphaZeroLift = -s.alphaZeroLift;
+  s.clAtCdMin = -s.clAtCdMin;
+  const float oldMax = s.clMax;
+  s.clMax = -s.clMin;
+  s.clMin = -oldMax;
+  s.cmConst = -s.cmConst;
+  s.converged = false;
+  SETSTALL(ctx);
+  copyCmToStations(s);
+  s.aeroReflected = !s.aeroReflected;
+}
+
 void copyCmToStations(RotorState &s) {
   for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
 }

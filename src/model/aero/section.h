@@ -26,4 +26,10 @@ void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdA
 // Gives every blade station the section pitching-moment coefficient cmConst.
 void copyCmToStations(RotorState &s);
 
+// Mirrors the section characteristics for a windmill, whose sections work at
+// negative lift: zero-lift angle, lift at minimum drag, lift limits and
+// moment change sign, and the stall angles follow. Applying it twice
+// restores the parameters. The stored solution no longer holds.
+void reflectSection(ModelRun &ctx);
+
 }  // namespace dravik

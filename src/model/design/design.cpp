@@ -7,6 +7,7 @@
 
 #include "model/aero/section.h"
 #include "model/geometry/stations.h"
+#include "model/oper/driver.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
 #include "model/oper/wake.h"
@@ -379,6 +380,24 @@ void presetDesignInputs(RotorState &s) {
   }
   s.desTipCl = tipNum / tipDen;
   s.desHubCl = hubNum / hubDen;
+}
+
+void underrelaxTwist(ModelRun &ctx, float omega) {
+  RotorState &s = ctx.s;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
+    s.bladeAngleRef(i) =
+        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
+  }
+  // The driver meets prescribedValue, so it is set from the held total first.
+  if (s.thrustPrescribed) {
+    s.prescribedValue = s.desThrustCoef;
+    OPDRIVE(ctx, Prescribed::Thrust, Held::BladeAngle);
+  }
+  if (s.powerPrescribed) {
+    s.prescribedValue = s.desPowerCoef;
+    OPDRIVE(ctx, Prescribed::Power, Held::BladeAngle);
+  }
 }
 
 }  // namespace dravik

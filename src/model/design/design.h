@@ -104,4 +104,10 @@ void presetDesignInputs(RotorState &s);
 // `converged` tells whether the design stands.
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode);
 
+// OPTI's underrelaxation: moves the blade angles (working and static) by
+// `omega` times the re-twist from the saved angles, then solves the operating
+// point at fixed pitch for the thrust or power the design held, so the
+// advance ratio moves to suit the underrelaxed twist.
+void underrelaxTwist(ModelRun &ctx, float omega);
+
 }  // namespace dravik

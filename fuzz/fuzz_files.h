@@ -19,6 +19,10 @@ struct StartState {
 // aborts when it does not load with a solution.
 std::unique_ptr<const StartState> solvedExample();
 
+// The solved example a file-reader target starts every input from, made once
+// per process before the first input (fuzz_start.cpp).
+const StartState &startState();
+
 // Puts `start` into the program: rotor, solution and prompt values.
 void startFrom(Program &p, const StartState &start);
 

@@ -8,22 +8,10 @@
 
 using namespace dravik;
 
-// The solved example every input starts from, made once per process before
-// the first input: libFuzzer's entry points take no state of their own, so
-// this one pointer (written only here) is the target's single global.
-namespace {
-const fuzz::StartState *gStart = nullptr;
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  gStart = fuzz::solvedExample().release();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::freshScratch();
   fuzz::Program p("");
-  fuzz::startFrom(p, *gStart);
+  fuzz::startFrom(p, fuzz::startState());
 
   fuzz::writeWhole("fuzz-in.dat", data, size);
   p.feed("fuzz-in.dat\n");

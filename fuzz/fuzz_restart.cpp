@@ -8,22 +8,10 @@
 
 using namespace dravik;
 
-// The solved example every input starts from, made once per process before
-// the first input: libFuzzer's entry points take no state of their own, so
-// this one pointer (written only here) is the target's single global.
-namespace {
-const fuzz::StartState *gStart = nullptr;
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  gStart = fuzz::solvedExample().release();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::freshScratch();
   fuzz::Program p("");
-  fuzz::startFrom(p, *gStart);
+  fuzz::startFrom(p, fuzz::startState());
   const std::string before = fuzz::savedImage(p);
   p.out.str("");
 
@@ -37,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (said.find("Loading not completed") != std::string::npos) {
     // Refused: the rotor in memory is the one from before, solution and all.
     if (!p.ctx->s.converged) fuzz::fail("a refused LOAD drops the solution", said);
-    if (!fuzz::sameSolution(p.ctx->s, gStart->s))
+    if (!fuzz::sameSolution(p.ctx->s, fuzz::startState().s))
       fuzz::fail("a refused LOAD changes the solution", said);
     const std::string after = fuzz::savedImage(p);
     if (after != before) fuzz::fail("a refused LOAD changes the rotor", said);

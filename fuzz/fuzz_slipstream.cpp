@@ -10,22 +10,10 @@
 
 using namespace dravik;
 
-// The solved example every input starts from, made once per process before
-// the first input: libFuzzer's entry points take no state of their own, so
-// this one pointer (written only here) is the target's single global.
-namespace {
-const fuzz::StartState *gStart = nullptr;
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  gStart = fuzz::solvedExample().release();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::freshScratch();
   fuzz::Program p("");
-  fuzz::startFrom(p, *gStart);
+  fuzz::startFrom(p, fuzz::startState());
   const RotorState &s = p.ctx->s;
 
   fuzz::writeWhole("fuzz-in.dat", data, size);
@@ -36,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string file(reinterpret_cast<const char *>(data), size);
   fuzz::requireNoNonFinite(said, file, "VLOA prints a non-finite number");
   if (said.find("New wake velocities not read") != std::string::npos) {
-    if (s.slipProfileCount != gStart->s.slipProfileCount)
+    if (s.slipProfileCount != fuzz::startState().s.slipProfileCount)
       fuzz::fail("a refused profile changes the store", said);
     return 0;
   }

@@ -12,18 +12,6 @@
 
 using namespace dravik;
 
-// The solved example every input starts from, made once per process before
-// the first input: libFuzzer's entry points take no state of their own, so
-// this one pointer (written only here) is the target's single global.
-namespace {
-const fuzz::StartState *gStart = nullptr;
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  gStart = fuzz::solvedExample().release();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::freshScratch();
   fuzz::writeWhole("fuzz-in.str", data, size);
@@ -47,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   // The command: whatever the file holds, nothing non-finite is printed.
   fuzz::Program p("");
-  fuzz::startFrom(p, *gStart);
+  fuzz::startFrom(p, fuzz::startState());
   p.feed("fuzz-in.str\n");
   p.run([](Context &c) { EILOAD(c); });
   fuzz::requireNoNonFinite(p.out.str(), file, "BEND READ prints a non-finite number");

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

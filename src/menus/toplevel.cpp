@@ -20,7 +20,7 @@
 #include "numeric/spline.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -6,7 +6,7 @@
 
 #include "model/aero/section.h"
 #include "plot/libplot.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

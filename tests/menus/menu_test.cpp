@@ -8,7 +8,7 @@
 
 #include "support/case_names.h"
 #include "support/session.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 namespace {

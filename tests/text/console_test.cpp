@@ -7,8 +7,8 @@
 
 #include "support/case_names.h"
 #include "support/session.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 namespace {

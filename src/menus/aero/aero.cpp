@@ -8,8 +8,8 @@
 #include "menus/menu.h"
 #include "model/aero/section.h"
 #include "plot/plot.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

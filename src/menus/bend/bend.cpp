@@ -10,8 +10,8 @@
 #include "menus/menu.h"
 #include "model/bend/structure.h"
 #include "numeric/spline.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -13,7 +13,7 @@
 #include "model/design/design.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -13,8 +13,8 @@
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
 #include "model/oper/slipstream.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

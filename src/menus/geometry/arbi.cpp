@@ -9,8 +9,8 @@
 #include "model/geometry/nacelle.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

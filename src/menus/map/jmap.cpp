@@ -12,8 +12,8 @@
 #include "plot/contour.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 namespace {

@@ -10,7 +10,7 @@
 #include "numeric/periodic.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -13,8 +13,8 @@
 #include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
-#include "text/file_prompts.h"
-#include "text/prompts.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

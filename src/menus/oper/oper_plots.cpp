@@ -12,7 +12,7 @@
 #include "model/oper/wake.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -1,7 +1,7 @@
 // File-name handling shared by every command that opens a disk file.
-#include "text/file_prompts.h"
+#include "menus/file_prompts.h"
 
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

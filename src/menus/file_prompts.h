@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -1,5 +1,5 @@
 // Prompt routines.
-#include "text/prompts.h"
+#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -14,13 +14,13 @@
 #include "menus/menu.h"
 #include "menus/noise/noise.h"
 #include "menus/oper/oper.h"
+#include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "model/fluid/atmosphere.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "plot/libplot.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "menus/prompts.h"
 #include "support/case_names.h"
 #include "support/session.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 namespace {

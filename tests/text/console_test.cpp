@@ -5,10 +5,10 @@
 
 #include <tuple>
 
-#include "support/case_names.h"
-#include "support/session.h"
 #include "menus/file_prompts.h"
 #include "menus/prompts.h"
+#include "support/case_names.h"
+#include "support/session.h"
 
 namespace dravik {
 namespace {

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "menus/file_prompts.h"
 #include "menus/menu.h"
+#include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "plot/plot.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

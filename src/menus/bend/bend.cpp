@@ -6,12 +6,12 @@
 
 #include "io/structural.h"
 #include "menus/bend/report.h"
+#include "menus/file_prompts.h"
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
+#include "menus/prompts.h"
 #include "model/bend/structure.h"
 #include "numeric/spline.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

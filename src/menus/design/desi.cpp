@@ -10,10 +10,10 @@
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/options.h"
+#include "menus/prompts.h"
 #include "model/design/design.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

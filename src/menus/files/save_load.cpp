@@ -7,14 +7,14 @@
 
 #include "io/restart.h"
 #include "io/slipstream_file.h"
+#include "menus/file_prompts.h"
 #include "menus/oper/report.h"
+#include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "model/design/design.h"
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
 #include "model/oper/slipstream.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

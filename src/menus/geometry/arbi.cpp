@@ -6,11 +6,11 @@
 #include <string>
 
 #include "io/nacelle_file.h"
+#include "menus/file_prompts.h"
+#include "menus/prompts.h"
 #include "model/geometry/nacelle.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

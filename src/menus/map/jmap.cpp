@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "io/dump.h"
+#include "menus/file_prompts.h"
 #include "menus/geometry/arbi.h"
+#include "menus/prompts.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "plot/contour.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 namespace {

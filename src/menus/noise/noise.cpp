@@ -6,11 +6,11 @@
 #include <string>
 
 #include "menus/geometry/arbi.h"
+#include "menus/prompts.h"
 #include "model/noise/signature.h"
 #include "numeric/periodic.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

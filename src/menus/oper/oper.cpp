@@ -4,17 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "menus/file_prompts.h"
 #include "menus/geometry/arbi.h"
 #include "menus/menu.h"
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/options.h"
+#include "menus/prompts.h"
 #include "menus/toplevel.h"
 #include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
-#include "menus/file_prompts.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

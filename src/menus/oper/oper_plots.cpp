@@ -6,13 +6,13 @@
 #include <string>
 
 #include "menus/oper/oper.h"
+#include "menus/prompts.h"
 #include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "model/oper/sweep.h"
 #include "model/oper/wake.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
-#include "menus/prompts.h"
 
 namespace dravik {
 

@@ -71,6 +71,22 @@ CommandSession::CommandSession(const std::string &input) : h(input), s(h.ctx->s)
   h.out.str("");
 }
 
+int PrintedLines::count(const std::string &line) const {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+int PrintedLines::find(const std::string &prefix, int k) const {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].compare(0, prefix.size(), prefix) == 0 && k-- == 0) return static_cast<int>(i);
+  return -1;
+}
+
+int PrintedLines::occurrences(const std::string &prefix) const {
+  int n = 0;
+  while (find(prefix, n) >= 0) ++n;
+  return n;
+}
+
 int CommandSession::count(const std::string &line) const {
   const auto ls = lines();
   return static_cast<int>(std::count(ls.begin(), ls.end(), line));

@@ -45,6 +45,18 @@ struct SessionResult {
 SessionResult runProgram(const std::string &input);
 
 // A context on string streams, for driving single routines.
+// Printed lines of a run, with the lookups the menu tests share.
+struct PrintedLines {
+  std::vector<std::string> lines;
+  // How many lines equal `line`.
+  int count(const std::string &line) const;
+  bool has(const std::string &line) const { return count(line) > 0; }
+  // Index of the k-th line (0-based) that starts with `prefix`, or -1.
+  int find(const std::string &prefix, int k = 0) const;
+  // How many lines start with `prefix`.
+  int occurrences(const std::string &prefix) const;
+};
+
 struct Harness {
   explicit Harness(const std::string &input = "")
       : in(input), ctx(std::make_unique<Context>(in, out)) {}

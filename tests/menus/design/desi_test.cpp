@@ -33,31 +33,16 @@ constexpr double kRadius = 0.9;
 
 // A session: `before` at the top level, then DESI with `commands`, back to
 // the top level, `after` there, and QUIT.
-struct Session {
+struct Session : testing::PrintedLines {
   ScratchDir dir;
   ProgramRun run;
-  std::vector<std::string> lines;
   // With `toEnd` the input ends after `commands` (inside the editor, say).
   explicit Session(const std::string &commands, const std::string &before = "",
                    const std::string &after = "", bool recordPlot = false, bool toEnd = false)
-      : run(before + "DESI\n" + commands + (toEnd ? "" : "\n\n" + after + "QUIT\n"), recordPlot),
-        lines(splitLines(run.output())) {}
+      : run(before + "DESI\n" + commands + (toEnd ? "" : "\n\n" + after + "QUIT\n"), recordPlot) {
+    lines = splitLines(run.output());
+  }
   const RotorState &s() const { return run.s(); }
-  int count(const std::string &line) const {
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-  bool has(const std::string &line) const { return count(line) > 0; }
-  // Index of the k-th line (0-based) that starts with `prefix`, or -1.
-  int find(const std::string &prefix, int k = 0) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].compare(0, prefix.size(), prefix) == 0 && k-- == 0) return static_cast<int>(i);
-    return -1;
-  }
-  int occurrences(const std::string &prefix) const {
-    int n = 0;
-    while (find(prefix, n) >= 0) ++n;
-    return n;
-  }
   // The d(beta) column (degrees) of the k-th blade-angle-change table.
   std::vector<double> angleChanges(int k = 0) const {
     std::vector<double> d;

@@ -33,31 +33,14 @@ std::string propeller() { return exampleText("propeller.arbi"); }
 
 // A session: the example propeller (unless `rotor` is false), `before` at
 // the top level, then OPER with `commands`, back to the top level and QUIT.
-struct Session {
+struct Session : testing::PrintedLines {
   ScratchDir dir;
   ProgramRun run;
-  std::vector<std::string> lines;
   Session(const std::string &commands, bool rotor = true, const std::string &before = "")
-      : run((rotor ? propeller() : std::string()) + before + "OPER\n" + commands + "\n\nQUIT\n"),
-        lines(splitLines(run.output())) {}
+      : run((rotor ? propeller() : std::string()) + before + "OPER\n" + commands + "\n\nQUIT\n") {
+    lines = splitLines(run.output());
+  }
   const RotorState &s() const { return run.s(); }
-  bool has(const std::string &line) const { return count(line) > 0; }
-  int count(const std::string &line) const {
-    int n = 0;
-    for (const auto &l : lines) n += l == line;
-    return n;
-  }
-  // Index of the k-th line (0-based) that starts with `prefix`, or -1.
-  int find(const std::string &prefix, int k = 0) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].compare(0, prefix.size(), prefix) == 0 && k-- == 0) return static_cast<int>(i);
-    return -1;
-  }
-  int occurrences(const std::string &prefix) const {
-    int n = 0;
-    while (find(prefix, n) >= 0) ++n;
-    return n;
-  }
   // Number printed after `label` in the k-th report, in a field of `width`.
   double value(const std::string &label, int width, int k = 0) const {
     for (const auto &l : lines) {

@@ -303,25 +303,30 @@ void Rotor::reflectSection() {
   dravik::reflectSection(*ctx_);
 }
 
+namespace {
+
+// A two-way option given by name: `yes` sets the flag, `no` clears it, no
+// name leaves it; any other name is refused, listing the choices.
+void twoWayOption(const char *what, const std::optional<std::string> &name, const char *yes,
+                  const char *no, const char *choices, bool &flag) {
+  if (!name) return;
+  if (*name == yes)
+    flag = true;
+  else if (*name == no)
+    flag = false;
+  else
+    refuse(std::string("unknown ") + what + " '" + *name + "' (" + choices + ")");
+}
+
+}  // namespace
+
 void Rotor::applyOptions(const std::optional<std::string> &formulation,
                          const std::optional<std::string> &wake) {
+  // Both are checked before either is set, so a refused name changes nothing.
   bool gm = ctx_->s.gradedMomentum, fw = ctx_->s.freeWake;
-  if (formulation) {
-    if (*formulation == "potential")
-      gm = false;
-    else if (*formulation == "graded_momentum")
-      gm = true;
-    else
-      refuse("unknown formulation '" + *formulation + "' (potential, graded_momentum)");
-  }
-  if (wake) {
-    if (*wake == "free")
-      fw = true;
-    else if (*wake == "rigid")
-      fw = false;
-    else
-      refuse("unknown wake '" + *wake + "' (free, rigid)");
-  }
+  twoWayOption("formulation", formulation, "graded_momentum", "potential",
+               "potential, graded_momentum", gm);
+  twoWayOption("wake", wake, "free", "rigid", "free, rigid", fw);
   ctx_->s.gradedMomentum = gm;
   ctx_->s.freeWake = fw;
 }

@@ -25,7 +25,7 @@ run: build
 	./build/release/dravik
 
 test:
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_PYTHON=$(PYTHON_MODULE)
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 ifeq ($(PYTHON_MODULE),ON)
@@ -33,7 +33,7 @@ ifeq ($(PYTHON_MODULE),ON)
 endif
 
 sanitize:
-	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_WERROR=$(WERROR)
+	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_UNITY=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/sanitize -j $(JOBS)
 	./build/sanitize/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 

@@ -63,6 +63,13 @@ void PLNUMBER(Context &ctx, float x, float y, float height, float value, float a
                            real(value) + " " + real(angle) + " " + integer(decimals));
 }
 
+void legendItem(Context &ctx, float x, float y, float height, std::string_view text, float value,
+                int decimals) {
+  const int count = static_cast<int>(text.size());
+  PLTEXT(ctx, x, y, height, text, 0.0f, count);
+  PLNUMBER(ctx, x + static_cast<float>(count) * height, y, height, value, 0.0f, decimals);
+}
+
 void PLBREAK(Context &ctx) {
   if (ctx.plot.device) ctx.plot.device->frameDone();
   if (!ctx.plot.record) return;

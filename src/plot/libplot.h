@@ -37,6 +37,11 @@ void PLTEXT(Context &ctx, float x, float y, float height, std::string_view text,
 // Number with `decimals` digits after the point (-1: as an integer).
 void PLNUMBER(Context &ctx, float x, float y, float height, float value, float angle, int decimals);
 
+// One legend line: horizontal text followed by a number with `decimals`
+// digits after the point.
+void legendItem(Context &ctx, float x, float y, float height, std::string_view text, float value,
+                int decimals);
+
 // Between the frame of a plot and its data curves.
 void PLBREAK(Context &ctx);
 

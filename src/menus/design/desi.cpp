@@ -316,7 +316,7 @@ void showDesign(Context &ctx) {
   SOLSHOW(ctx);
 }
 
-void setCaseName(Context &ctx) {
+void setDesignCaseName(Context &ctx) {
   READSTR(ctx, "Enter case name (32 charaters max)^", ctx.s.caseName);
 }
 
@@ -336,7 +336,7 @@ constexpr MenuCommand kDesignCommands[] = {
     {"SCAL", "Scale current chords", scaleChords},
     {"TWIS", "Add linear blade twist (proportional to r/R)", addTwist},
     {"DISP", "Display current design point", showDesign},
-    {"NAME", "Set or change case name", setCaseName},
+    {"NAME", "Set or change case name", setDesignCaseName},
     {"PLOT", "Plot rotor geometry", plotGeometry},
 };
 

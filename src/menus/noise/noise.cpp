@@ -98,14 +98,6 @@ void reportFailure(Context &ctx, const NoiseSignature &sig) {
   ctx.con.list({"No acoustic signature calculated."});
 }
 
-// Text followed by a number.
-void legendItem(Context &ctx, float x, float y, float ch, std::string_view text, float value,
-                int decimals) {
-  const int count = static_cast<int>(text.size());
-  PLTEXT(ctx, x, y, ch, text, 0.0f, count);
-  PLNUMBER(ctx, x + static_cast<float>(count) * ch, y, ch, value, 0.0f, decimals);
-}
-
 // Decimals for axis numbers spaced `step` apart.
 int axisDecimals(float step) {
   if (!(step > 0.0f)) return 1;

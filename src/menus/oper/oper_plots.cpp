@@ -70,14 +70,6 @@ void curveLabel(Context &ctx, const Column &y, int n, float yoff, float yscale, 
   PLTEXT(ctx, 1.0f + ch, (y(n) - yoff) * yscale, ch, text, 0.0f, static_cast<int>(text.size()));
 }
 
-// Text followed by a number on one line of a legend.
-void legendItem(Context &ctx, float x, float y, float ch, std::string_view text, float value,
-                int decimals) {
-  const int count = static_cast<int>(text.size());
-  PLTEXT(ctx, x, y, ch, text, 0.0f, count);
-  PLNUMBER(ctx, x + static_cast<float>(count) * ch, y, ch, value, 0.0f, decimals);
-}
-
 // Rounded top of the lift-coefficient axis: a multiple of 0.5 covering clMax.
 float clAxisTop(const RotorState &s) { return 0.5f * std::max(1.0f, std::ceil(s.clMax / 0.5f)); }
 

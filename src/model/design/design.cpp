@@ -10,6 +10,7 @@
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
+#include "model/oper/solver.h"
 #include "model/oper/wake.h"
 #include "numeric/pivsolve.h"
 
@@ -42,22 +43,11 @@ ForcesMode forcesMode(DesignMode mode) {
 void report(ModelRun &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
-void moveByStep(RotorState &s, bool back) {
+void moveDesignByStep(RotorState &s, bool back) {
   const float sign = back ? -1.0f : 1.0f;
   for (int i = 1; i <= s.stationCount; ++i) s.gam(i) += sign * s.gamStep(i);
   s.wakePitchFactor += sign * s.pitchFactorStep;
   s.wakeAdvanceRatio += sign * s.adwStep;
-}
-
-// True when the residual of the new point is worse than that of the last
-// accepted one in any equation (beyond a floor of 0.05), or not a number.
-bool residualGrew(const RotorState &s, int n) {
-  for (int k = 1; k <= n; ++k) {
-    const float r = s.residual(k);
-    if (!std::isfinite(r)) return true;
-    if (0.99f * std::fabs(r) > std::max(0.05f, std::fabs(s.oldResidual(k)))) return true;
-  }
-  return false;
 }
 
 bool allFinite(const RotorState &s, int n) {
@@ -290,11 +280,11 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
     // kDesignHalvings times; the point after the last halving is accepted.
     if (iter > 1 && halvings < kDesignHalvings && residualGrew(s, nn)) {
       ++halvings;
-      moveByStep(s, true);
+      moveDesignByStep(s, true);
       for (int i = 1; i <= ii; ++i) s.gamStep(i) *= 0.5f;
       s.pitchFactorStep *= 0.5f;
       s.adwStep *= 0.5f;
-      moveByStep(s, false);
+      moveDesignByStep(s, false);
       continue;
     }
     if (!allFinite(s, nn)) {
@@ -314,7 +304,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
     for (int i = 1; i <= ii; ++i) s.gamStep(i) = rf * s.residual(i);
     s.pitchFactorStep = rf * s.residual(ii + 1);
     s.adwStep = rf * s.residual(ii + 2);
-    moveByStep(s, false);
+    moveDesignByStep(s, false);
 
     float sum = 0.0f;
     for (int i = 1; i <= ii; ++i) sum += s.gamStep(i) * s.gamStep(i);

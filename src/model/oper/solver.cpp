@@ -176,17 +176,6 @@ bool allFinite(const float *v, int n) {
   return true;
 }
 
-// True when the new point is worse than the last accepted one: some
-// equation's residual grew (beyond a floor of 0.05) or is not a number.
-bool residualGrew(const RotorState &s, int neq) {
-  for (int m = 1; m <= neq; ++m) {
-    const float r = s.residual(m);
-    if (!std::isfinite(r)) return true;
-    if (0.99f * std::fabs(r) > std::max(0.05f, std::fabs(s.oldResidual(m)))) return true;
-  }
-  return false;
-}
-
 // The unknowns that rows II+1..II+3 hold where they are: a row whose only
 // entry is a 1 in column n, with a zero right-hand side, says that unknown n
 // does not move. Their columns go to `cols`; the count comes back.
@@ -311,6 +300,15 @@ SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) 
     halvings = 0;
     if (++k > MAX_ITERATIONS) return SolveEnd::IterationLimit;
   }
+}
+
+bool residualGrew(const SolverWorkspace &w, int neq) {
+  for (int m = 1; m <= neq; ++m) {
+    const float r = w.residual(m);
+    if (!std::isfinite(r)) return true;
+    if (0.99f * std::fabs(r) > std::max(0.05f, std::fabs(w.oldResidual(m)))) return true;
+  }
+  return false;
 }
 
 }  // namespace dravik

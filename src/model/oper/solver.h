@@ -53,4 +53,9 @@ void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitc
 // current for the present unknowns).
 void newtonRows(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
+// Step control of the Newton solvers (operating point and design): true when
+// the new point is worse than the last accepted one, i.e. some of the first
+// `neq` residuals grew (beyond a floor of 0.05) or is not a number.
+bool residualGrew(const SolverWorkspace &w, int neq);
+
 }  // namespace dravik

@@ -27,18 +27,18 @@ using testing::splitLines;
 // Light-aircraft design point: 2 blades, 0.9 m tip, 0.1 m hub and wake body,
 // 50 m/s at 2400 rpm, CL 0.5 at the tip and 0.6 at the hub, 800 N thrust.
 const std::string kInput = "INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTHRU\n800\n";
-constexpr double kDensity = 1.226;  // sea level, built-in table
-constexpr double kSpeed = 50.0;
-constexpr double kRadius = 0.9;
+constexpr double kDesignDensity = 1.226;  // sea level, built-in table
+constexpr double kDesignSpeed = 50.0;
+constexpr double kDesignRadius = 0.9;
 
 // A session: `before` at the top level, then DESI with `commands`, back to
 // the top level, `after` there, and QUIT.
-struct Session : testing::PrintedLines {
+struct DesiSession : testing::PrintedLines {
   ScratchDir dir;
   ProgramRun run;
   // With `toEnd` the input ends after `commands` (inside the editor, say).
-  explicit Session(const std::string &commands, const std::string &before = "",
-                   const std::string &after = "", bool recordPlot = false, bool toEnd = false)
+  explicit DesiSession(const std::string &commands, const std::string &before = "",
+                       const std::string &after = "", bool recordPlot = false, bool toEnd = false)
       : run(before + "DESI\n" + commands + (toEnd ? "" : "\n\n" + after + "QUIT\n"), recordPlot) {
     lines = splitLines(run.output());
   }
@@ -81,7 +81,7 @@ double designThrust(const RotorState &s) {
 // ---- Menu text and the command loop ----
 
 TEST(DesiMenu, QuestionMarkListsTheCommands) {
-  Session t("?");
+  DesiSession t("?");
   const std::vector<std::string> want = {"",
                                          "  <cr>  Return to TOP LEVEL",
                                          "  FORM  Toggle between Graded Mom. and Potential Form.",
@@ -103,18 +103,18 @@ TEST(DesiMenu, QuestionMarkListsTheCommands) {
   EXPECT_TRUE(t.ended());
 }
 
-struct ToggleCase {
+struct DesiToggleCase {
   const char *name;
   std::string word;
   std::string first, second;
 };
-DRAVIK_PRINT_CASE_NAME(ToggleCase)
+DRAVIK_PRINT_CASE_NAME(DesiToggleCase)
 
-class DesiToggle : public ::testing::TestWithParam<ToggleCase> {};
+class DesiToggle : public ::testing::TestWithParam<DesiToggleCase> {};
 
 TEST_P(DesiToggle, SwitchesAndSaysWhich) {
-  const ToggleCase c = GetParam();
-  Session t(c.word + "\n" + c.word);
+  const DesiToggleCase c = GetParam();
+  DesiSession t(c.word + "\n" + c.word);
   const int a = t.find(c.first);
   const int b = t.find(c.second);
   ASSERT_GE(a, 0);
@@ -122,39 +122,39 @@ TEST_P(DesiToggle, SwitchesAndSaysWhich) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, DesiToggle,
-                         ::testing::Values(ToggleCase{"FORM", "FORM",
-                                                      "Graded Momentum Formulation selected",
-                                                      "Potential Formulation selected"},
-                                           ToggleCase{"WAKE", "WAKE", "Rigid wake selected",
-                                                      "Self-deforming wake selected"},
-                                           ToggleCase{"TERS", "TERS", "Terse output selected",
-                                                      "Verbose output selected"}),
+                         ::testing::Values(DesiToggleCase{"FORM", "FORM",
+                                                          "Graded Momentum Formulation selected",
+                                                          "Potential Formulation selected"},
+                                           DesiToggleCase{"WAKE", "WAKE", "Rigid wake selected",
+                                                          "Self-deforming wake selected"},
+                                           DesiToggleCase{"TERS", "TERS", "Terse output selected",
+                                                          "Verbose output selected"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DesiMenu, UnknownWordAndLowerCaseAreNotRecognised) {
-  Session t("XYZW\ndisp");
+  DesiSession t("XYZW\ndisp");
   EXPECT_TRUE(t.has("XYZW command not recognized.  Type a \"?\" for list"));
   EXPECT_TRUE(t.has("disp command not recognized.  Type a \"?\" for list"));
   EXPECT_TRUE(t.ended());
 }
 
 TEST(DesiMenu, NameSetsTheCaseName) {
-  Session t("NAME\nTrainer prop");
+  DesiSession t("NAME\nTrainer prop");
   EXPECT_EQ(t.s().caseName.trimmed(), "Trainer prop");
 }
 
 TEST(DesiMenu, DisplayBeforeAnySolutionSaysSo) {
-  Session none("DISP");
+  DesiSession none("DISP");
   EXPECT_TRUE(none.has("Must define rotor geometry first"));
   EXPECT_TRUE(none.ended());
-  Session unsolved("DISP", exampleText("propeller.arbi"));
+  DesiSession unsolved("DISP", exampleText("propeller.arbi"));
   EXPECT_TRUE(unsolved.has("No operating point calculated yet"));
 }
 
 // ---- The design path ----
 
 TEST(DesiDesign, InputThenEmptyAnswerDesignsTheRotor) {
-  Session t(kInput + "\n");
+  DesiSession t(kInput + "\n");
   const RotorState &s = t.s();
   // The parameter list follows INPU, and the empty answer designs.
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
@@ -163,10 +163,12 @@ TEST(DesiDesign, InputThenEmptyAnswerDesignsTheRotor) {
   EXPECT_EQ(s.bladeCount, 2);
   EXPECT_FLOAT_EQ(s.tipRadius, 0.9f);
   EXPECT_FLOAT_EQ(s.flightSpeed, 50.0f);
-  EXPECT_NEAR(s.advanceRatio, kSpeed / (kRadius * 2400.0 * kPi / 30.0), 1e-6);
+  EXPECT_NEAR(s.advanceRatio, kDesignSpeed / (kDesignRadius * 2400.0 * kPi / 30.0), 1e-6);
   EXPECT_NEAR(s.hubRadiusRatio, 0.1 / 0.9, 1e-6);
   EXPECT_NEAR(designThrust(s), 800.0, 0.2);
-  EXPECT_NEAR(s.desThrustCoef, 800.0 / (kDensity * kSpeed * kSpeed * kRadius * kRadius), 1e-5);
+  EXPECT_NEAR(
+      s.desThrustCoef,
+      800.0 / (kDesignDensity * kDesignSpeed * kDesignSpeed * kDesignRadius * kDesignRadius), 1e-5);
   // The design CL is linear from hub to tip, and the blade carries it.
   for (int i = 1; i <= s.stationCount; ++i) {
     const double x = s.stationRadius(i);
@@ -193,26 +195,27 @@ class DesiAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 // editor with the advance ratio in place and nothing designed.
 TEST_P(DesiAdvance, ValueUpToFiveIsAnAdvanceRatio) {
   const AdvanceCase c = GetParam();
-  Session t(kInput + c.edit + "THRU\n-20000\n\nn\n", "", "", false, true);
+  DesiSession t(kInput + c.edit + "THRU\n-20000\n\nn\n", "", "", false, true);
   EXPECT_NEAR(t.s().advanceRatio, c.advance, 1e-6 * c.advance) << t.run.output();
   EXPECT_FALSE(t.s().converged);
   EXPECT_EQ(t.occurrences("Continue with design anyway ?"), 1);
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DesiAdvance,
-                         ::testing::Values(AdvanceCase{"FiveIsAdvanceRatio", "ADVA\n5\n", 5.0},
-                                           AdvanceCase{"FivePointZeroOneIsRpm", "ADVA\n5.01\n",
-                                                       kSpeed / (kRadius * 5.01 * kPi / 30.0)},
-                                           AdvanceCase{"RpmWordWithThreeIsAdvanceRatio", "RPM\n3\n",
-                                                       3.0},
-                                           AdvanceCase{"RpmWordWithRpm", "RPM\n3000\n",
-                                                       kSpeed / (kRadius * 3000.0 * kPi / 30.0)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, DesiAdvance,
+    ::testing::Values(AdvanceCase{"FiveIsAdvanceRatio", "ADVA\n5\n", 5.0},
+                      AdvanceCase{"FivePointZeroOneIsRpm", "ADVA\n5.01\n",
+                                  kDesignSpeed / (kDesignRadius * 5.01 * kPi / 30.0)},
+                      AdvanceCase{"RpmWordWithThreeIsAdvanceRatio", "RPM\n3\n", 3.0},
+                      AdvanceCase{"RpmWordWithRpm", "RPM\n3000\n",
+                                  kDesignSpeed / (kDesignRadius * 3000.0 * kPi / 30.0)}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DesiDesign, BetzLimitMessageAndYesGoesOn) {
-  Session t(kInput + "THRU\n-20000\n\ny\n");
-  const double tLim = -0.5 * kDensity * kPi * kSpeed * kSpeed * kRadius * kRadius;
+  DesiSession t(kInput + "THRU\n-20000\n\ny\n");
+  const double tLim =
+      -0.5 * kDesignDensity * kPi * kDesignSpeed * kDesignSpeed * kDesignRadius * kDesignRadius;
   EXPECT_TRUE(t.has("*** Disk loading above ultimate Betz limits ***"));
   const int at = t.find(" Limiting windmill thrust = ");
   ASSERT_GE(at, 0);
@@ -222,13 +225,15 @@ TEST(DesiDesign, BetzLimitMessageAndYesGoesOn) {
   EXPECT_NEAR(v, tLim, 1e-3 * std::fabs(tLim));
   EXPECT_GE(t.find(" Limiting windmill power  = "), 0);
   // Yes goes on to the design: the coefficients are formed.
-  EXPECT_NEAR(t.s().desThrustCoef, -20000.0 / (kDensity * kSpeed * kSpeed * kRadius * kRadius),
-              1e-3);
+  EXPECT_NEAR(
+      t.s().desThrustCoef,
+      -20000.0 / (kDesignDensity * kDesignSpeed * kDesignSpeed * kDesignRadius * kDesignRadius),
+      1e-3);
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
 }
 
 TEST(DesiDesign, PropellerNeverMeetsBetzQuestion) {
-  Session t(kInput + "\n");
+  DesiSession t(kInput + "\n");
   EXPECT_FALSE(t.has("*** Disk loading above ultimate Betz limits ***"));
 }
 
@@ -246,7 +251,7 @@ class DesiStall : public ::testing::TestWithParam<StallCase> {};
 TEST_P(DesiStall, CheckIsStrict) {
   const StallCase c = GetParam();
   // After a refusal the input ends in the editor.
-  Session t(kInput + c.edit + "\n", "", "", false, c.refused);
+  DesiSession t(kInput + c.edit + "\n", "", "", false, c.refused);
   EXPECT_EQ(t.has("Design CL is past stall limit(s):"), c.refused);
   if (c.refused) {
     EXPECT_GE(t.find("CLmin = "), 0);
@@ -268,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesiStall,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DesiInput, OnlyThrustOrPowerIsTaken) {
-  Session t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTORQ\nthru\n\nPOWE\n40000\n");
+  DesiSession t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTORQ\nthru\n\nPOWE\n40000\n");
   EXPECT_EQ(t.occurrences("THRUST or POWER prescribed?"), 4);
   EXPECT_TRUE(t.s().powerPrescribed);
   EXPECT_FALSE(t.s().thrustPrescribed);
@@ -278,9 +283,10 @@ TEST(DesiInput, OnlyThrustOrPowerIsTaken) {
 // The editor words set their fields; an unknown word is passed over
 // silently; THRU and POWE switch what is prescribed.
 TEST(DesiEdit, WordsSetTheirFields) {
-  Session t(kInput +
-            "BLAD\n3\nTIPR\n1.1\nHUBR\n0.15\nWAKR\n0.12\nVELO\n60\nXXXX\nTIPC\n0.45\nHUBC\n0.7\n"
-            "POWE\n50000\n\n");
+  DesiSession t(
+      kInput +
+      "BLAD\n3\nTIPR\n1.1\nHUBR\n0.15\nWAKR\n0.12\nVELO\n60\nXXXX\nTIPC\n0.45\nHUBC\n0.7\n"
+      "POWE\n50000\n\n");
   const RotorState &s = t.s();
   EXPECT_EQ(s.bladeCount, 3);
   EXPECT_FLOAT_EQ(s.desTipRadius, 1.1f);
@@ -301,7 +307,7 @@ TEST(DesiEdit, WordsSetTheirFields) {
 // Inputs no rotor can be designed from are refused back to the editor, with
 // nothing divided by zero.
 TEST(DesiEdit, UnusableInputsAreRefused) {
-  Session t(kInput + "HUBR\n1.0\n\nHUBR\n0.1\nHUBC\n-0.3\n\n");
+  DesiSession t(kInput + "HUBR\n1.0\n\nHUBR\n0.1\nHUBC\n-0.3\n\n");
   EXPECT_TRUE(t.has("Hub radius must lie between 0 and the tip radius"));
   EXPECT_TRUE(t.has("Design hub and tip CL must be non-zero and of one sign"));
   EXPECT_EQ(t.s().tipRadius, 0.0f);
@@ -311,7 +317,7 @@ TEST(DesiEdit, UnusableInputsAreRefused) {
 // ---- OPTI ----
 
 TEST(DesiOpti, FreshDesignBarelyChanges) {
-  Session t(kInput + "\nOPTI\nn\n");
+  DesiSession t(kInput + "\nOPTI\nn\n");
   EXPECT_TRUE(t.has("Thrust will be held fixed"));
   const std::vector<double> d = t.angleChanges();
   ASSERT_EQ(d.size(), 30u) << t.run.output();
@@ -321,7 +327,7 @@ TEST(DesiOpti, FreshDesignBarelyChanges) {
 
 // TWIS adds Delta r/R; OPTI turns it back.
 TEST(DesiOpti, TurnsAddedTwistBack) {
-  Session t(kInput + "\nTWIS\n3\nOPTI\nn\n");
+  DesiSession t(kInput + "\nTWIS\n3\nOPTI\nn\n");
   const RotorState &s = t.s();
   const std::vector<double> d = t.angleChanges();
   ASSERT_EQ(d.size(), 30u) << t.run.output();
@@ -332,7 +338,7 @@ TEST(DesiOpti, TurnsAddedTwistBack) {
 // The fixed-pitch re-solve meets the thrust that OPTI held, whatever the
 // last prescribed value was.
 TEST(DesiOpti, UnderrelaxedResolveKeepsTheThrust) {
-  Session t(kInput + "\nTWIS\n2\nOPTI\ny\n0.5\n");
+  DesiSession t(kInput + "\nTWIS\n2\nOPTI\ny\n0.5\n");
   const RotorState &s = t.s();
   ASSERT_TRUE(s.converged) << t.run.output();
   EXPECT_NEAR(designThrust(s), 800.0, 1.0);
@@ -345,7 +351,7 @@ TEST(DesiOpti, UnderrelaxedResolveKeepsTheThrust) {
 }
 
 TEST(DesiOpti, PowerHeldWhenPowerPrescribed) {
-  Session t(kInput + "POWE\n40000\n\nTWIS\n-2\nOPTI\ny\n1\n");
+  DesiSession t(kInput + "POWE\n40000\n\nTWIS\n-2\nOPTI\ny\n1\n");
   const RotorState &s = t.s();
   EXPECT_TRUE(t.has("Power  will be held fixed"));
   ASSERT_TRUE(s.converged) << t.run.output();
@@ -357,7 +363,7 @@ TEST(DesiOpti, PowerHeldWhenPowerPrescribed) {
 // A rotor entered with ARBI has no prescribed total: OPTI cannot converge
 // and gives the blade angles back.
 TEST(DesiOpti, FailureRestoresTheBladeAngles) {
-  Session t("OPTI\n", exampleText("propeller.arbi") + "OPER\nADVA\n0.15\n\n");
+  DesiSession t("OPTI\n", exampleText("propeller.arbi") + "OPER\nADVA\n0.15\n\n");
   EXPECT_TRUE(t.has("Design not converged: neither thrust nor power is prescribed"));
   EXPECT_TRUE(t.has("Blade twist distribution restored"));
   const RotorState &s = t.s();
@@ -369,15 +375,15 @@ TEST(DesiOpti, FailureRestoresTheBladeAngles) {
 }
 
 TEST(DesiOpti, WithoutSolutionSaysSo) {
-  Session t("OPTI\n", exampleText("propeller.arbi"));
+  DesiSession t("OPTI\n", exampleText("propeller.arbi"));
   EXPECT_TRUE(t.has("No operating point calculated yet"));
 }
 
 // ---- SCAL and TWIS ----
 
 TEST(DesiGeometry, ScaleAndTwistFollowTheirRules) {
-  Session one(kInput + "\nSCAL\n1\n0\n");
-  Session two(kInput + "\nSCAL\n0.5\n1\nTWIS\n3\n");
+  DesiSession one(kInput + "\nSCAL\n1\n0\n");
+  DesiSession two(kInput + "\nSCAL\n0.5\n1\nTWIS\n3\n");
   EXPECT_TRUE(two.has("(Chord)new = (Chord)old * [A + B(r/R)]"));
   for (int i = 1; i <= 30; ++i) {
     const float x = one.s().stationRadius(i);
@@ -391,14 +397,14 @@ TEST(DesiGeometry, ScaleAndTwistFollowTheirRules) {
 // ---- PLOT ----
 
 TEST(DesiPlot, DrawsTheGeometry) {
-  Session t(kInput + "\nPLOT\nA\n", "", "", true);
+  DesiSession t(kInput + "\nPLOT\nA\n", "", "", true);
   EXPECT_FALSE(t.run.h.ctx->plot.calls.empty());
 }
 
 // ---- The designed rotor is an ordinary rotor ----
 
 TEST(DesiAfter, OperSaveLoadAndInterpolate) {
-  Session t(kInput + "\n", "", "OPER\nADVA\n0.25\n\nSAVE\ndesign.rst\nLOAD\ndesign.rst\n");
+  DesiSession t(kInput + "\n", "", "OPER\nADVA\n0.25\n\nSAVE\ndesign.rst\nLOAD\ndesign.rst\n");
   const RotorState &s = t.s();
   EXPECT_TRUE(t.dir.exists("design.rst"));
   EXPECT_NEAR(s.advanceRatio, 0.25, 1e-6);
@@ -412,7 +418,7 @@ TEST(DesiAfter, LoadedDesignAnalysesLikeTheDesign) {
   // Design, save; then in a fresh program load it and solve at the design
   // advance ratio: the thrust comes back.
   ScratchDir dir;
-  const double lam = kSpeed / (kRadius * 2400.0 * kPi / 30.0);
+  const double lam = kDesignSpeed / (kDesignRadius * 2400.0 * kPi / 30.0);
   std::ostringstream adva;
   adva.precision(9);
   adva << lam;
@@ -425,7 +431,7 @@ TEST(DesiAfter, LoadedDesignAnalysesLikeTheDesign) {
 }
 
 TEST(DesiAfter, InterpolatesTheDesignedBlade) {
-  Session t(kInput + "\n", "", "INTE\n0.5\n0.75\n0\nn\n");
+  DesiSession t(kInput + "\n", "", "INTE\n0.5\n0.75\n0\nn\n");
   EXPECT_TRUE(t.has("Enter radius (r/R) for each station (enter 0 to terminate)..."));
   EXPECT_TRUE(t.ended());
 }

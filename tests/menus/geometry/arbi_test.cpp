@@ -31,7 +31,7 @@ double tOfRadius(double x, double h) { return std::asin(std::sqrt((x * x - h * h
 
 // A program context in a scratch directory, set to its start-up state, with
 // `script` as the console input of the command that follows.
-using Session = testing::CommandSession;
+using ArbiSession = testing::CommandSession;
 
 // ARBI answers for a rotor: blades, speed, tip, hub, then the table rows.
 std::string arbiScript(const std::vector<std::string> &rows,
@@ -87,7 +87,7 @@ TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
 // ---- ARBI: the rotor it creates ----
 
 TEST(Arbi, ConstantChordAndAngleReachEveryStation) {
-  Session w(arbiScript({"0.2 0.1 20", "0.6 0.1 20", "1.0 0.1 20"}, "3\n55\n1.5\n0.3\n"));
+  ArbiSession w(arbiScript({"0.2 0.1 20", "0.6 0.1 20", "1.0 0.1 20"}, "3\n55\n1.5\n0.3\n"));
   w.s.converged = true;
   for (int i = 1; i <= 30; ++i) w.s.nacelleAxialVel(i) = 0.3f;
   ARBI(w.ctx());
@@ -124,7 +124,7 @@ TEST(Arbi, DistributionLinearInTheGridParameterIsResampledExactly) {
     std::snprintf(buf, sizeof buf, "%.7f %.7f %.7f", x, 0.2 - 0.1 * t, 60.0 - 30.0 * t);
     rows.push_back(buf);
   }
-  Session w(arbiScript(rows));
+  ArbiSession w(arbiScript(rows));
   ARBI(w.ctx());
   for (int i = 1; i <= 30; ++i) {
     const double t = w.s.stationAngle(i);
@@ -134,7 +134,7 @@ TEST(Arbi, DistributionLinearInTheGridParameterIsResampledExactly) {
 }
 
 TEST(Arbi, StartingAdvanceRatioFollowsTheMidBladeAngle) {
-  Session w(arbiScript({"0.1 0.1 30", "0.5 0.1 30", "1.0 0.1 30"}));
+  ArbiSession w(arbiScript({"0.1 0.1 30", "0.5 0.1 30", "1.0 0.1 30"}));
   w.s.alphaZeroLift = -0.05f;
   w.s.ductVelRatio = 0.8f;
   ARBI(w.ctx());
@@ -144,13 +144,13 @@ TEST(Arbi, StartingAdvanceRatioFollowsTheMidBladeAngle) {
 }
 
 TEST(Arbi, StartingAdvanceRatioNeverBelowOneTenth) {
-  Session w(arbiScript({"0.1 0.1 -10", "0.5 0.1 -10", "1.0 0.1 -10"}));
+  ArbiSession w(arbiScript({"0.1 0.1 -10", "0.5 0.1 -10", "1.0 0.1 -10"}));
   ARBI(w.ctx());
   EXPECT_EQ(w.s.advanceRatio, 0.1f);
 }
 
 TEST(Arbi, ShowsPromptsTableHeadingAndStationPrompts) {
-  Session w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "1.0 0.1 20"}));
+  ArbiSession w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "1.0 0.1 20"}));
   ARBI(w.ctx());
   const auto ls = w.lines();
   const std::vector<std::string> expected = {"number of blades     i> ",
@@ -184,7 +184,7 @@ class ArbiBadInput : public ::testing::TestWithParam<BadArbi> {};
 
 TEST_P(ArbiBadInput, IsRefusedAndAskedAgain) {
   const BadArbi &c = GetParam();
-  Session w(c.script);
+  ArbiSession w(c.script);
   ARBI(w.ctx());
   if (*c.message) {
     EXPECT_EQ(w.count(c.message), 1) << w.h.output();
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Arbi, HubAtTipAsksBothAgainWithoutMessage) {
-  Session w("2\n40\n1\n1\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n");
+  ArbiSession w("2\n40\n1\n1\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n");
   ARBI(w.ctx());
   const auto ls = w.lines();
   EXPECT_EQ(ls[4], "tip radius (m)       r> ");
@@ -231,7 +231,7 @@ TEST(Arbi, HubAtTipAsksBothAgainWithoutMessage) {
 }
 
 TEST(Arbi, RadiiAtHubAndTipAreAccepted) {
-  Session w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "1.0 0.1 20"}));
+  ArbiSession w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "1.0 0.1 20"}));
   ARBI(w.ctx());
   EXPECT_EQ(w.count("station  1   > "), 1);
   EXPECT_EQ(w.count("station  3   > "), 1);
@@ -244,16 +244,16 @@ TEST(Arbi, RadiiAtHubAndTipAreAccepted) {
 TEST(Arbi, CorrectionReplacesOneRow) {
   // Station 2 first typed with chord 0.3, then corrected to 0.1; station
   // number 7 (beyond the table) is asked again; 0 ends.
-  Session w(arbiScript({"0.1 0.1 20", "0.5 0.3 20", "1.0 0.1 20"}, "2\n40\n1.0\n0.1\n",
-                       "y\n7\n2\n0.5 0.1 20\n0\n"));
+  ArbiSession w(arbiScript({"0.1 0.1 20", "0.5 0.3 20", "1.0 0.1 20"}, "2\n40\n1.0\n0.1\n",
+                           "y\n7\n2\n0.5 0.1 20\n0\n"));
   ARBI(w.ctx());
   EXPECT_EQ(w.count("station number (0=quit)?  i> "), 3);
   for (int i = 1; i <= 30; ++i) EXPECT_NEAR(w.s.chord(i), 0.1f, 1e-6f) << i;
 }
 
 TEST(Arbi, CorrectionMustKeepRadiiIncreasingOnBothSides) {
-  Session w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "0.7 0.1 20", "1.0 0.1 20"},
-                       "2\n40\n1.0\n0.1\n", "y\n2\n0.8 0.1 20\n0.6 0.1 20\n0\n"));
+  ArbiSession w(arbiScript({"0.1 0.1 20", "0.5 0.1 20", "0.7 0.1 20", "1.0 0.1 20"},
+                           "2\n40\n1.0\n0.1\n", "y\n2\n0.8 0.1 20\n0.6 0.1 20\n0\n"));
   ARBI(w.ctx());
   EXPECT_EQ(w.count("Radii must monotonically increase"), 1);
   EXPECT_TRUE(w.has("New rotor geometry created."));
@@ -261,7 +261,7 @@ TEST(Arbi, CorrectionMustKeepRadiiIncreasingOnBothSides) {
 }
 
 TEST(Arbi, EndOfInputInTheTableEndsTheProgramCleanly) {
-  Session w("2\n40\n1\n0.1\n3\n0.1 .1 20\n");
+  ArbiSession w("2\n40\n1\n0.1\n3\n0.1 .1 20\n");
   try {
     ARBI(w.ctx());
     ADD_FAILURE() << "no stop";
@@ -274,7 +274,7 @@ TEST(Arbi, EndOfInputInTheTableEndsTheProgramCleanly) {
 
 // A rotor of 2 blades, tip 2 m, hub ratio 0.1, whose chord and angle are
 // straight lines in the grid parameter, followed by `inte` answers.
-Session *linearRotor(const std::string &inte) {
+ArbiSession *linearRotor(const std::string &inte) {
   std::string rows;
   for (double x : {0.12, 0.4, 0.7, 1.0}) {
     const double t = tOfRadius(x, 0.1);
@@ -282,14 +282,14 @@ Session *linearRotor(const std::string &inte) {
     std::snprintf(buf, sizeof buf, "%.7f %.7f %.7f\n", x, 0.15 - 0.05 * t, 50.0 - 25.0 * t);
     rows += buf;
   }
-  auto *w = new Session("2\n40\n2.0\n0.2\n4\n" + rows + "n\n" + inte);
+  auto *w = new ArbiSession("2\n40\n2.0\n0.2\n4\n" + rows + "n\n" + inte);
   ARBI(w->ctx());
   w->h.out.str("");
   return w;
 }
 
 TEST(Inte, TableHoldsTheGeometryAtTypedRadii) {
-  std::unique_ptr<Session> w(linearRotor("0.25\n0.5\n0.75\n1\n0\nn\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0.25\n0.5\n0.75\n1\n0\nn\n"));
   INTE(w->ctx());
   const auto ls = w->lines();
   ASSERT_EQ(w->count("  r/R  radius   chord  beta0   Moutplane  Minplane  T/blade wt"), 1);
@@ -313,7 +313,7 @@ TEST(Inte, TableHoldsTheGeometryAtTypedRadii) {
 }
 
 TEST(Inte, ZeroFirstPrintsTheEmptyFrame) {
-  std::unique_ptr<Session> w(linearRotor("0\nn\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0\nn\n"));
   INTE(w->ctx());
   const std::string rule(57, '=');
   const std::vector<std::string> expected = {
@@ -330,7 +330,7 @@ TEST(Inte, ZeroFirstPrintsTheEmptyFrame) {
 }
 
 TEST(Inte, RefusesRadiiOutOfRangeOrOrder) {
-  std::unique_ptr<Session> w(linearRotor("0.05\n0.5\n0.4\n1.2\nxyz\n0.6\n0\nn\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0.05\n0.5\n0.4\n1.2\nxyz\n0.6\n0\nn\n"));
   INTE(w->ctx());
   EXPECT_EQ(w->count("Radii must be between  0.1000000  and 1.000000"), 2);
   EXPECT_EQ(w->count("Radii must monotonically increase"), 1);
@@ -342,7 +342,7 @@ TEST(Inte, RefusesRadiiOutOfRangeOrOrder) {
 TEST(Inte, StopsAskingAfterFortyRadii) {
   std::string answers;
   for (int k = 1; k <= 40; ++k) answers += std::to_string(0.1 + 0.0225 * k) + "\n";
-  std::unique_ptr<Session> w(linearRotor(answers + "n\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor(answers + "n\n"));
   INTE(w->ctx());
   EXPECT_EQ(w->count("...station 40 :  "), 1);
   EXPECT_EQ(w->count("...station 41 :  "), 0);
@@ -350,7 +350,7 @@ TEST(Inte, StopsAskingAfterFortyRadii) {
 }
 
 TEST(Inte, WritesTheSameTableToAFile) {
-  std::unique_ptr<Session> w(linearRotor("0.5\n0\ny\ngeom.txt\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0.5\n0\ny\ngeom.txt\n"));
   INTE(w->ctx());
   EXPECT_TRUE(w->has("New disk file created."));
   const auto file = splitLines(w->dir.readFile("geom.txt"));
@@ -370,13 +370,13 @@ TEST(Inte, WritesTheSameTableToAFile) {
 
 TEST(Inte, SaysSoWhenTheFileCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  std::unique_ptr<Session> w(linearRotor("0.5\n0\ny\n/dev/full\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0.5\n0\ny\n/dev/full\n"));
   INTE(w->ctx());
   EXPECT_TRUE(w->has("Error writing file /dev/full"));
 }
 
 TEST(Inte, ChangesNothingInTheRotor) {
-  std::unique_ptr<Session> w(linearRotor("0.3\n0.9\n0\nn\n"));
+  std::unique_ptr<ArbiSession> w(linearRotor("0.3\n0.9\n0\nn\n"));
   const StationArray chord = w->s.chord, angle = w->s.bladeAngle, ref = w->s.bladeAngleRef;
   const float adv = w->s.advanceRatio;
   INTE(w->ctx());
@@ -389,7 +389,7 @@ TEST(Inte, ChangesNothingInTheRotor) {
 }
 
 TEST(Inte, WithoutRotorAsksNothing) {
-  Session w("0.5\n");
+  ArbiSession w("0.5\n");
   INTE(w.ctx());
   EXPECT_EQ(w.lines(), std::vector<std::string>{"Must define rotor geometry first"});
 }
@@ -397,8 +397,8 @@ TEST(Inte, WithoutRotorAsksNothing) {
 // ---- NACE ----
 
 // A defined rotor (tip 2 m, hub ratio 0.1, 30 stations) ready for NACE.
-struct NacelleRun : Session {
-  explicit NacelleRun(const std::string &file, const std::string &text) : Session(file + "\n") {
+struct NacelleRun : ArbiSession {
+  explicit NacelleRun(const std::string &file, const std::string &text) : ArbiSession(file + "\n") {
     dir.writeFile("body.dat", text);
     s.tipRadius = 2.0f;
     s.hubRadiusRatio = 0.1f;
@@ -585,7 +585,7 @@ TEST_P(NacelleFewPairs, GiveZeroVelocitiesButSetTheBody) {
 INSTANTIATE_TEST_SUITE_P(Cases, NacelleFewPairs, ::testing::Values("0 0.2\n", "0 0.2\n0.5 0.1\n"));
 
 TEST(Nacelle, WithoutRotorAsksNothingAndChangesNothing) {
-  Session w("body.dat\n");
+  ArbiSession w("body.dat\n");
   w.s.nacelleAxialVel(3) = 0.5f;
   NACE(w.ctx());
   EXPECT_EQ(w.lines(), std::vector<std::string>{"Must define rotor geometry first"});

@@ -32,11 +32,11 @@ std::string jmap(const std::string &jr, const std::string &cr, const std::string
   return "JMAP\n" + jr + "\n" + cr + "\n" + file + "\n";
 }
 
-struct Session {
+struct JmapSession {
   ScratchDir dir;
   ProgramRun run;
   std::vector<std::string> lines;
-  explicit Session(const std::string &input)
+  explicit JmapSession(const std::string &input)
       : run(input + "QUIT\n"), lines(splitLines(run.output())) {}
   int count(const std::string &line) const {
     int n = 0;
@@ -64,7 +64,7 @@ std::vector<Point> points(const std::vector<std::string> &lines) {
 }
 
 TEST(Jmap, PromptsAndTipSpeedParameters) {
-  Session s(propellerAt016() + jmap("0.4\n0.6\n0.1", "0.02\n0.04\n0.01", "map.dmp"));
+  JmapSession s(propellerAt016() + jmap("0.4\n0.6\n0.1", "0.02\n0.04\n0.01", "map.dmp"));
   const std::string out = s.run.output();
   for (const char *prompt :
        {"Enter smallest J (advance ratio * pi) ", "Enter  largest J (advance ratio * pi) ",
@@ -87,7 +87,7 @@ TEST(Jmap, PromptsAndTipSpeedParameters) {
 }
 
 TEST(Jmap, PrintedPointsEqualTheDumpFile) {
-  Session s(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp"));
+  JmapSession s(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp"));
   const std::vector<Point> pts = points(s.lines);
   ASSERT_GE(pts.size(), 8u);
   const auto d = readMapDump("map.dmp");
@@ -129,7 +129,7 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
 TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {
   // 0 to 10 by 0.1 is 101 values; at this tip Mach number (0.918) every J
   // above 3.25 is skipped, so the cut map stays quick.
-  Session s(propellerAt016() + jmap("0\n10\n0.1", "0.03\n0.03\n0.01", "map.dmp"));
+  JmapSession s(propellerAt016() + jmap("0\n10\n0.1", "0.03\n0.03\n0.01", "map.dmp"));
   EXPECT_EQ(s.count("Array overflow."), 1);
   EXPECT_EQ(s.count("Number of J`s set to 71"), 1);
   const auto d = readMapDump("map.dmp");
@@ -148,7 +148,7 @@ TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {
 }
 
 TEST(Jmap, TooManyCpValuesAreCutToSixtyOne) {
-  Session s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0\n10\n0.1", "map.dmp"));
+  JmapSession s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0\n10\n0.1", "map.dmp"));
   EXPECT_EQ(s.count("Array overflow."), 1);
   EXPECT_EQ(s.count("Number of Cp`s set to 61"), 1);
   const auto d = readMapDump("map.dmp");
@@ -161,8 +161,9 @@ TEST(Jmap, TheBladeAndAnOperSolveAreUnchangedByAMap) {
   // The same OPER solve before and after a map (the map leaves the flight
   // speed of its last J, so the speed is set back first).
   const std::string solve = "OPER\nVELO\n50\nADVA\n0.16\n\n";
-  Session before(propellerAt016() + solve);
-  Session after(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp") + solve);
+  JmapSession before(propellerAt016() + solve);
+  JmapSession after(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp") +
+                    solve);
   const RotorState &a = before.run.s();
   const RotorState &b = after.run.s();
   for (int i = 1; i <= a.stationCount; ++i) {
@@ -187,8 +188,8 @@ TEST(Jmap, TheBladeAndAnOperSolveAreUnchangedByAMap) {
 }
 
 TEST(Jmap, ADumpFileThatCannotBeCreatedIsNamedAndTheProgramGoesOn) {
-  Session s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0.03\n0.03\n0.01", "no_dir/map.dmp") +
-            "JMAP\n/\n/\n/\n/\n/\n/\nagain.dmp\n");
+  JmapSession s(propellerAt016() + jmap("0.5\n0.5\n0.1", "0.03\n0.03\n0.01", "no_dir/map.dmp") +
+                "JMAP\n/\n/\n/\n/\n/\n/\nagain.dmp\n");
   EXPECT_EQ(s.count("Dump file no_dir/map.dmp could not be written.  The map is not saved"), 1);
   EXPECT_EQ(points(s.lines).size(), 2u);  // the map was printed, and printed again
   // The second map took the ranges kept from the first.
@@ -200,7 +201,7 @@ TEST(Jmap, ADumpFileThatCannotBeCreatedIsNamedAndTheProgramGoesOn) {
 }
 
 TEST(Jmap, RefusesWithoutARotor) {
-  Session none("JMAP\n");
+  JmapSession none("JMAP\n");
   EXPECT_EQ(none.count("Must define rotor geometry first"), 1);
   EXPECT_EQ(none.run.output().find("Enter smallest J"), std::string::npos);
   EXPECT_TRUE(none.ended());

@@ -36,8 +36,8 @@ std::string noiseSession(const std::string &answers) {
 }
 
 // Rows of the level table that follows the title at `from`: (n, text of the level).
-std::vector<std::pair<int, std::string>> tableRows(const std::vector<std::string> &lines,
-                                                   size_t from) {
+std::vector<std::pair<int, std::string>> harmonicRows(const std::vector<std::string> &lines,
+                                                      size_t from) {
   std::vector<std::pair<int, std::string>> rows;
   const std::regex row(R"(^ {0,2}(\d{1,3})(.*)$)");
   for (size_t i = from + 3; i < lines.size() && rows.size() < NOISE_HARMONICS; ++i) {
@@ -83,7 +83,7 @@ TEST(NoisCommand, ExampleSessionShowsPictureAsksAndPrintsTheComputedLevels) {
   EXPECT_EQ(lines[t - 1], "");
   EXPECT_EQ(lines[t + 1], "");
   EXPECT_EQ(lines[t + 2], "  n      dB");
-  const auto rows = tableRows(lines, t);
+  const auto rows = harmonicRows(lines, t);
   ASSERT_EQ(rows.size(), static_cast<size_t>(NOISE_HARMONICS));
 
   // The printed levels are those of the signature computed from the final
@@ -119,7 +119,7 @@ TEST(NoisCommand, SlashKeepsObserverAndThicknessOfTheLastNois) {
   const size_t t1 = titleAt(lines);
   const size_t t2 = titleAt(lines, t1 + 1);
   ASSERT_LT(t2, lines.size());
-  EXPECT_EQ(tableRows(lines, t1), tableRows(lines, t2));
+  EXPECT_EQ(harmonicRows(lines, t1), harmonicRows(lines, t2));
   const KeptValues &kept = run.h.ctx->kept;
   EXPECT_EQ(kept.noiseX, 1.5f);
   EXPECT_EQ(kept.noiseY, -2.0f);
@@ -252,7 +252,7 @@ TEST(NoisCommand, SpectrumBarsStandForThePositiveLevels) {
   const auto m = testing::moves(bars);
   // Each bar: a move to its foot and three drawn sides.
   const auto lines = splitLines(run.output());
-  const auto rows = tableRows(lines, titleAt(lines));
+  const auto rows = harmonicRows(lines, titleAt(lines));
   int positive = 0;
   for (const auto &row : rows) positive += std::stof(row.second) > 0.0f ? 1 : 0;
   ASSERT_GT(positive, 0);

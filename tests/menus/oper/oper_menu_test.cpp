@@ -33,10 +33,10 @@ std::string propeller() { return exampleText("propeller.arbi"); }
 
 // A session: the example propeller (unless `rotor` is false), `before` at
 // the top level, then OPER with `commands`, back to the top level and QUIT.
-struct Session : testing::PrintedLines {
+struct OperSession : testing::PrintedLines {
   ScratchDir dir;
   ProgramRun run;
-  Session(const std::string &commands, bool rotor = true, const std::string &before = "")
+  OperSession(const std::string &commands, bool rotor = true, const std::string &before = "")
       : run((rotor ? propeller() : std::string()) + before + "OPER\n" + commands + "\n\nQUIT\n") {
     lines = splitLines(run.output());
   }
@@ -61,7 +61,7 @@ const std::string kRule(72, '=');
 // ---- Menu text and the command loop ----
 
 TEST(OperMenu, QuestionMarkListsTheCommands) {
-  Session t("?", false);
+  OperSession t("?", false);
   const std::vector<std::string> want = {
       "",
       "  <cr>  Return to TOP LEVEL",
@@ -97,7 +97,7 @@ TEST(OperMenu, QuestionMarkListsTheCommands) {
 }
 
 TEST(OperMenu, UnknownWordsAreReportedAndCaseMatters) {
-  Session t("XYZ\nadva\n?\n", false);
+  OperSession t("XYZ\nadva\n?\n", false);
   EXPECT_TRUE(t.has("XYZ  command not recognized.  Type a \"?\" for list"));
   EXPECT_TRUE(t.has("adva command not recognized.  Type a \"?\" for list"));
   EXPECT_TRUE(t.ended());
@@ -106,7 +106,7 @@ TEST(OperMenu, UnknownWordsAreReportedAndCaseMatters) {
 }
 
 TEST(OperMenu, OnlyTheFirstFourLettersCount) {
-  Session t("ADVANCE\n0.2");
+  OperSession t("ADVANCE\n0.2");
   EXPECT_DOUBLE_EQ(t.value("adv. ratio:", 10), 0.2);
 }
 
@@ -138,7 +138,7 @@ class OperToggle : public ::testing::TestWithParam<ToggleCase> {};
 
 TEST_P(OperToggle, PrintsTheNewSettingEachTime) {
   const ToggleCase &c = GetParam();
-  Session t(std::string(c.word) + "\n" + c.word + "\n" + c.word, false);
+  OperSession t(std::string(c.word) + "\n" + c.word + "\n" + c.word, false);
   const int a = t.find(c.first);
   const int b = t.find(c.second);
   ASSERT_GE(a, 0);
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"HARD", "Hardcopy output enabled", "Hardcopy output disabled"}));
 
 TEST(OperMenu, TogglesChangeTheState) {
-  Session t("FORM\nWAKE\nTERS\nHARD", false);
+  OperSession t("FORM\nWAKE\nTERS\nHARD", false);
   EXPECT_TRUE(t.s().gradedMomentum);
   EXPECT_FALSE(t.s().freeWake);
   EXPECT_TRUE(t.s().terseOutput);
@@ -163,7 +163,7 @@ TEST(OperMenu, TogglesChangeTheState) {
 }
 
 TEST(OperMenu, NameXpaxAndSize) {
-  Session t("NAME\nTest prop A\nXPAX\n0.25\nSIZE\n5.5", false);
+  OperSession t("NAME\nTest prop A\nXPAX\n0.25\nSIZE\n5.5", false);
   EXPECT_EQ(t.s().caseName.trimmed(), "Test prop A");
   EXPECT_FLOAT_EQ(t.s().pitchAxis, 0.25f);
   EXPECT_FLOAT_EQ(t.s().plotSize, 5.5f);
@@ -176,7 +176,7 @@ TEST(OperMenu, NameXpaxAndSize) {
 // ---- Flight condition ----
 
 TEST(OperMenu, VeloSetsTheSpeedAndMarksTheSolutionStale) {
-  Session t("ADVA\n0.2\nVELO\n40\nDISP");
+  OperSession t("ADVA\n0.2\nVELO\n40\nDISP");
   EXPECT_FLOAT_EQ(t.s().flightSpeed, 40.0f);
   EXPECT_FALSE(t.s().converged);
   // The old solution is shown again, marked, with the new speed.
@@ -185,15 +185,15 @@ TEST(OperMenu, VeloSetsTheSpeedAndMarksTheSolutionStale) {
 }
 
 TEST(OperMenu, VeloRefusesSpeedsThatAreNotPositive) {
-  Session t("VELO\n0\nVELO\n-5\nVELO\nfast\n45");
+  OperSession t("VELO\n0\nVELO\n-5\nVELO\nfast\n45");
   EXPECT_EQ(t.count("Flight speed must be positive"), 2);
   EXPECT_EQ(t.count("flight speed (m/s)  r> "), 4);  // the letters are asked again
   EXPECT_FLOAT_EQ(t.s().flightSpeed, 45.0f);
 }
 
 TEST(OperMenu, AnglAddsToEveryBladeAngle) {
-  Session plain("");
-  Session t("ANGL\n2.5");
+  OperSession plain("");
+  OperSession t("ANGL\n2.5");
   const RotorState &a = plain.s();
   const RotorState &b = t.s();
   const float d = 2.5f * dravik::kPi / 180.0f;
@@ -207,7 +207,7 @@ TEST(OperMenu, AnglAddsToEveryBladeAngle) {
 // ---- Prescribed advance ratio and rpm (need the operating-point driver) ----
 
 TEST(OperMenu, AdvaSolvesAndShowsEachAdvanceRatio) {
-  Session t("ADVA\n0.15\nADVA\n0.2\nADVA\n0.25");
+  OperSession t("ADVA\n0.15\nADVA\n0.2\nADVA\n0.25");
   ASSERT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 3);
   const double lam[3] = {0.15, 0.2, 0.25};
   for (int k = 0; k < 3; ++k) {
@@ -224,20 +224,20 @@ TEST(OperMenu, AdvaSolvesAndShowsEachAdvanceRatio) {
 }
 
 TEST(OperMenu, FormulationSwitchShowsInTheNextTitle) {
-  Session t("FORM\nADVA\n0.2");
+  OperSession t("FORM\nADVA\n0.2");
   EXPECT_EQ(t.find("Free Tip Potential Formulation Solution:"), -1);
   EXPECT_GE(t.find("Free Tip Graded Mom. Formulation Solution:"), 0);
 }
 
 TEST(OperMenu, TerseReportEndsAtTheCoefficientLine) {
-  Session t("TERS\nADVA\n0.2");
+  OperSession t("TERS\nADVA\n0.2");
   const int k = t.find("Ct:");
   ASSERT_GT(k, 0);
   EXPECT_EQ(t.lines[static_cast<size_t>(k) + 1], ".OPER  c> ");
 }
 
 TEST(OperMenu, AdvaRefusesNonPositiveValuesAndAsksAgainAfterLetters) {
-  Session t("ADVA\n0\nADVA\n-0.2\nADVA\nabc\n0.2");
+  OperSession t("ADVA\n0\nADVA\n-0.2\nADVA\nabc\n0.2");
   EXPECT_EQ(t.count("Advance ratio must be positive"), 2);
   EXPECT_EQ(t.count("advance ratio       r> "), 4);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1);
@@ -245,26 +245,26 @@ TEST(OperMenu, AdvaRefusesNonPositiveValuesAndAsksAgainAfterLetters) {
 }
 
 TEST(OperMenu, RpmSetsTheAdvanceRatio) {
-  Session t("RPM\n2000");
+  OperSession t("RPM\n2000");
   EXPECT_NEAR(t.value("rpm       :", 10), 2000.0, 0.006);
   EXPECT_NEAR(t.value("adv. ratio:", 10), kSpeed / (kRadius * kPi * 2000.0 / 30.0), 0.00006);
 }
 
 TEST(OperMenu, RpmSlashWithoutAnyRpmIsRefused) {
-  Session t("RPM\n/");
+  OperSession t("RPM\n/");
   EXPECT_TRUE(t.has("rpm must be positive"));
   EXPECT_EQ(t.find("Free Tip"), -1);
 }
 
 TEST(OperMenu, RpmSlashReusesTheRpmOfTheLastAdva) {
-  Session t("ADVA\n0.2\nVELO\n40\nRPM\n/");
+  OperSession t("ADVA\n0.2\nVELO\n40\nRPM\n/");
   const double rpm = kSpeed / (kRadius * 0.2) * 30.0 / kPi;
   EXPECT_NEAR(t.value("rpm       :", 10, 1), rpm, 0.006);
   EXPECT_NEAR(t.s().advanceRatio, 40.0 / (kRadius * kPi * rpm / 30.0), 2e-6);
 }
 
 TEST(OperMenu, RpmSlashReusesTheRpmTypedForADifferentRpm) {
-  Session t("ADVA\n0.2\nTHRU\n400\nD\n2400\nVELO\n40\nRPM\n/");
+  OperSession t("ADVA\n0.2\nTHRU\n400\nD\n2400\nVELO\n40\nRPM\n/");
   EXPECT_NEAR(t.value("rpm       :", 10, 2), 2400.0, 0.006);
   EXPECT_NEAR(t.s().advanceRatio, 40.0 / (kRadius * kPi * 2400.0 / 30.0), 2e-6);
 }
@@ -286,7 +286,7 @@ TEST_P(OperLoadCommand, ReportMeetsThePrescribedValue) {
   const LoadCase &c = GetParam();
   std::ostringstream cmd;
   cmd << "ADVA\n0.2\n" << c.word << "\n" << c.value << "\n" << c.answer;
-  Session t(cmd.str());
+  OperSession t(cmd.str());
   ASSERT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2) << t.run.output();
   // Four significant digits of the prescribed value.
   const double got = t.value(c.label, c.width, 1);
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperLoadCommand,
 TEST(OperMenu, SlashAtTheLoadPromptHoldsTheValueShown) {
   // After VELO the stale solution is shown at the new speed; a slash at the
   // thrust prompt prescribes the thrust that display shows.
-  Session t("ADVA\n0.2\nVELO\n45\nDISP\nTHRU\n/\nP");
+  OperSession t("ADVA\n0.2\nVELO\n45\nDISP\nTHRU\n/\nP");
   EXPECT_TRUE(t.has(std::string(18, ' ') + "********** NOT CONVERGED **********"));
   const double shown = t.value("thrust(N)  :", 10, 1);
   EXPECT_NEAR(t.value("thrust(N)  :", 10, 2), shown, 0.011);
@@ -333,8 +333,8 @@ TEST(OperMenu, SlashAtTheLoadPromptHoldsTheValueShown) {
 }
 
 TEST(OperMenu, ThrustBladeAngleLineIsTheTipAngleChange) {
-  Session before("ADVA\n0.2");
-  Session t("ADVA\n0.2\nTHRU\n500\nR");
+  OperSession before("ADVA\n0.2");
+  OperSession t("ADVA\n0.2\nTHRU\n500\nR");
   const int n = t.s().stationCount;
   const double change = (t.s().bladeAngle(n) - before.s().bladeAngle(n)) * 180.0 / kPi;
   const int k = t.find("Blade angle changed");
@@ -347,7 +347,7 @@ TEST(OperMenu, ThrustBladeAngleLineIsTheTipAngleChange) {
 }
 
 TEST(OperMenu, PowerBladeAngleLineIsTheSolvedChange) {
-  Session t("ADVA\n0.2\nPOWE\n25000\nR");
+  OperSession t("ADVA\n0.2\nPOWE\n25000\nR");
   char want[64];
   std::snprintf(want, sizeof want, "Blade angle changed%7.3f degrees",
                 t.s().bladeAngleChange * 180.0 / kPi);
@@ -355,20 +355,20 @@ TEST(OperMenu, PowerBladeAngleLineIsTheSolvedChange) {
 }
 
 TEST(OperMenu, OtherAnswersToThePitchQuestionAreAskedAgain) {
-  Session t("ADVA\n0.2\nTHRU\n400\nX\np\nPP\n\nP");
+  OperSession t("ADVA\n0.2\nTHRU\n400\nX\np\nPP\n\nP");
   EXPECT_EQ(t.count("fix pitch / fix rpm / fix different rpm ( P/R/D )?  c> "), 5);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
   EXPECT_NEAR(t.value("thrust(N)  :", 10, 1), 400.0, 0.2);
 }
 
 TEST(OperMenu, LettersAtTheLoadPromptAreAskedAgain) {
-  Session t("ADVA\n0.2\nPOWE\nlots\n20000\nP");
+  OperSession t("ADVA\n0.2\nPOWE\nlots\n20000\nP");
   EXPECT_EQ(t.count("Power (W)           r> "), 2);
   EXPECT_NEAR(t.value("power(W)  :", 10, 1), 20000.0, 10.0);
 }
 
 TEST(OperMenu, DifferentRpmRefusesNonPositiveRpm) {
-  Session t("ADVA\n0.2\nTHRU\n400\nD\n0\n-100\n2000");
+  OperSession t("ADVA\n0.2\nTHRU\n400\nD\n0\n-100\n2000");
   EXPECT_EQ(t.count("rpm must be positive"), 2);
   EXPECT_NEAR(t.value("rpm       :", 10, 1), 2000.0, 0.006);
 }
@@ -389,7 +389,7 @@ class UnreachableLoad : public ::testing::TestWithParam<UnreachableCase> {};
 
 TEST_P(UnreachableLoad, FixedPitchKeepsTheAdvanceRatio) {
   const UnreachableCase &c = GetParam();
-  Session t(std::string("ADVA\n0.16\n") + c.word + "\n" + c.value + "\nP\nADDC\nTHRU\n/\nP");
+  OperSession t(std::string("ADVA\n0.16\n") + c.word + "\n" + c.value + "\nP\nADDC\nTHRU\n/\nP");
   ASSERT_TRUE(t.has(c.failure)) << t.run.output();
   EXPECT_TRUE(t.has("Advance ratio restored"));
   // Both "Current rpm" lines show the rpm of advance ratio 0.16.
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
 class NoRotor : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(NoRotor, SaysSoAndReturnsToTheMenu) {
-  Session t(std::string(GetParam()) + "\nTERS", false);
+  OperSession t(std::string(GetParam()) + "\nTERS", false);
   EXPECT_EQ(t.count("Must define rotor geometry first"), 1);
   EXPECT_EQ(t.find(kRule), -1);  // no report
   EXPECT_FALSE(t.dir.exists("out.txt"));
@@ -441,7 +441,7 @@ struct FluidCase {
 class UnusableFluid : public ::testing::TestWithParam<FluidCase> {};
 
 TEST_P(UnusableFluid, IsRefusedWhereItIsTyped) {
-  Session t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\nADVA\n0.2\nTERS");
+  OperSession t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\nADVA\n0.2\nTERS");
   EXPECT_EQ(t.count(GetParam().message), 1);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
   EXPECT_TRUE(t.s().terseOutput);  // the next word was a command
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FluidCase{"VISC\n0\n1.8e-5", "Fluid viscosity must be positive"}));
 
 TEST(OperMenu, NoSolutionYetForDispWritAndTheDistributionPlot) {
-  Session t("DISP\nWRIT\nPLOT\n2");
+  OperSession t("DISP\nWRIT\nPLOT\n2");
   EXPECT_EQ(t.count("No operating point calculated yet"), 3);
   EXPECT_EQ(t.find(kRule), -1);
   EXPECT_FALSE(t.dir.exists("out.txt"));
@@ -466,7 +466,7 @@ TEST(OperMenu, NoSolutionYetForDispWritAndTheDistributionPlot) {
 // ---- Display and report file ----
 
 TEST(OperMenu, DispRepeatsTheLastReport) {
-  Session t("ADVA\n0.2\nDISP");
+  OperSession t("ADVA\n0.2\nDISP");
   const int a = t.find("thrust(N)  :", 0);
   const int b = t.find("thrust(N)  :", 1);
   ASSERT_GT(b, a);
@@ -475,7 +475,7 @@ TEST(OperMenu, DispRepeatsTheLastReport) {
 }
 
 TEST(OperMenu, WritWritesTheReportWithEveryStation) {
-  Session t("ADVA\n0.2\nWRIT\nout.txt");
+  OperSession t("ADVA\n0.2\nWRIT\nout.txt");
   EXPECT_TRUE(t.has("New disk file created."));
   ASSERT_TRUE(t.dir.exists("out.txt"));
   const auto file = splitLines(t.dir.readFile("out.txt"));
@@ -502,14 +502,14 @@ TEST(OperMenu, WritWritesTheReportWithEveryStation) {
 }
 
 TEST(OperMenu, WritSaysSoWhenTheFileCannotBeWritten) {
-  Session t("ADVA\n0.2\nWRIT\n/dev/full");
+  OperSession t("ADVA\n0.2\nWRIT\n/dev/full");
   EXPECT_TRUE(t.has("Error writing file /dev/full"));
 }
 
 // ---- Case accumulator ----
 
 TEST(OperMenu, AddcStoresTheOperatingPointAndCaseListShowsIt) {
-  Session t("ADVA\n0.2\nADDC\nVELO\n40\nADVA\n0.15\nADDC\nCASE\n0");
+  OperSession t("ADVA\n0.2\nADDC\nVELO\n40\nADVA\n0.15\nADDC\nCASE\n0");
   ASSERT_EQ(t.s().caseCount, 2);
   const int n = t.s().stationCount;
   EXPECT_FLOAT_EQ(t.s().caseAdvRatio(1), 0.2f);
@@ -529,7 +529,7 @@ TEST(OperMenu, AddcStoresTheOperatingPointAndCaseListShowsIt) {
 }
 
 TEST(OperMenu, AddcAsksForAnAltitudeWhenTheFluidWasSetByHand) {
-  Session t("ADDC\n3", true, "DENS\n1.1\n");
+  OperSession t("ADDC\n3", true, "DENS\n1.1\n");
   EXPECT_EQ(t.count("Enter altitude (km) for this case  r> "), 1);
   EXPECT_FLOAT_EQ(t.s().caseAltitude(1), 3.0f);
   EXPECT_FLOAT_EQ(t.s().altitudeKm, 3.0f);  // kept as the current altitude too
@@ -540,14 +540,14 @@ TEST(OperMenu, AddcOnAFullListSaysSoAndKeepsTheList) {
   std::string cmds;
   for (int k = 0; k < 50; ++k) cmds += "ADDC\n";
   cmds += "VELO\n40\nADDC";
-  Session t(cmds);
+  OperSession t(cmds);
   EXPECT_EQ(t.s().caseCount, 50);
   EXPECT_EQ(t.count("Case arrays too small.  Increase ICASX."), 1);
   EXPECT_FLOAT_EQ(t.s().caseSpeed(50), 50.0f);
 }
 
 TEST(OperMenu, CaseWithNoCasesSaysSo) {
-  Session t("ADVA\n0.2\nADDC\nCLRC\nCASE");
+  OperSession t("ADVA\n0.2\nADDC\nCLRC\nCASE");
   EXPECT_EQ(t.s().caseCount, 0);
   const int k = t.find("No cases saved");
   ASSERT_GT(k, 0);
@@ -555,15 +555,15 @@ TEST(OperMenu, CaseWithNoCasesSaysSo) {
 }
 
 TEST(OperMenu, CaseNumberOutOfRangeListsAgain) {
-  Session t("ADVA\n0.2\nADDC\nCASE\n7\n2\n0");
+  OperSession t("ADVA\n0.2\nADDC\nCASE\n7\n2\n0");
   EXPECT_EQ(t.count("Select case number (0 to cancel)  i> "), 3);
   EXPECT_EQ(t.count("  n    V/wR     Btip      V       h "), 3);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1);  // cancelled
 }
 
 TEST(OperMenu, CaseRestoresFlightConditionFluidAndTipAngle) {
-  Session before("ADVA\n0.2");
-  Session t("ADVA\n0.2\nADDC\nANGL\n3\nADVA\n0.15\nVELO\n40\nCASE\n1", true, "ATMO\n2\n");
+  OperSession before("ADVA\n0.2");
+  OperSession t("ADVA\n0.2\nADDC\nANGL\n3\nADVA\n0.15\nVELO\n40\nCASE\n1", true, "ATMO\n2\n");
   const RotorState &a = before.s();
   const RotorState &b = t.s();
   const int n = b.stationCount;
@@ -583,7 +583,7 @@ TEST(OperMenu, CaseRestoresFlightConditionFluidAndTipAngle) {
 // ---- Plot menu ----
 
 TEST(OperMenu, PlotChoiceOutOfRangeIsAskedAgainAndZeroCancels) {
-  Session t("SIZE\n5\nPLOT\n7\n-1\nabc\n0");
+  OperSession t("SIZE\n5\nPLOT\n7\n-1\nabc\n0");
   EXPECT_EQ(t.count("select plot number  i> "), 4);
   EXPECT_TRUE(t.has(" 1   Geometry"));
   EXPECT_FALSE(t.s().plotOpen);
@@ -591,7 +591,7 @@ TEST(OperMenu, PlotChoiceOutOfRangeIsAskedAgainAndZeroCancels) {
 }
 
 TEST(OperMenu, FirstPlotSetsThePlotSizeLaterSizesStay) {
-  Session t("SIZE\n5\nPLOT\n4\nSIZE\n3\nPLOT\n4");
+  OperSession t("SIZE\n5\nPLOT\n4\nSIZE\n3\nPLOT\n4");
   EXPECT_EQ(t.count("No slipstream profiles present"), 2);
   EXPECT_TRUE(t.s().plotOpen);
   EXPECT_FLOAT_EQ(t.s().plotSize, 3.0f);
@@ -599,7 +599,7 @@ TEST(OperMenu, FirstPlotSetsThePlotSizeLaterSizesStay) {
 }
 
 TEST(OperMenu, PlotMenuText) {
-  Session t("PLOT\n0");
+  OperSession t("PLOT\n0");
   const int k = t.find(" 0   CANCEL");
   ASSERT_GT(k, 0);
   const std::vector<std::string> want = {"",
@@ -615,13 +615,13 @@ TEST(OperMenu, PlotMenuText) {
 }
 
 TEST(OperMenu, DistributionPlotOfAllCasesReplaysThem) {
-  Session t("ADVA\n0.2\nADDC\nADVA\n0.15\nADDC\nADVA\n0.25\nPLOT\n2\ny");
+  OperSession t("ADVA\n0.2\nADDC\nADVA\n0.15\nADDC\nADVA\n0.25\nPLOT\n2\ny");
   EXPECT_EQ(t.count("Plot all accumulated cases ?y/n> "), 1);
   EXPECT_FLOAT_EQ(t.s().advanceRatio, 0.15f);  // left at the last case
 }
 
 TEST(OperMenu, DistributionPlotOfTheCurrentSolution) {
-  Session t("ADVA\n0.2\nADDC\nPLOT\n2\nn");
+  OperSession t("ADVA\n0.2\nADDC\nPLOT\n2\nn");
   EXPECT_FLOAT_EQ(t.s().advanceRatio, 0.2f);
   EXPECT_NEAR(t.s().wakePitchFactor, t.s().pitchSumNum / t.s().pitchSumDen, 1e-6);
 }

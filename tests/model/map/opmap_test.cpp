@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Keeps every message as its format and the first value (the J index of a
 // point line).
-struct RecordingSink : MessageSink {
+struct MapRecordingSink : MessageSink {
   std::vector<std::string> formats;
   void message(std::string_view format, std::initializer_list<MessageValue> = {}) override {
     formats.emplace_back(format);
@@ -137,7 +137,7 @@ TEST_P(MapPointRules, RecordsUpToTheFirstBadPointAfterAGoodOne) {
   TestRotor r;
   const int nc = static_cast<int>(c.points.size());
   ScriptedSolver solver{r.s, {c.points}};
-  RecordingSink sink;
+  MapRecordingSink sink;
   MapField f;
   ASSERT_EQ(JMAPSWEEP(r.s, grid(1, nc), f, sink, solver), MapStatus::Done);
   EXPECT_EQ(f.firstIndex(1), c.first);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MapSweep, AFailedSolveGivesTheNextCpTheStartingPitchBack) {
   TestRotor r;
   ScriptedSolver solver{r.s, {{{-0.1f, false}, {0.5f}}}};
-  RecordingSink sink;
+  MapRecordingSink sink;
   MapField f;
   JMAPSWEEP(r.s, grid(1, 2), f, sink, solver);
   // Each scripted solve adds 0.01 rad; the failed one is taken back.
@@ -189,7 +189,7 @@ TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
   r.s.flightSpeed = 0.3f * r.s.speedOfSound * r.s.advanceRatio;
   std::vector<Outcome> good{{0.5f}, {0.6f}};
   ScriptedSolver solver{r.s, {good}};
-  RecordingSink sink;
+  MapRecordingSink sink;
   MapField f;
   MapRequest q = grid(3, 2, 9.9f);
   q.dj = 0.1f;  // 9.9 solves, 10.0 and 10.1 are skipped
@@ -211,7 +211,7 @@ TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
 TEST(MapSweep, ANonPositiveJIsSkipped) {
   TestRotor r;
   ScriptedSolver solver{r.s, {{{0.5f}}}};
-  RecordingSink sink;
+  MapRecordingSink sink;
   MapField f;
   MapRequest q = grid(2, 1, 0.0f);
   q.dj = 0.5f;
@@ -225,7 +225,7 @@ TEST(MapSweep, RefusesAConditionWithoutATipSpeed) {
   TestRotor r;
   r.s.advanceRatio = 0.0f;
   ScriptedSolver solver{r.s, {}};
-  RecordingSink sink;
+  MapRecordingSink sink;
   MapField f;
   EXPECT_EQ(JMAPSWEEP(r.s, grid(2, 2), f, sink, solver), MapStatus::NoTipSpeed);
   EXPECT_EQ(solver.calls, 0);
@@ -239,7 +239,7 @@ TEST(MapSweep, RefusesAConditionWithoutATipSpeed) {
 struct RealMap {
   TestRotor r;
   MapField f;
-  RecordingSink sink;
+  MapRecordingSink sink;
   StationArray beta0, betaRef0;
   std::vector<double> cpSolved;  // P / (rho n^3 D^5) of every solved point
   std::vector<double> cpAsked;   // the Cp it was asked for

@@ -20,7 +20,7 @@ using testing::TestRotor;
 
 // Keeps what the computation reports: each formatted message's format and
 // each list-directed record's first text.
-class RecordingSink : public MessageSink {
+class NoiseRecordingSink : public MessageSink {
  public:
   void message(std::string_view format, std::initializer_list<MessageValue> values = {}) override {
     formats.emplace_back(format);
@@ -40,7 +40,7 @@ class RecordingSink : public MessageSink {
 struct Evaluation {
   std::unique_ptr<NoiseSources> work = std::make_unique<NoiseSources>();
   std::unique_ptr<NoiseSignature> out = std::make_unique<NoiseSignature>();
-  RecordingSink sink;
+  NoiseRecordingSink sink;
   const NoiseSignature &operator*() const { return *out; }
   const NoiseSignature *operator->() const { return out.get(); }
 };

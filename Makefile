@@ -8,6 +8,12 @@ WERROR ?= $(if $(CI),ON,OFF)
 # nearly halves its compile time against -O2 -g, and the suite still runs in
 # seconds. `make test TEST_OPT="-O2 -g"` gives a build for the debugger.
 TEST_OPT ?= -O1 -g0
+# The test build uses clang++ where it is installed: on this suite (mostly
+# test-framework macros at -O0) it compiles in about half the time of g++.
+# The sanitizer pass, the Release program and the benchmarks keep the
+# default compiler, so CI runs the whole suite on both. `make test
+# TEST_CXX=g++` builds the suite with g++ (use a fresh build/test).
+TEST_CXX ?= $(shell command -v clang++ 2>/dev/null)
 # The test build also builds and tests the Python module: always in CI, and
 # elsewhere when Debian's pybind11, numpy and pytest are installed.
 PY := /usr/bin/python3
@@ -25,7 +31,7 @@ run: build
 	./build/release/dravik
 
 test:
-	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
+	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) $(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 ifeq ($(PYTHON_MODULE),ON)

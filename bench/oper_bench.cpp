@@ -66,7 +66,7 @@ void BM_Potinfl(benchmark::State &state) {
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio,
           Held::BladeAngle);  // a converged circulation and wake pitch
   for (auto _ : state) {
-    POTINFL(r.ctx);
+    POTINFL(r.s, r.s, r.s, r.s);
     benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
   }
 }
@@ -77,7 +77,7 @@ void BM_PotinflReference(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    potinflReference(r.s);
+    potinflReference(r.s, r.s, r.s, r.s);
     benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
   }
 }

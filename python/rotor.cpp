@@ -285,9 +285,9 @@ void Rotor::setSection(const std::map<std::string, float> &values) {
   if (!(m.reynoldsRef > 0.0f)) refuse("Reference Re number must be positive");
   static_cast<SectionModel &>(s) = m;
   if (values.count("zero_lift_deg")) ctx_->kept.zeroLiftDeg = values.at("zero_lift_deg");
-  copyCmToStations(s);
+  copyCmToStations(s, s);
   s.converged = false;
-  SETSTALL(*ctx_);
+  SETSTALL(s);
 }
 
 std::map<std::string, float> Rotor::section() const {
@@ -300,7 +300,7 @@ std::map<std::string, float> Rotor::section() const {
 
 void Rotor::reflectSection() {
   std::lock_guard<std::mutex> lock(mutex_);
-  dravik::reflectSection(*ctx_);
+  dravik::reflectSection(ctx_->s, ctx_->s, ctx_->s);
 }
 
 namespace {

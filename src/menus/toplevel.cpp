@@ -69,7 +69,7 @@ void readDuctRatio(Context &ctx) {
     READREAL(ctx, "Enter Vdisk/Vslipstream^", r);
     if (!(r > 0.0f)) {
       ctx.con.list({"Vdisk/Vslipstream must be positive"});
-    } else if (s.tipRadius > 0.0f && !farWakeFinite(s, s.nacelleAxialVel, s.wakeBodyRadius, r)) {
+    } else if (s.tipRadius > 0.0f && !farWakeFinite(s, s, s.nacelleAxialVel, s.wakeBodyRadius, r)) {
       // The far-wake stream tubes scale with the ratio, the swirl with its
       // inverse: past single precision either way no wake can be built.
       ctx.con.list({"Vdisk/Vslipstream out of range"});
@@ -98,7 +98,7 @@ void readBodyRadius(Context &ctx) {
     READREAL(ctx, "far wake displacement body radius (m)^", r);
     if (!(r >= 0.0f)) {
       ctx.con.list({"Displacement body radius must not be negative"});
-    } else if (!farWakeFinite(s, s.nacelleAxialVel, r / s.tipRadius, s.ductVelRatio)) {
+    } else if (!farWakeFinite(s, s, s.nacelleAxialVel, r / s.tipRadius, s.ductVelRatio)) {
       ctx.con.list({"Displacement body radius too large"});
     } else {
       ctx.kept.wakeBodyRadiusM = r;
@@ -125,7 +125,7 @@ void regridRotor(Context &ctx, int oldCount) {
   stopOnSplineFailure(ctx, SPLINE(angle.at(1), angleSlope.at(1), t.at(1), oldCount));
   stopOnSplineFailure(ctx, SPLINE(angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount));
   stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
   for (int i = 1; i <= s.stationCount; ++i) {
     const float ti = s.stationAngle(i);
     s.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
@@ -184,7 +184,7 @@ void setBodyRadius(Context &ctx) {
   if (!rotorDefined(ctx)) return;
   readBodyRadius(ctx);
   s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 }
 
 void toggleDuct(Context &ctx) {
@@ -308,8 +308,8 @@ void SETDEFS(Context &ctx, const char *startupFile) {
   s.tipRadiusRatio = 1.0f;
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
   s.slipProfileCount = 0;
-  SETSTALL(ctx);
-  copyCmToStations(s);
+  SETSTALL(s);
+  copyCmToStations(s, s);
   s.caseCount = 0;
 }
 

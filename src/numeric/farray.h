@@ -12,13 +12,12 @@
 #include <cstdlib>
 
 #ifdef DRAVIK_CHECK_BOUNDS
-#define DRAVIK_BOUNDS(cond)                                                  \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "%s:%d: index out of range: %s\n", __FILE__,      \
-                   __LINE__, #cond);                                         \
-      std::abort();                                                          \
-    }                                                                        \
+#define DRAVIK_BOUNDS(cond)                                                               \
+  do {                                                                                    \
+    if (!(cond)) {                                                                        \
+      std::fprintf(stderr, "%s:%d: index out of range: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                                       \
+    }                                                                                     \
   } while (0)
 #else
 #define DRAVIK_BOUNDS(cond) ((void)0)
@@ -73,6 +72,10 @@ struct FArray2 {
   }
   // Start of column j (contiguous over the first index).
   T *column(int j) {
+    DRAVIK_BOUNDS(j >= Lo2 && j <= Hi2);
+    return v + static_cast<std::ptrdiff_t>(j - Lo2) * rows;
+  }
+  const T *column(int j) const {
     DRAVIK_BOUNDS(j >= Lo2 && j <= Hi2);
     return v + static_cast<std::ptrdiff_t>(j - Lo2) * rows;
   }

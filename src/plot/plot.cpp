@@ -147,11 +147,11 @@ void PLOTPOLR(Context &ctx) {
 
   // The section routines see the Mach number as W V / a. With no flight
   // speed yet there is no velocity ratio giving it, so the curves are then
-  // evaluated with the flight speed taken equal to the speed of sound for
-  // the duration of the plot.
-  const float savedSpeed = s.flightSpeed;
-  if (s.flightSpeed == 0.0f) s.flightSpeed = s.speedOfSound;
-  const float w = mach * s.speedOfSound / s.flightSpeed;
+  // evaluated with the flight speed taken equal to the speed of sound.
+  OperatingPoint flight = s;
+  if (flight.flightSpeed == 0.0f) flight.flightSpeed = s.speedOfSound;
+  const float w = mach * s.speedOfSound / flight.flightSpeed;
+  const float mach2 = flightMachSquared(s, flight);
   const float re = s.reynoldsRef;
   const float degPerRad = 180.0f / kPi;
 
@@ -171,10 +171,9 @@ void PLOTPOLR(Context &ctx) {
     const float alpha = alphaDeg(k) / degPerRad;
     float clA, clW, cdA, cdW, cdRe;
     bool stalled;
-    SECTCL(ctx, alpha, w, cl(k), clA, clW, stalled);
-    SECTCD(ctx, alpha, w, re, cd(k), cdA, cdW, cdRe);
+    SECTCL(s, mach2, alpha, w, cl(k), clA, clW, stalled);
+    SECTCD(s, mach2, alpha, w, re, cd(k), cdA, cdW, cdRe);
   }
-  s.flightSpeed = savedSpeed;
 
   // Page layout, in fractions of the frame width.
   const float ch = s.plotCharSize;

@@ -134,7 +134,7 @@ TEST(VelLoad, SplineThroughAStraightLineIsThatLine) {
   s.tipRadius = 1.0f;
   s.flightSpeed = 10.0f;
   float ua = 0.0f, ut = 0.0f;
-  SLIPVEL(load.ctx(), 0.1375f, ua, ut);
+  SLIPVEL(s, s.tipRadius, s.flightSpeed, 0.1375f, ua, ut);
   EXPECT_NEAR(ua, (2.0f + 3.0f * 0.1375f) / 10.0f, 1e-6f);
   EXPECT_NEAR(ut, (1.0f - 0.1375f) / 10.0f, 1e-6f);
 }

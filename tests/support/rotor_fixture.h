@@ -46,7 +46,7 @@ inline void loadTestRotor(Context &ctx, int stations = 30) {
   s.altitudeKm = 0.0f;
   // Section model: the program's start-up values.
   setBuiltInValues(s);
-  SETSTALL(ctx);
+  SETSTALL(ctx.s);
   // Rotor geometry and grid.
   s.bladeCount = 2;
   s.bladeCountReal = 2.0f;
@@ -78,7 +78,7 @@ inline void loadTestRotor(Context &ctx, int stations = 30) {
   s.wakeBodyRadius = kTestHubRatio;
   s.freeWake = true;
   s.gradedMomentum = false;
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 }
 
 // A plausible circulation for the test rotor: the blade-element value

@@ -62,7 +62,7 @@ void enterLift(Context &ctx) {
   READREAL(ctx, "Maximum Cl             ^", s.clMax);
   READREAL(ctx, "Minimum Cl             ^", s.clMin);
   READREAL(ctx, "Cm                     ^", s.cmConst);
-  SETSTALL(ctx);
+  SETSTALL(s);
   // An angle of 3e38 degrees, or a lift slope so small that the stall
   // angles (lift coefficients over the slope) pass single precision, makes
   // no section: the section keeps its previous values.
@@ -72,7 +72,7 @@ void enterLift(Context &ctx) {
     ctx.con.list({"Lift values out of range: section not changed"});
     return;
   }
-  copyCmToStations(s);
+  copyCmToStations(s, s);
   s.converged = false;
 }
 
@@ -91,7 +91,7 @@ void enterDrag(Context &ctx) {
 }
 
 void reflectSectionCommand(Context &ctx) {
-  reflectSection(ctx);
+  reflectSection(ctx.s, ctx.s, ctx.s);
   showSection(ctx, ctx.con);
 }
 

@@ -34,7 +34,7 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
 // station count, geometry and section values were just read.
 void rebuildRotor(Context &ctx) {
   RotorState &s = ctx.s;
-  SETSTALL(ctx);
+  SETSTALL(s);
   s.converged = false;
   s.wakeStationCount = s.stationCount + s.stationCount / 2;
   s.bladeCountReal = static_cast<float>(s.bladeCount);
@@ -45,7 +45,7 @@ void rebuildRotor(Context &ctx) {
     s.inducedTan(i) = 0.0f;
   }
   stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void ARBI(Context &ctx) {
   s.hubRadiusRatio = ctx.kept.arbiHubRadius / s.tipRadius;
   s.wakeBodyRadius = s.hubRadiusRatio;  // displacement body starts as the hub
   stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 
   ArbiTable tab;
   int n = 0;
@@ -269,14 +269,14 @@ void NACE(Context &ctx) {
   }
   // A reference area that overflows the body radius, or a body whose far
   // wake overflows, is refused the same way.
-  if (!farWakeFinite(s, u, r.bodyRadius, s.ductVelRatio)) {
+  if (!farWakeFinite(s, s, u, r.bodyRadius, s.ductVelRatio)) {
     ctx.con.list({"Nacelle reference area out of range: far wake not finite"});
     ctx.con.list({"Nacelle data not used: previous values kept"});
     return;
   }
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = u(i);
   s.wakeBodyRadius = r.bodyRadius;
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 
   FmtList out{s.wakeBodyRadius};
   const int stride = s.consoleStationStride > 0 ? s.consoleStationStride : 1;

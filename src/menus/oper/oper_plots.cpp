@@ -36,7 +36,7 @@ void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
   for (int i = 1; i <= s.stationCount; ++i) {
     cl(i) = s.sectionCl(i);
     circ(i) = s.gam(i) * circScale;
-    eff(i) = wakeInducedEfficiency(ctx, i) * s.profileEfficiency(i);
+    eff(i) = wakeInducedEfficiency(s, s, s, s, i) * s.profileEfficiency(i);
   }
 }
 

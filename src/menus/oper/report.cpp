@@ -25,7 +25,7 @@ int32_t reynoldsThousands(float re) {
 
 ReportStation reportStation(const Context &ctx, int i) {
   const RotorState &s = ctx.s;
-  return {sectionMach(s, i), wakeInducedEfficiency(ctx, i)};
+  return {sectionMach(s, i), wakeInducedEfficiency(s, s, s, s, i)};
 }
 
 namespace {

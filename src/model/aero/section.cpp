@@ -23,11 +23,10 @@ struct Compressibility {
   float d = 0.0f, dW = 0.0f;    // width of the stall rounding band
 };
 
-Compressibility compressibility(const RotorState &s, float w) {
+Compressibility compressibility(const SectionModel &s, float flightMach2, float w) {
   Compressibility c;
-  const float vRatio2 = (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
-  float m2 = w * w * vRatio2;
-  float m2W = 2.0f * w * vRatio2;
+  float m2 = w * w * flightMach2;
+  float m2W = 2.0f * w * flightMach2;
   if (m2 >= 0.81f) {  // local Mach number capped at 0.9
     m2 = 0.81f;
     m2W = 0.0f;
@@ -53,7 +52,7 @@ Compressibility compressibility(const RotorState &s, float w) {
 }
 
 // Lift curve for given compressibility terms.
-void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float &cl,
+void liftCurve(const SectionModel &s, const Compressibility &c, float alpha, float &cl,
                float &clAlpha, float &clW, bool &stalled) {
   const float sd = s.clStallDelta;
   if (alpha < c.a1) {
@@ -92,8 +91,11 @@ void liftCurve(const RotorState &s, const Compressibility &c, float alpha, float
 
 }  // namespace
 
-void SETSTALL(ModelRun &ctx) {
-  RotorState &s = ctx.s;
+float flightMachSquared(const Fluid &fluid, const OperatingPoint &op) {
+  return (op.flightSpeed * op.flightSpeed) / (fluid.speedOfSound * fluid.speedOfSound);
+}
+
+void SETSTALL(SectionModel &s) {
   s.alphaStallWidth = 2.0f * s.clStallDelta / s.liftSlope;
   s.alphaClMinLo = s.clMin / s.liftSlope + s.alphaZeroLift - s.alphaStallWidth / 2.0f;
   s.alphaClMinHi = s.clMin / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
@@ -101,15 +103,14 @@ void SETSTALL(ModelRun &ctx) {
   s.alphaClMaxHi = s.clMax / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
 }
 
-void SECTCL(ModelRun &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
-            bool &stalled) {
-  const Compressibility c = compressibility(ctx.s, w);
-  liftCurve(ctx.s, c, alpha, cl, clAlpha, clW, stalled);
+void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w, float &cl,
+            float &clAlpha, float &clW, bool &stalled) {
+  const Compressibility c = compressibility(section, flightMach2, w);
+  liftCurve(section, c, alpha, cl, clAlpha, clW, stalled);
 }
 
-void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
-            bool &stalled) {
-  const RotorState &s = ctx.s;
+void ALFUNC(const SectionModel &s, float flightMach2, float cl, float w, float &alpha,
+            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
   stalled = false;
   alphaCl = 0.0f;
   alphaW = 0.0f;
@@ -118,7 +119,7 @@ void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, floa
     alphaCl = 999.0f;
     alphaW = 0.0f;
     stalled = true;
-    ctx.sink.list({"ALFUNC: CLmax exceeded"});
+    sink.list({"ALFUNC: CLmax exceeded"});
     return;
   }
   if (cl <= s.clMin) {
@@ -126,7 +127,7 @@ void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, floa
     alphaCl = 999.0f;
     alphaW = 0.0f;
     stalled = true;
-    ctx.sink.list({"ALFUNC: CLmin exceeded"});
+    sink.list({"ALFUNC: CLmin exceeded"});
     return;
   }
 
@@ -134,12 +135,12 @@ void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, floa
   alpha = s.alphaZeroLift;
   for (int iter = 1; iter <= 10; ++iter) {
     float c = 0.0f, cAlpha = 0.0f, cW = 0.0f;
-    SECTCL(ctx, alpha, w, c, cAlpha, cW, stalled);
+    SECTCL(s, flightMach2, alpha, w, c, cAlpha, cW, stalled);
     // A zero slope (exactly at the foot of the lower rounding) gives no
     // Newton step: treat it like a stalled section.
     if (cAlpha == 0.0f) stalled = true;
     if (stalled) {
-      ctx.sink.list({"ALFUNC: alpha(CL) function failed"});
+      sink.list({"ALFUNC: alpha(CL) function failed"});
       return;
     }
     const float step = -(c - cl) / cAlpha;
@@ -150,14 +151,13 @@ void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, floa
     alphaW = -cW / cAlpha;
     if (std::fabs(step) < 1.0e-5f) return;
   }
-  ctx.sink.list({"ALFUNC: alpha(CL) function failed"});
+  sink.list({"ALFUNC: alpha(CL) function failed"});
 }
 
-void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
-            float &cdRe) {
-  const RotorState &s = ctx.s;
+void SECTCD(const SectionModel &s, float flightMach2, float alpha, float w, float re, float &cd,
+            float &cdAlpha, float &cdW, float &cdRe) {
   const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
-  const Compressibility c = compressibility(s, w);
+  const Compressibility c = compressibility(s, flightMach2, w);
 
   // Drag polar at lift coefficient cl, scaled with Reynolds number.
   const auto polar = [&](float cl) {
@@ -218,22 +218,21 @@ void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdA
   }
 }
 
-void reflectSection(ModelRun &ctx) {
-  RotorState &s = ctx.s;
+void reflectSection(const RotorGeometry &geometry, SectionModel &s, OperatingPoint &op) {
   s.alphaZeroLift = -s.alphaZeroLift;
   s.clAtCdMin = -s.clAtCdMin;
   const float oldMax = s.clMax;
   s.clMax = -s.clMin;
   s.clMin = -oldMax;
   s.cmConst = -s.cmConst;
-  s.converged = false;
-  SETSTALL(ctx);
-  copyCmToStations(s);
+  op.converged = false;
+  SETSTALL(s);
+  copyCmToStations(geometry, s);
   s.aeroReflected = !s.aeroReflected;
 }
 
-void copyCmToStations(RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i) s.sectionCm(i) = s.cmConst;
+void copyCmToStations(const RotorGeometry &geometry, SectionModel &section) {
+  for (int i = 1; i <= geometry.stationCount; ++i) section.sectionCm(i) = section.cmConst;
 }
 
 }  // namespace dravik

@@ -1,35 +1,44 @@
 // Airfoil section model: lift, drag and angle of attack with their derivatives.
 #pragma once
 
-#include "model/run.h"
+#include "model/messages.h"
+#include "model/state.h"
 
 namespace dravik {
 
+// The square of the flight Mach number, (V / a)^2. A section at local
+// velocity w (a fraction of the flight speed) works at the Mach number
+// w V / a: the compressibility corrections below take this value and w.
+float flightMachSquared(const Fluid &fluid, const OperatingPoint &op);
+
 // Derives the stall angles from the lift-curve parameters.
-void SETSTALL(ModelRun &ctx);
+void SETSTALL(SectionModel &section);
 
 // Section lift coefficient at angle of attack `alpha` (rad) and local
-// velocity `w` (fraction of the flight speed), with its derivatives.
-void SECTCL(ModelRun &ctx, float alpha, float w, float &cl, float &clAlpha, float &clW,
-            bool &stalled);
+// velocity `w` (fraction of the flight speed), with its derivatives;
+// `flightMach2` is flightMachSquared of the present fluid and flight speed.
+void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w, float &cl,
+            float &clAlpha, float &clW, bool &stalled);
 
 // Angle of attack for lift coefficient `cl` at local velocity `w`, with its
-// derivatives; outside the lift range dalpha/dcl is 999.
-void ALFUNC(ModelRun &ctx, float cl, float w, float &alpha, float &alphaCl, float &alphaW,
-            bool &stalled);
+// derivatives; outside the lift range dalpha/dcl is 999. A lift beyond the
+// limits or a failed iteration is reported through `sink`.
+void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, float &alpha,
+            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
 
 // Section drag coefficient at `alpha`, `w` and Reynolds number `re`, with its
 // derivatives.
-void SECTCD(ModelRun &ctx, float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
-            float &cdRe);
+void SECTCD(const SectionModel &section, float flightMach2, float alpha, float w, float re,
+            float &cd, float &cdAlpha, float &cdW, float &cdRe);
 
 // Gives every blade station the section pitching-moment coefficient cmConst.
-void copyCmToStations(RotorState &s);
+void copyCmToStations(const RotorGeometry &geometry, SectionModel &section);
 
 // Mirrors the section characteristics for a windmill, whose sections work at
 // negative lift: zero-lift angle, lift at minimum drag, lift limits and
 // moment change sign, and the stall angles follow. Applying it twice
-// restores the parameters. The stored solution no longer holds.
-void reflectSection(ModelRun &ctx);
+// restores the parameters. The stored solution no longer holds: `converged`
+// is cleared.
+void reflectSection(const RotorGeometry &geometry, SectionModel &section, OperatingPoint &op);
 
 }  // namespace dravik

@@ -79,7 +79,7 @@ GridStatus setDesignPoint(ModelRun &ctx) {
   s.wakeBodyRadius = s.desWakeBodyRadius / r;
 
   if (const GridStatus grid = SETGRID(s, ctx.sink); grid != GridStatus::Ok) return grid;
-  FARWAKE(ctx);
+  FARWAKE(s, s, s, s, s);
 
   // Design lift coefficient, linear in radius from hub to tip.
   for (int i = 1; i <= s.stationCount; ++i) {
@@ -106,6 +106,7 @@ void DESINIT(ModelRun &ctx) {
   const float lam = s.advanceRatio;
   const float bl = s.bladeCountReal;
   const float pi = kPi;
+  const float mach2 = flightMachSquared(s, s);
 
   // Provisional chord, only for the Reynolds numbers of the drag estimate.
   for (int i = 1; i <= n; ++i) {
@@ -119,9 +120,9 @@ void DESINIT(ModelRun &ctx) {
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
     s.reynolds(i) = s.chord(i) * s.density * s.flightSpeed * s.tipRadius * w / s.viscosity;
     float alpha, alphaCl, alphaW;
-    ALFUNC(ctx, s.sectionCl(i), w, alpha, alphaCl, alphaW, s.stalled(i));
+    ALFUNC(s, mach2, s.sectionCl(i), w, alpha, alphaCl, alphaW, s.stalled(i), ctx.sink);
     float cd, cdA, cdW, cdRe;
-    SECTCD(ctx, alpha, w, s.reynolds(i), cd, cdA, cdW, cdRe);
+    SECTCD(s, mach2, alpha, w, s.reynolds(i), cd, cdA, cdW, cdRe);
     s.sectionCd(i) = cd;
   }
 
@@ -177,9 +178,10 @@ void retwistStart(ModelRun &ctx) {
 }
 
 void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
-  if (updateWake) GMINFL(ctx);
-  INDVEL(ctx);
-  SETXW(ctx);
+  RotorState &s = ctx.s;
+  if (updateWake) GMINFL(s, s, s, s);
+  INDVEL(s, s, s);
+  SETXW(s, s, s, s, s, ctx.sink);
   FORCES(ctx, forcesMode(mode));
 }
 
@@ -196,7 +198,7 @@ void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
     const float xw = s.wakeRadius(i);
     const float x = xw / lam;
     float ua, ut;
-    SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+    SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
     float wt, wtA, wtB, wa, waA, waB;
     VELTRI(x - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
     s.residual(i) = -(wa * x / wt - s.wakePitchFactor);
@@ -314,8 +316,8 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
     if (s.rmsStep <= kDesignTolerance) {
       // Section data and totals for the final circulation; the far wake
       // stays that of the last iterate.
-      if (updateWake) GMINFL(ctx);
-      INDVEL(ctx);
+      if (updateWake) GMINFL(s, s, s, s);
+      INDVEL(s, s, s);
       FORCES(ctx, forcesMode(mode));
       s.converged = true;
       return DesignEnd::Converged;
@@ -328,7 +330,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
 
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   RotorState &s = ctx.s;
-  GMINFL(ctx);
+  GMINFL(s, s, s, s);
   DesignEnd end = DESNEWT(ctx, s.freeWake, mode);
   if (!s.converged) {
     if (end == DesignEnd::IterationLimit)
@@ -337,7 +339,7 @@ DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   }
   if (s.gradedMomentum) return end;
 
-  POTINFL(ctx);
+  POTINFL(s, s, s, s);
   end = DESNEWT(ctx, false, mode);
   if (!s.converged && end == DesignEnd::IterationLimit)
     ctx.sink.message("(/1X,A)", {"Pot. iteration limit exceeded"});

@@ -114,46 +114,47 @@ GridStatus SETEXP(float *sArr, float smax, int nn, MessageSink &sink) {
   return GridStatus::Ok;
 }
 
-void FARWAKE(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const int n = s.stationCount;
+void FARWAKE(const RotorGeometry &geometry, const OperatingPoint &op, const ExternalFlow &flow,
+             BladeSolution &sol, SolverWorkspace &work) {
+  const int n = geometry.stationCount;
   // Swirl factor: a duct carries part of the angular momentum.
-  const float f = s.ductOn ? 0.5f / s.ductVelRatio : 1.0f;
+  const float f = op.ductOn ? 0.5f / op.ductVelRatio : 1.0f;
 
-  float x = s.wakeBodyRadius;  // inner edge of the current stream tube
+  float x = flow.wakeBodyRadius;  // inner edge of the current stream tube
   for (int i = 1; i <= n; ++i) {
-    const float u = s.ductVelRatio + s.nacelleAxialVel(i);  // axial velocity ratio
+    const float u = op.ductVelRatio + flow.nacelleAxialVel(i);  // axial velocity ratio
     // The stream tube keeps its mass flow. A flow reversed so strongly that
     // no tube area remains is given a tube of zero width.
-    const float area = x * x + 2.0f * s.stationRadius(i) * s.stationWidth(i) * u;
+    const float area = x * x + 2.0f * geometry.stationRadius(i) * geometry.stationWidth(i) * u;
     const float xOut = area >= 0.0f ? std::sqrt(area) : x;
-    s.wakeWidth(i) = xOut - x;
-    s.wakeRadius(i) = (xOut + x) / 2.0f;
+    sol.wakeWidth(i) = xOut - x;
+    sol.wakeRadius(i) = (xOut + x) / 2.0f;
 
-    for (int j = 1; j <= n; ++j) s.wakeRadiusGam(i, j) = 0.0f;
-    s.wakeRadiusAdv(i) = 0.0f;
-    s.wakeRadiusAdw(i) = 0.0f;
+    for (int j = 1; j <= n; ++j) work.wakeRadiusGam(i, j) = 0.0f;
+    work.wakeRadiusAdv(i) = 0.0f;
+    work.wakeRadiusAdw(i) = 0.0f;
 
     // Angular momentum kept along the stream tube.
-    const float scale = s.wakeRadius(i) > 0.0f ? s.stationRadius(i) / s.wakeRadius(i) * f : 0.0f;
-    s.wakeInducedTan(i) = s.inducedTan(i) * scale;
-    s.wakeInducedTanAdv(i) = 0.0f;
-    s.wakeInducedTanAdw(i) = s.inducedTanAdw(i) * scale;
-    for (int j = 1; j <= n; ++j) s.wakeInducedTanGam(i, j) = s.inducedTanGam(i, j) * scale;
+    const float scale =
+        sol.wakeRadius(i) > 0.0f ? geometry.stationRadius(i) / sol.wakeRadius(i) * f : 0.0f;
+    sol.wakeInducedTan(i) = sol.inducedTan(i) * scale;
+    work.wakeInducedTanAdv(i) = 0.0f;
+    work.wakeInducedTanAdw(i) = work.inducedTanAdw(i) * scale;
+    for (int j = 1; j <= n; ++j) work.wakeInducedTanGam(i, j) = work.inducedTanGam(i, j) * scale;
 
     x = xOut;
   }
-  s.wakeTipRadius = x;
+  sol.wakeTipRadius = x;
 }
 
-bool farWakeFinite(const RotorState &s, const StationArray &nacelle, float bodyRadius,
-                   float ductVelRatio) {
-  const float f = s.ductOn ? 0.5f / ductVelRatio : 1.0f;
+bool farWakeFinite(const RotorGeometry &geometry, const OperatingPoint &op,
+                   const StationArray &nacelle, float bodyRadius, float ductVelRatio) {
+  const float f = op.ductOn ? 0.5f / ductVelRatio : 1.0f;
   if (!std::isfinite(f) || !std::isfinite(bodyRadius)) return false;
   float x = bodyRadius;
-  for (int i = 1; i <= s.stationCount; ++i) {
+  for (int i = 1; i <= geometry.stationCount; ++i) {
     const float u = ductVelRatio + nacelle(i);
-    const float area = x * x + 2.0f * s.stationRadius(i) * s.stationWidth(i) * u;
+    const float area = x * x + 2.0f * geometry.stationRadius(i) * geometry.stationWidth(i) * u;
     if (!std::isfinite(area)) return false;
     const float xOut = area >= 0.0f ? std::sqrt(area) : x;
     if (!std::isfinite(xOut + x)) return false;

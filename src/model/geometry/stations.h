@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "model/messages.h"
-#include "model/run.h"
+#include "model/state.h"
 
 namespace dravik {
 
@@ -37,15 +37,17 @@ std::string_view gridFailure(GridStatus status);
 [[nodiscard]] GridStatus SETEXP(float *s, float smax, int nn, MessageSink &sink);
 
 // Far-wake radius and width of each station's stream tube (mass flow kept),
-// and the far-wake swirl (angular momentum kept) with its derivatives.
-void FARWAKE(ModelRun &ctx);
+// and the far-wake swirl (angular momentum kept) with its derivatives, for
+// the present blade swirl and influence matrix.
+void FARWAKE(const RotorGeometry &geometry, const OperatingPoint &op, const ExternalFlow &flow,
+             BladeSolution &sol, SolverWorkspace &work);
 
 // True when the far wake FARWAKE builds for displacement body radius
 // `bodyRadius` (r/R), nacelle velocities `nacelle` and duct velocity ratio
 // `ductVelRatio` stays within single precision: stream-tube radii and the
 // swirl factor finite. A value that fails it is refused where it is typed.
-bool farWakeFinite(const RotorState &s, const StationArray &nacelle, float bodyRadius,
-                   float ductVelRatio);
+bool farWakeFinite(const RotorGeometry &geometry, const OperatingPoint &op,
+                   const StationArray &nacelle, float bodyRadius, float ductVelRatio);
 
 // Spacing parameter t of the station grid whose edge radius e(t) is x
 // (an r/R between hub and tip). A Newton failure is reported through `sink`

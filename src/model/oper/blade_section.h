@@ -5,9 +5,10 @@
 // station through these templates.
 #pragma once
 
-#include "model/run.h"
 #include "model/aero/section.h"
+#include "model/messages.h"
 #include "model/oper/wake.h"
+#include "model/state.h"
 #include "numeric/dual.h"
 
 namespace dravik {
@@ -39,11 +40,12 @@ struct SectionFlow {
 };
 
 template <class T>
-SectionFlow<T> sectionFlow(const ModelRun &ctx, int i, const T &t, const T &vt) {
-  const RotorState &s = ctx.s;
+SectionFlow<T> sectionFlow(const RotorGeometry &geometry, const OperatingPoint &op,
+                           const ExternalFlow &flow, int i, const T &t, const T &vt) {
   SectionFlow<T> f;
-  SLIPVEL(ctx, s.stationRadius(i), f.ua, f.ut);
-  const Triangle<T> tri = triangleOf(t - f.ut, vt, s.ductVelRatio + s.nacelleAxialVel(i) + f.ua);
+  SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), f.ua, f.ut);
+  const Triangle<T> tri =
+      triangleOf(t - f.ut, vt, op.ductVelRatio + flow.nacelleAxialVel(i) + f.ua);
   f.wt = tri.wt;
   f.wa = tri.wa;
   f.w = hypotenuse(f.wt, f.wa);
@@ -51,27 +53,32 @@ SectionFlow<T> sectionFlow(const ModelRun &ctx, int i, const T &t, const T &vt) 
   return f;
 }
 
-// Section lift coefficient at angle of attack alpha and resultant w.
+// Section lift coefficient at angle of attack alpha and resultant w
+// (flightMach2 as SECTCL takes it).
 template <class T>
-T sectionLift(ModelRun &ctx, const T &alpha, const T &w, bool &stalled) {
+T sectionLift(const SectionModel &section, float flightMach2, const T &alpha, const T &w,
+              bool &stalled) {
   float c, cA, cW;
-  SECTCL(ctx, value(alpha), value(w), c, cA, cW, stalled);
+  SECTCL(section, flightMach2, value(alpha), value(w), c, cA, cW, stalled);
   return chain(c, cA, alpha, cW, w);
 }
 
 // Section drag coefficient at alpha, w and Reynolds number re.
 template <class T>
-T sectionDrag(ModelRun &ctx, const T &alpha, const T &w, const T &re) {
+T sectionDrag(const SectionModel &section, float flightMach2, const T &alpha, const T &w,
+              const T &re) {
   float d, dA, dW, dRe;
-  SECTCD(ctx, value(alpha), value(w), value(re), d, dA, dW, dRe);
+  SECTCD(section, flightMach2, value(alpha), value(w), value(re), d, dA, dW, dRe);
   return chain(d, dA, alpha, dW, w, dRe, re);
 }
 
-// Angle of attack for lift coefficient cl at resultant w.
+// Angle of attack for lift coefficient cl at resultant w; ALFUNC's messages
+// go to `sink`.
 template <class T>
-T sectionAngle(ModelRun &ctx, const T &cl, const T &w, bool &stalled) {
+T sectionAngle(const SectionModel &section, float flightMach2, const T &cl, const T &w,
+               bool &stalled, MessageSink &sink) {
   float a, aCl, aW;
-  ALFUNC(ctx, value(cl), value(w), a, aCl, aW, stalled);
+  ALFUNC(section, flightMach2, value(cl), value(w), a, aCl, aW, stalled, sink);
   return chain(a, aCl, cl, aW, w);
 }
 

@@ -45,7 +45,7 @@ void ensureFarWake(ModelRun &ctx) {
   for (int i = 1; i <= s.stationCount; ++i) {
     const float xw = s.wakeRadius(i);
     if (!(xw > 0.0f) || !std::isfinite(xw) || !std::isfinite(s.wakeInducedTan(i))) {
-      SETXW(ctx);
+      SETXW(ctx.s, ctx.s, ctx.s, ctx.s, ctx.s, ctx.sink);
       return;
     }
   }
@@ -103,7 +103,7 @@ void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
 
   s.bladeAngleChange = 0.0f;
   s.wakeAdvanceRatio = s.advanceRatio * ud;
-  GMINFL(ctx);
+  GMINFL(s, s, s, s);
   startingCirculation(s);
 
   if (s.freeWake) {
@@ -120,7 +120,7 @@ void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
   if (!passStands(ctx, end, "Graded Mom. iteration limit exceeded") || s.gradedMomentum) return;
 
   // Potential pass from the Graded Momentum solution, wake pitch frozen.
-  POTINFL(ctx);
+  POTINFL(s, s, s, s);
   passStands(ctx, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded");
 }
 

@@ -62,6 +62,7 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
   const float vel = s.flightSpeed;
   const float rad = s.tipRadius;
   const float mu = s.viscosity;
+  const float mach2 = flightMachSquared(s, s);
 
   float *const total[kSums] = {&s.pitchSumDen, &s.pitchSumNum, &s.thrustInv,
                                &s.powerInv,    &s.thrustVis,   &s.powerVis};
@@ -87,7 +88,7 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
     const float x = s.stationRadius(i);
     const float w = bl * s.stationWidth(i);
     const D t = x / lam;
-    const SectionFlow<D> flow = sectionFlow(ctx, i, t, variable<D>(s.inducedTan(i), kVt));
+    const SectionFlow<D> flow = sectionFlow(s, s, s, i, t, variable<D>(s.inducedTan(i), kVt));
     const D &wt = flow.wt, &wa = flow.wa, &wr = flow.w, &phi = flow.phi;
     const float ua = flow.ua, ut = flow.ut;
     const D gam = variable<D>(s.gam(i), kGam);
@@ -98,7 +99,7 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
     if (mode == ForcesMode::Analysis) {
       chord = constant<D>(s.chord(i));
       alpha = variable<D>(s.bladeAngle(i), kBeta) - phi;
-      cl = sectionLift(ctx, alpha, wr, stalled);
+      cl = sectionLift(s, mach2, alpha, wr, stalled);
     } else {
       if (mode == ForcesMode::ChordFromCl) {
         cl = constant<D>(s.sectionCl(i));
@@ -107,7 +108,7 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
         chord = constant<D>(s.chord(i));
         cl = 2.0f * gam / (wr * chord.v);
       }
-      alpha = sectionAngle(ctx, cl, wr, stalled);
+      alpha = sectionAngle(s, mach2, cl, wr, stalled, ctx.sink);
       s.bladeAngle(i) = alpha.v + phi.v;
       s.bladeAngleRef(i) = s.bladeAngle(i);
       if (mode == ForcesMode::ChordFromCl)
@@ -116,7 +117,7 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
 
     // Reynolds number and drag.
     const D re = chord * rho * vel * rad * wr / mu;
-    const D cd = sectionDrag(ctx, alpha, wr, re);
+    const D cd = sectionDrag(s, mach2, alpha, wr, re);
 
     s.sectionCl(i) = cl.v;
     s.sectionCd(i) = cd.v;

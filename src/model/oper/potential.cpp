@@ -68,27 +68,28 @@ inline void addRow(float *__restrict acc, const float *__restrict row, int diag,
 
 }  // namespace
 
-void potinflReference(RotorState &s) {
-  const int ii = s.stationCount;
-  const int np0 = s.wakeStationCount;
-  const float blades = s.bladeCountReal;
-  const float lw = s.wakeAdvanceRatio;
-  const GridArray &x = s.stationRadius;
+void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
+                      SolverWorkspace &work) {
+  const int ii = geometry.stationCount;
+  const int np0 = geometry.wakeStationCount;
+  const float blades = geometry.bladeCountReal;
+  const float lw = op.wakeAdvanceRatio;
+  const GridArray &x = geometry.stationRadius;
   for (int j = 1; j <= ii; ++j)
-    for (int i = 1; i <= ii; ++i) s.inducedTanGam(i, j) = 0.0f;
-  for (int i = 1; i <= ii; ++i) s.inducedTanAdw(i) = 0.0f;
+    for (int i = 1; i <= ii; ++i) work.inducedTanGam(i, j) = 0.0f;
+  for (int i = 1; i <= ii; ++i) work.inducedTanAdw(i) = 0.0f;
   const float kw = 1.0f / (lw * lw);
-  const int np = s.ductOn ? ii + 1 : np0;
+  const int np = op.ductOn ? ii + 1 : np0;
 
-  for (int harm = 1; harm <= s.nxLimitCount; ++harm) {
+  for (int harm = 1; harm <= geometry.nxLimitCount; ++harm) {
     const float h = 0.5f * blades * static_cast<float>(2 * harm);
     const float sq = h * h;  // (B L)^2
     for (int j = 1; j <= ii; ++j)
-      for (int i = 0; i <= np0; ++i) s.unitResponse(i, j) = 0.0f;
-    for (int i = 0; i <= np0; ++i) s.potRhsAdw(i) = 0.0f;
+      for (int i = 0; i <= np0; ++i) work.unitResponse(i, j) = 0.0f;
+    for (int i = 0; i <= np0; ++i) work.potRhsAdw(i) = 0.0f;
 
     // Forward elimination; the mirror node makes phi(0) = phi(1).
-    s.potSweepCoef(0) = -1.0f;
+    work.potSweepCoef(0) = -1.0f;
     for (int i = 1; i <= np - 1; ++i) {
       const float dm = x(i) - x(i - 1);
       const float dp = x(i + 1) - x(i);
@@ -99,46 +100,47 @@ void potinflReference(RotorState &s) {
       const float bAdw = -(2.0f / lw) * x(i) * sq * kw * d2;
       float g = 0.0f;
       if (i <= ii) {
-        g = s.gam(i);
-        s.unitResponse(i, i) = b;
-      } else if (i == ii + 1 && !s.ductOn) {
-        g = TIP_SHEET * s.gam(ii);
-        s.unitResponse(i, ii) = TIP_SHEET * b;
+        g = sol.gam(i);
+        work.unitResponse(i, i) = b;
+      } else if (i == ii + 1 && !op.ductOn) {
+        g = TIP_SHEET * sol.gam(ii);
+        work.unitResponse(i, ii) = TIP_SHEET * b;
       }
-      s.potRhsAdw(i) = (g + s.harmonicPotential(i, harm)) * bAdw;
-      const float p = -1.0f / (am * s.potSweepCoef(i - 1) + am + b + ap);
-      s.potSweepCoef(i) = ap * p;
+      work.potRhsAdw(i) = (g + work.harmonicPotential(i, harm)) * bAdw;
+      const float p = -1.0f / (am * work.potSweepCoef(i - 1) + am + b + ap);
+      work.potSweepCoef(i) = ap * p;
       for (int j = 1; j <= std::min(ii, i); ++j)
-        s.unitResponse(i, j) = (s.unitResponse(i, j) - am * s.unitResponse(i - 1, j)) * p;
-      s.potRhsAdw(i) = (s.potRhsAdw(i) - am * s.potRhsAdw(i - 1)) * p;
+        work.unitResponse(i, j) = (work.unitResponse(i, j) - am * work.unitResponse(i - 1, j)) * p;
+      work.potRhsAdw(i) = (work.potRhsAdw(i) - am * work.potRhsAdw(i - 1)) * p;
     }
 
     // Outer boundary: zero gradient at a duct wall; zero potential at the
     // edge of a free wake (the cleared values).
-    if (s.ductOn) {
-      const float p = 1.0f / (1.0f + s.potSweepCoef(np - 1));
-      for (int j = 1; j <= ii; ++j) s.unitResponse(np, j) = p * s.unitResponse(np - 1, j);
-      s.potRhsAdw(np) = p * s.potRhsAdw(np - 1);
+    if (op.ductOn) {
+      const float p = 1.0f / (1.0f + work.potSweepCoef(np - 1));
+      for (int j = 1; j <= ii; ++j) work.unitResponse(np, j) = p * work.unitResponse(np - 1, j);
+      work.potRhsAdw(np) = p * work.potRhsAdw(np - 1);
     }
 
     // Back substitution.
     for (int i = np - 1; i >= 0; --i) {
       for (int j = 1; j <= ii; ++j)
-        s.unitResponse(i, j) = s.unitResponse(i, j) - s.potSweepCoef(i) * s.unitResponse(i + 1, j);
-      s.potRhsAdw(i) = s.potRhsAdw(i) - s.potSweepCoef(i) * s.potRhsAdw(i + 1);
+        work.unitResponse(i, j) =
+            work.unitResponse(i, j) - work.potSweepCoef(i) * work.unitResponse(i + 1, j);
+      work.potRhsAdw(i) = work.potRhsAdw(i) - work.potSweepCoef(i) * work.potRhsAdw(i + 1);
     }
 
     // Sum over the harmonics; keep this harmonic's potential of the present
     // circulation for the next call's sensitivity.
     for (int i = 1; i <= ii; ++i) {
-      s.harmonicPotential(i, harm) = 0.0f;
+      work.harmonicPotential(i, harm) = 0.0f;
       for (int j = 1; j <= ii; ++j) {
-        s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + s.unitResponse(i, j);
-        s.harmonicPotential(i, harm) =
-            s.harmonicPotential(i, harm) + s.unitResponse(i, j) * s.gam(j);
+        work.inducedTanGam(i, j) = work.inducedTanGam(i, j) + work.unitResponse(i, j);
+        work.harmonicPotential(i, harm) =
+            work.harmonicPotential(i, harm) + work.unitResponse(i, j) * sol.gam(j);
       }
-      s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 1.0f;
-      s.inducedTanAdw(i) = s.inducedTanAdw(i) + s.potRhsAdw(i);
+      work.inducedTanGam(i, i) = work.inducedTanGam(i, i) + 1.0f;
+      work.inducedTanAdw(i) = work.inducedTanAdw(i) + work.potRhsAdw(i);
     }
   }
 
@@ -146,26 +148,27 @@ void potinflReference(RotorState &s) {
   // sheet's own share at its station.
   for (int i = 1; i <= ii; ++i) {
     const float f = 0.5f * blades / kPi / x(i);
-    s.inducedTanGam(i, i) = s.inducedTanGam(i, i) + 0.5f;
-    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * s.inducedTanGam(i, j);
-    s.inducedTanAdw(i) = f * s.inducedTanAdw(i);
+    work.inducedTanGam(i, i) = work.inducedTanGam(i, i) + 0.5f;
+    for (int j = 1; j <= ii; ++j) work.inducedTanGam(i, j) = f * work.inducedTanGam(i, j);
+    work.inducedTanAdw(i) = f * work.inducedTanAdw(i);
   }
-  s.influenceKind = Influence::Potential;
+  op.influenceKind = Influence::Potential;
 }
 
-VECTOR_CLONES void POTINFL(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const int ii = s.stationCount;
-  const int np0 = s.wakeStationCount;
-  const int nharm = s.nxLimitCount;
-  const float blades = s.bladeCountReal;
-  const float lw = s.wakeAdvanceRatio;
-  const GridArray &x = s.stationRadius;
+VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &sol,
+                           OperatingPoint &op, SolverWorkspace &work) {
+  const int ii = geometry.stationCount;
+  const int np0 = geometry.wakeStationCount;
+  const int nharm = geometry.nxLimitCount;
+  const float blades = geometry.bladeCountReal;
+  const float lw = op.wakeAdvanceRatio;
+  const GridArray &x = geometry.stationRadius;
 
   const float kw = 1.0f / (lw * lw);
   // Outer node: the edge of the grid for a free tip, the duct wall one node
   // past the tip for a ducted rotor.
-  const int np = s.ductOn ? ii + 1 : np0;
+  const bool ducted = op.ductOn;
+  const int np = ducted ? ii + 1 : np0;
   const int ncol = ii + 1;  // lw column and the stations
 
   // Node coefficients that do not depend on the harmonic.
@@ -182,7 +185,7 @@ VECTOR_CLONES void POTINFL(ModelRun &ctx) {
   }
 
   alignas(64) float gam[LDW];  // gam(j) at index j
-  for (int j = 1; j <= ii; ++j) gam[j] = s.gam(j);
+  for (int j = 1; j <= ii; ++j) gam[j] = sol.gam(j);
 
   // Sums over the harmonics, rows i = station, columns as in the work rows.
   alignas(64) float acc[IX + 1][LDW];
@@ -229,19 +232,19 @@ VECTOR_CLONES void POTINFL(ModelRun &ctx) {
           g = gam[i];
           diag = i;
           diagVal = b;
-        } else if (i == ii + 1 && !s.ductOn) {
+        } else if (i == ii + 1 && !ducted) {
           g = TIP_SHEET * gam[ii];
           diag = ii;
           diagVal = TIP_SHEET * b;
         }
-        const float rhs0 = (g + s.harmonicPotential(i, harm)) * bAdw;
+        const float rhs0 = (g + work.harmonicPotential(i, harm)) * bAdw;
         forwardRow(w[i], w[i - 1], rhs0, diag, diagVal, stored(i - 1), am[i], pivot[i][l],
                    stored(i));
       }
 
       // Outer boundary: zero gradient at a duct wall, zero potential at the
       // edge of a free wake. (Row np - 1 is complete: np - 1 >= II.)
-      if (s.ductOn) {
+      if (ducted) {
         const float p = 1.0f / (1.0f + sweep[np - 1][l]);
         for (int j = 0; j < ncol; ++j) w[np][j] = p * w[np - 1][j];
       } else {
@@ -266,15 +269,15 @@ VECTOR_CLONES void POTINFL(ModelRun &ctx) {
           h2 = h2 + w[i + 2][j] * gam[j];
           h3 = h3 + w[i + 3][j] * gam[j];
         }
-        s.harmonicPotential(i, harm) = h0;
-        s.harmonicPotential(i + 1, harm) = h1;
-        s.harmonicPotential(i + 2, harm) = h2;
-        s.harmonicPotential(i + 3, harm) = h3;
+        work.harmonicPotential(i, harm) = h0;
+        work.harmonicPotential(i + 1, harm) = h1;
+        work.harmonicPotential(i + 2, harm) = h2;
+        work.harmonicPotential(i + 3, harm) = h3;
       }
       for (; i <= ii; ++i) {
         float h = 0.0f;
         for (int j = 1; j <= ii; ++j) h = h + w[i][j] * gam[j];
-        s.harmonicPotential(i, harm) = h;
+        work.harmonicPotential(i, harm) = h;
       }
     }
   }
@@ -284,10 +287,10 @@ VECTOR_CLONES void POTINFL(ModelRun &ctx) {
   for (int i = 1; i <= ii; ++i) {
     const float f = 0.5f * blades / kPi / x(i);
     acc[i][i] = acc[i][i] + 0.5f;
-    for (int j = 1; j <= ii; ++j) s.inducedTanGam(i, j) = f * acc[i][j];
-    s.inducedTanAdw(i) = f * acc[i][0];
+    for (int j = 1; j <= ii; ++j) work.inducedTanGam(i, j) = f * acc[i][j];
+    work.inducedTanAdw(i) = f * acc[i][0];
   }
-  s.influenceKind = Influence::Potential;
+  op.influenceKind = Influence::Potential;
 }
 
 }  // namespace dravik

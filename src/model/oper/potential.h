@@ -4,7 +4,7 @@
 // blade passage.
 #pragma once
 
-#include "model/run.h"
+#include "model/state.h"
 
 namespace dravik {
 
@@ -17,12 +17,15 @@ namespace dravik {
 // tip). harmonicPotential keeps each harmonic's potential of the present
 // circulation for the next call, whose wake-advance-ratio sensitivity uses
 // it. Needs wakeAdvanceRatio != 0 and a strictly increasing positive grid.
-void POTINFL(ModelRun &ctx);
+// Of `op` only influenceKind is written.
+void POTINFL(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
+             SolverWorkspace &work);
 
 // The same set-up as the plain recurrences, one right-hand side at a time,
 // using the work arrays unitResponse, potRhsAdw and potSweepCoef of the
 // state: the reference that POTINFL reproduces bit for bit, about three
 // times slower.
-void potinflReference(RotorState &s);
+void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
+                      SolverWorkspace &work);
 
 }  // namespace dravik

@@ -26,9 +26,10 @@ constexpr float MAX_BETA_STEP = 0.05f;     // blade-angle change per iteration, 
 // Influence matrix (when the wake pitch is free), induced velocities, far
 // wake, section data and integrals at the present iterate.
 void evaluate(ModelRun &ctx, bool freeWakePitch) {
-  if (freeWakePitch) GMINFL(ctx);
-  INDVEL(ctx);
-  SETXW(ctx);
+  RotorState &s = ctx.s;
+  if (freeWakePitch) GMINFL(s, s, s, s);
+  INDVEL(s, s, s);
+  SETXW(s, s, s, s, s, ctx.sink);
   FORCES(ctx, ForcesMode::Analysis);
 }
 
@@ -82,13 +83,14 @@ void sectionRows(ModelRun &ctx) {
   const int ii = s.stationCount;
   const float lam = s.advanceRatio;
   auto &m = s.newtonMatrix;
+  const float mach2 = flightMachSquared(s, s);
   float fVt[IX];  // dF_i / d inducedTan(i)
 
   for (int i = 1; i <= ii; ++i) {
     const float x = s.stationRadius(i);
     const float tAdv = -(x / lam) / lam;  // d(x/lambda)/d lambda
     float wt, wtA, wtVt, wa, waA, waVt;
-    bladeTriangle(ctx, i, wt, wtA, wtVt, wa, waA, waVt);
+    bladeTriangle(s, s, s, s, i, wt, wtA, wtVt, wa, waA, waVt);
     const float wtAdv = wtA * tAdv;
     const float waAdv = waA * tAdv;
     const float w = std::sqrt(wt * wt + wa * wa);
@@ -100,7 +102,7 @@ void sectionRows(ModelRun &ctx) {
 
     const float alpha = s.bladeAngle(i) - phi;
     float cl, clAlpha, clW;
-    SECTCL(ctx, alpha, w, cl, clAlpha, clW, s.stalled(i));
+    SECTCL(s, mach2, alpha, w, cl, clAlpha, clW, s.stalled(i));
     s.sectionCl(i) = cl;
 
     const float c = s.chord(i);
@@ -286,8 +288,8 @@ SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) 
     if (s.rmsStep <= STEP_TOLERANCE) {
       // Section data and integrals for the final circulation; the far wake
       // stays that of the last iterate before the update.
-      if (freeWakePitch) GMINFL(ctx);
-      INDVEL(ctx);
+      if (freeWakePitch) GMINFL(s, s, s, s);
+      INDVEL(s, s, s);
       FORCES(ctx, ForcesMode::Analysis);
       if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
         ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});

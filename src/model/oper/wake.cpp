@@ -45,10 +45,6 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
   waB = t.waB;
 }
 
-void SLIPVEL(const ModelRun &ctx, float x, float &ua, float &ut) {
-  SLIPVEL(ctx.s, ctx.s.tipRadius, ctx.s.flightSpeed, x, ua, ut);
-}
-
 void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
              float &ut) {
   ua = 0.0f;
@@ -63,42 +59,41 @@ void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float
        flightSpeed;
 }
 
-void INDVEL(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const int n = s.stationCount;
+void INDVEL(const RotorGeometry &geometry, const SolverWorkspace &work, BladeSolution &sol) {
+  const int n = geometry.stationCount;
   float acc[IX];
   for (int i = 0; i < n; ++i) acc[i] = 0.0f;
   // Column by column, so that each row still sums over j in ascending order.
   for (int j = 1; j <= n; ++j) {
-    const float g = s.gam(j);
-    const float *col = s.inducedTanGam.column(j);
+    const float g = sol.gam(j);
+    const float *col = work.inducedTanGam.column(j);
     for (int i = 0; i < n; ++i) acc[i] = acc[i] + col[i] * g;
   }
-  for (int i = 1; i <= n; ++i) s.inducedTan(i) = acc[i - 1];
+  for (int i = 1; i <= n; ++i) sol.inducedTan(i) = acc[i - 1];
 }
 
-void GMINFL(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const int n = s.stationCount;
-  const float bl = s.bladeCountReal;
+void GMINFL(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
+            SolverWorkspace &work) {
+  const int n = geometry.stationCount;
+  const float bl = geometry.bladeCountReal;
   const float pi = kPi;
   for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) s.inducedTanGam(i, j) = 0.0f;
+    for (int i = 1; i <= n; ++i) work.inducedTanGam(i, j) = 0.0f;
 
-  if (s.ductOn) {
+  if (op.ductOn) {
     // A duct wall carries the tip load: no tip loss.
     for (int i = 1; i <= n; ++i) {
-      s.inducedTanGam(i, i) = bl / (4.0f * pi * s.stationRadius(i));
-      s.inducedTanAdw(i) = 0.0f;
+      work.inducedTanGam(i, i) = bl / (4.0f * pi * geometry.stationRadius(i));
+      work.inducedTanAdw(i) = 0.0f;
     }
   } else {
     // Prandtl's tip-loss factor on the helix of the far wake.
-    const float lw = s.wakeAdvanceRatio;
+    const float lw = op.wakeAdvanceRatio;
     const float sw = std::sqrt(1.0f + 1.0f / (lw * lw));
     const float swAdw = (0.5f / sw) * (-2.0f / (lw * lw * lw));
     for (int i = 1; i <= n; ++i) {
-      const float x = s.stationRadius(i);
-      const float outer = 1.0f - x / s.tipRadiusRatio;
+      const float x = geometry.stationRadius(i);
+      const float outer = 1.0f - x / geometry.tipRadiusRatio;
       // The exponent is capped at 20, where F is 1 to single precision; there
       // it no longer depends on the wake advance ratio.
       const float f0 = 0.5f * bl * outer * sw;
@@ -109,38 +104,38 @@ void GMINFL(ModelRun &ctx) {
       const float qAdw = (0.5f / q) * (-2.0f * e * eAdw);
       const float tipLoss = (2.0f / pi) * std::atan2(q, e);
       const float tipLossAdw = (2.0f / pi) * (e * qAdw - q * eAdw) / (e * e + q * q);
-      s.inducedTanGam(i, i) = bl / (4.0f * pi * x * tipLoss);
-      s.inducedTanAdw(i) = s.inducedTanGam(i, i) * s.gam(i) * (-tipLossAdw / tipLoss);
+      work.inducedTanGam(i, i) = bl / (4.0f * pi * x * tipLoss);
+      work.inducedTanAdw(i) = work.inducedTanGam(i, i) * sol.gam(i) * (-tipLossAdw / tipLoss);
     }
   }
-  s.influenceKind = Influence::GradedMomentum;
+  op.influenceKind = Influence::GradedMomentum;
 }
 
-void SETXW(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const int n = s.stationCount;
-  const float lam = s.advanceRatio;
-  const float ud = s.ductVelRatio;
+void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const ExternalFlow &flow,
+           BladeSolution &sol, SolverWorkspace &work, MessageSink &sink) {
+  const int n = geometry.stationCount;
+  const float lam = op.advanceRatio;
+  const float ud = op.ductVelRatio;
   // Swirl factor between blade and far wake: a duct's wall takes part of the
   // angular momentum.
-  const float k = s.ductOn ? 0.5f / ud : 1.0f;
+  const float k = op.ductOn ? 0.5f / ud : 1.0f;
 
   // Inner radius of the current stream tube and its sensitivities.
-  float xin = s.wakeBodyRadius;
+  float xin = flow.wakeBodyRadius;
   float xinAdv = 0.0f;
   float xinAdw = 0.0f;
   float xinGam[IX];
   for (int j = 0; j < n; ++j) xinGam[j] = 0.0f;
 
   for (int i = 1; i <= n; ++i) {
-    const float x = s.stationRadius(i);
-    const float a = x * s.stationWidth(i);
+    const float x = geometry.stationRadius(i);
+    const float a = x * geometry.stationWidth(i);
     const float t = x / lam;
     const float tAdv = -t / lam;
-    const float vt = s.inducedTan(i);
-    const float u = ud + s.nacelleAxialVel(i);
+    const float vt = sol.inducedTan(i);
+    const float u = ud + flow.nacelleAxialVel(i);
     float ua, ut;
-    SLIPVEL(ctx, x, ua, ut);
+    SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, x, ua, ut);
 
     // Blade velocity triangle.
     float wt, wtA, wtB, wa, waA, waB;
@@ -163,7 +158,7 @@ void SETXW(ModelRun &ctx) {
       xw = xw + delta;
       if (std::fabs(delta) < 1.0e-6f) break;
       if (it >= 20) {
-        ctx.sink.list({"SETXW: Xw convergence failed"});
+        sink.list({"SETXW: Xw convergence failed"});
         break;
       }
     }
@@ -184,35 +179,30 @@ void SETXW(ModelRun &ctx) {
     const float rWa = -a;
     const float rVt = rWwa * wwaVt + rWa * waB;
     const float rAdv = rWwa * wwaAdv + rWa * waAdv + rXin * xinAdv;
-    const float rAdw = rXin * xinAdw + rVt * s.inducedTanAdw(i);
+    const float rAdw = rXin * xinAdw + rVt * work.inducedTanAdw(i);
 
     // Implicit-function sensitivities of the mean radius and the swirl.
-    s.wakeRadiusAdv(i) = -rAdv / rXw;
-    s.wakeRadiusAdw(i) = -rAdw / rXw;
-    s.wakeInducedTan(i) = v;
-    s.wakeInducedTanAdv(i) = vXw * s.wakeRadiusAdv(i);
-    s.wakeInducedTanAdw(i) = vXw * s.wakeRadiusAdw(i) + vVt * s.inducedTanAdw(i);
+    work.wakeRadiusAdv(i) = -rAdv / rXw;
+    work.wakeRadiusAdw(i) = -rAdw / rXw;
+    sol.wakeInducedTan(i) = v;
+    work.wakeInducedTanAdv(i) = vXw * work.wakeRadiusAdv(i);
+    work.wakeInducedTanAdw(i) = vXw * work.wakeRadiusAdw(i) + vVt * work.inducedTanAdw(i);
     for (int j = 1; j <= n; ++j) {
-      const float vtGam = s.inducedTanGam(i, j);
+      const float vtGam = work.inducedTanGam(i, j);
       const float xwGam = -(rXin * xinGam[j - 1] + rVt * vtGam) / rXw;
-      s.wakeRadiusGam(i, j) = xwGam;
-      s.wakeInducedTanGam(i, j) = vXw * xwGam + vVt * vtGam;
+      work.wakeRadiusGam(i, j) = xwGam;
+      work.wakeInducedTanGam(i, j) = vXw * xwGam + vVt * vtGam;
       // The next tube starts at this tube's outer radius 2 xw - xin.
       xinGam[j - 1] = 2.0f * xwGam - xinGam[j - 1];
     }
 
-    s.wakeRadius(i) = xw;
-    s.wakeWidth(i) = 2.0f * (xw - xin);
+    sol.wakeRadius(i) = xw;
+    sol.wakeWidth(i) = 2.0f * (xw - xin);
     xin = 2.0f * xw - xin;
-    xinAdv = 2.0f * s.wakeRadiusAdv(i) - xinAdv;
-    xinAdw = 2.0f * s.wakeRadiusAdw(i) - xinAdw;
+    xinAdv = 2.0f * work.wakeRadiusAdv(i) - xinAdv;
+    xinAdw = 2.0f * work.wakeRadiusAdw(i) - xinAdw;
   }
-  s.wakeTipRadius = xin;
-}
-
-void bladeTriangle(const ModelRun &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
-                   float &waT, float &waVt) {
-  bladeTriangle(ctx.s, ctx.s, ctx.s, ctx.s, i, wt, wtT, wtVt, wa, waT, waVt);
+  sol.wakeTipRadius = xin;
 }
 
 void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
@@ -225,14 +215,14 @@ void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const Ex
          op.ductVelRatio + flow.nacelleAxialVel(i) + ua, wt, wtT, wtVt, wa, waT, waVt);
 }
 
-float wakeInducedEfficiency(const ModelRun &ctx, int i) {
-  const RotorState &s = ctx.s;
-  const float lam = s.advanceRatio;
-  const float xw = s.wakeRadius(i);
+float wakeInducedEfficiency(const RotorGeometry &geometry, const OperatingPoint &op,
+                            const ExternalFlow &flow, const BladeSolution &sol, int i) {
+  const float lam = op.advanceRatio;
+  const float xw = sol.wakeRadius(i);
   float ua, ut;
-  SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+  SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), ua, ut);
   float wt, wtA, wtB, wa, waA, waB;
-  VELTRI(xw / lam - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
+  VELTRI(xw / lam - ut, sol.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
   return wt / (wa * xw / lam);
 }
 

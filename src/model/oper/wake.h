@@ -4,7 +4,8 @@
 // geometry with its sensitivities for the Newton solvers.
 #pragma once
 
-#include "model/run.h"
+#include "model/messages.h"
+#include "model/state.h"
 
 namespace dravik {
 
@@ -28,8 +29,8 @@ void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float 
 
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions
 // of the flight speed, at radius x = r/R; zero without a profile of at least
-// two points or outside the profile's radius range.
-void SLIPVEL(const ModelRun &ctx, float x, float &ua, float &ut);
+// two points or outside the profile's radius range. `tipRadius` (m) turns x
+// into the profile's own radius, `flightSpeed` (m/s) scales its velocities.
 void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
              float &ut);
 
@@ -37,28 +38,31 @@ void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float
 // ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
 // and the axial velocity Ud + nacelle + slipstream. The derivatives are with
 // respect to the speed ratio (wtT, waT) and the induced swirl (wtVt, waVt).
-void bladeTriangle(const ModelRun &ctx, int i, float &wt, float &wtT, float &wtVt, float &wa,
-                   float &waT, float &waVt);
 void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
                    const BladeSolution &sol, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt);
 
 // Induced (Froude) efficiency of station i's stream tube, from its far-wake
 // velocity triangle: Wt / (Wa xw / lambda).
-float wakeInducedEfficiency(const ModelRun &ctx, int i);
+float wakeInducedEfficiency(const RotorGeometry &geometry, const OperatingPoint &op,
+                            const ExternalFlow &flow, const BladeSolution &sol, int i);
 
 // Fills inducedTan(i) = sum_j inducedTanGam(i,j) gam(j) for the blade stations.
-void INDVEL(ModelRun &ctx);
+void INDVEL(const RotorGeometry &geometry, const SolverWorkspace &work, BladeSolution &sol);
 
 // Graded Momentum influence: fills the diagonal inducedTanGam (with Prandtl's
 // tip loss for a free tip, none for a duct) and inducedTanAdw, clears the rest
-// of the matrix and sets influenceKind = Influence::GradedMomentum.
-void GMINFL(ModelRun &ctx);
+// of the matrix and sets influenceKind = Influence::GradedMomentum (the only
+// field of `op` written).
+void GMINFL(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
+            SolverWorkspace &work);
 
 // Far-wake stream tubes from mass and angular-momentum conservation, solved
 // per tube by Newton iteration: fills wakeRadius, wakeWidth, wakeTipRadius,
 // wakeInducedTan and their Gam/Adw/Adv sensitivities. Needs inducedTan,
-// inducedTanGam and inducedTanAdw current (call after INDVEL).
-void SETXW(ModelRun &ctx);
+// inducedTanGam and inducedTanAdw current (call after INDVEL). A tube whose
+// radius does not converge is reported through `sink`.
+void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const ExternalFlow &flow,
+           BladeSolution &sol, SolverWorkspace &work, MessageSink &sink);
 
 }  // namespace dravik

@@ -404,7 +404,7 @@ struct NacelleRun : ArbiSession {
     s.hubRadiusRatio = 0.1f;
     s.wakeBodyRadius = 0.1f;
     EXPECT_EQ(SETGRID(s, ctx().sink), GridStatus::Ok);
-    FARWAKE(ctx());
+    FARWAKE(s, s, s, s, s);
     for (int i = 1; i <= 30; ++i) s.nacelleAxialVel(i) = 0.25f;
     s.converged = true;
   }

@@ -18,6 +18,10 @@ namespace {
 
 using testing::Harness;
 
+// The squared flight Mach number the section routines take, from the
+// harness's fluid and flight speed.
+float sectionMach2(const Harness &h) { return flightMachSquared(h.ctx->s, h.ctx->s); }
+
 // Start-up section parameters; the flight speed is set so that W = 1 gives
 // the requested local Mach number (0 means a vanishing one).
 class Section : public ::testing::Test {
@@ -26,7 +30,7 @@ class Section : public ::testing::Test {
     RotorState &s = h.ctx->s;
     setBuiltInValues(s);
     setMach(0.0f);
-    SETSTALL(*h.ctx);
+    SETSTALL(h.ctx->s);
   }
   void setMach(float mach) {
     h.ctx->s.speedOfSound = 340.0f;
@@ -35,12 +39,12 @@ class Section : public ::testing::Test {
   float cl(float alpha, float w = 1.0f) {
     float c, ca, cw;
     bool st;
-    SECTCL(*h.ctx, alpha, w, c, ca, cw, st);
+    SECTCL(h.ctx->s, sectionMach2(h), alpha, w, c, ca, cw, st);
     return c;
   }
   float cd(float alpha, float w = 1.0f, float re = 200000.0f) {
     float d, da, dw, dre;
-    SECTCD(*h.ctx, alpha, w, re, d, da, dw, dre);
+    SECTCD(h.ctx->s, sectionMach2(h), alpha, w, re, d, da, dw, dre);
     return d;
   }
   Harness h;
@@ -58,7 +62,7 @@ TEST_F(Section, StallAnglesFollowFromLiftParameters) {
 TEST_F(Section, StallAnglesMoveWithZeroLiftAngle) {
   RotorState &s = h.ctx->s;
   s.alphaZeroLift = -0.05f;
-  SETSTALL(*h.ctx);
+  SETSTALL(h.ctx->s);
   EXPECT_NEAR(s.alphaClMinLo, -0.145541f, 1e-6f);
   EXPECT_NEAR(s.alphaClMaxHi, 0.20478f, 1e-5f);
   // The linear lift curve passes through zero at the zero-lift angle.
@@ -82,8 +86,8 @@ TEST_P(SectionPoint, MatchesWorkedValues) {
   const PointCase &c = GetParam();
   float l, la, lw, d, da, dw, dre;
   bool st;
-  SECTCL(*h.ctx, c.alpha, 1.0f, l, la, lw, st);
-  SECTCD(*h.ctx, c.alpha, 1.0f, 200000.0f, d, da, dw, dre);
+  SECTCL(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
+  SECTCD(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, 200000.0f, d, da, dw, dre);
   EXPECT_NEAR(l, c.cl, c.tolCl);
   EXPECT_EQ(st, c.stalled);
   EXPECT_NEAR(d, c.cd, c.tolCd);
@@ -102,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Section, LinearLiftHasTheLiftSlope) {
   float l, la, lw;
   bool st;
-  SECTCL(*h.ctx, 0.1f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(la, 6.28f, 1e-5f);
   EXPECT_FALSE(st);
 }
@@ -111,14 +115,14 @@ TEST_F(Section, RoundingMeetsLineWithEqualValueAndSlope) {
   const RotorState &s = h.ctx->s;
   float l, la, lw;
   bool st;
-  SECTCL(*h.ctx, s.alphaClMaxLo - 1e-4f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxLo - 1e-4f, 1.0f, l, la, lw, st);
   float l2, la2, lw2;
-  SECTCL(*h.ctx, s.alphaClMaxLo + 1e-4f, 1.0f, l2, la2, lw2, st);
+  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxLo + 1e-4f, 1.0f, l2, la2, lw2, st);
   EXPECT_NEAR(l, 1.4f, 1e-3f);
   EXPECT_NEAR(l2, 1.4f, 1e-3f);
   EXPECT_NEAR(la2, la, 0.05f);
   // Zero slope where the rounding reaches clMax.
-  SECTCL(*h.ctx, s.alphaClMaxHi - 1e-6f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxHi - 1e-6f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(l, 1.5f, 1e-5f);
   EXPECT_NEAR(la, 0.0f, 0.01f);
 }
@@ -132,7 +136,7 @@ TEST_F(Section, PrandtlGlauertRaisesSlopeAndPullsZeroLiftAngle) {
   setMach(0.5f);
   float l, la, lw;
   bool st;
-  SECTCL(*h.ctx, 0.1f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(l, 0.6478f, 1e-4f);
   EXPECT_NEAR(la, 6.28f / std::sqrt(0.75f), 1e-4f);
   // The stalled plateaus are not scaled.
@@ -146,13 +150,13 @@ TEST_F(Section, MachAboveCapBehavesAsMachNinetenths) {
     setMach(0.9f);
     float l9, la9, lw9, d9, da9, dw9, dr9;
     bool st9;
-    SECTCL(*h.ctx, alpha, 1.0f, l9, la9, lw9, st9);
-    SECTCD(*h.ctx, alpha, 1.0f, 200000.0f, d9, da9, dw9, dr9);
+    SECTCL(h.ctx->s, sectionMach2(h), alpha, 1.0f, l9, la9, lw9, st9);
+    SECTCD(h.ctx->s, sectionMach2(h), alpha, 1.0f, 200000.0f, d9, da9, dw9, dr9);
     setMach(0.95f);
     float l, la, lw, d, da, dw, dr;
     bool st;
-    SECTCL(*h.ctx, alpha, 1.0f, l, la, lw, st);
-    SECTCD(*h.ctx, alpha, 1.0f, 200000.0f, d, da, dw, dr);
+    SECTCL(h.ctx->s, sectionMach2(h), alpha, 1.0f, l, la, lw, st);
+    SECTCD(h.ctx->s, sectionMach2(h), alpha, 1.0f, 200000.0f, d, da, dw, dr);
     EXPECT_FLOAT_EQ(l, l9);
     EXPECT_FLOAT_EQ(la, la9);
     EXPECT_EQ(st, st9);
@@ -240,7 +244,7 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
   }
   void checkDrag(const DerivCase &c, float re) {
     float d, da, dw, dre;
-    SECTCD(*h.ctx, c.alpha, 1.0f, re, d, da, dw, dre);
+    SECTCD(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, re, d, da, dw, dre);
     const double fa =
         (double(cd(c.alpha + kHa, 1.0f, re)) - cd(c.alpha - kHa, 1.0f, re)) / (2.0 * kHa);
     const double fw =
@@ -280,7 +284,7 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
     }
     float l, la, lw;
     bool st;
-    SECTCL(*h.ctx, anchor, 1.0f, l, la, lw, st);
+    SECTCL(h.ctx->s, sectionMach2(h), anchor, 1.0f, l, la, lw, st);
     EXPECT_NEAR(l, clAnchor, 1e-5f);
     const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
     const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * f * lw;
@@ -294,7 +298,7 @@ TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
   float l, la, lw;
   bool st;
-  SECTCL(*h.ctx, c.alpha, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
   EXPECT_EQ(st, c.liftStalled);
   const double fa = (double(cl(c.alpha + kHa)) - cl(c.alpha - kHa)) / (2.0 * kHa);
   const double fw = (double(cl(c.alpha, 1.0f + kHw)) - cl(c.alpha, 1.0f - kHw)) / (2.0 * kHw);
@@ -309,14 +313,14 @@ TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
   const float target = cl(c.alpha);
   float a, aCl, aW;
   bool st;
-  ALFUNC(*h.ctx, target, 1.0f, a, aCl, aW, st);
+  ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_FALSE(st);
   EXPECT_NEAR(a, c.alpha, 2e-5f);
   const float hc = 1.0e-3f;
   auto alfa = [&](float clv, float w) {
     float x, xc, xw;
     bool s2;
-    ALFUNC(*h.ctx, clv, w, x, xc, xw, s2);
+    ALFUNC(h.ctx->s, sectionMach2(h), clv, w, x, xc, xw, s2, h.ctx->sink);
     return x;
   };
   const double fc = (double(alfa(target + hc, 1.0f)) - alfa(target - hc, 1.0f)) / (2.0 * hc);
@@ -379,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledC
 TEST_F(Section, InverseOfLinearLiftIsExact) {
   float a, aCl, aW;
   bool st;
-  ALFUNC(*h.ctx, 0.628f, 1.0f, a, aCl, aW, st);
+  ALFUNC(h.ctx->s, sectionMach2(h), 0.628f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_NEAR(a, 0.1f, 1e-5f);
   EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
   EXPECT_FALSE(st);
@@ -398,7 +402,7 @@ TEST_P(InverseLimit, ReturnsStallAngleWithFlagAndMessage) {
   const LimitCase &c = GetParam();
   float a, aCl, aW;
   bool st;
-  ALFUNC(*h.ctx, c.cl, 1.0f, a, aCl, aW, st);
+  ALFUNC(h.ctx->s, sectionMach2(h), c.cl, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_EQ(a, c.upper ? h.ctx->s.alphaClMaxHi : h.ctx->s.alphaClMinLo);
   EXPECT_EQ(aCl, 999.0f);
   EXPECT_EQ(aW, 0.0f);
@@ -419,10 +423,10 @@ TEST_F(Section, InverseFailsWhenStartIsStalled) {
   // A lift range that excludes zero lift: the iteration starts on the
   // stalled plateau and gives up at once.
   h.ctx->s.clMin = 0.2f;
-  SETSTALL(*h.ctx);
+  SETSTALL(h.ctx->s);
   float a, aCl, aW;
   bool st;
-  ALFUNC(*h.ctx, 0.5f, 1.0f, a, aCl, aW, st);
+  ALFUNC(h.ctx->s, sectionMach2(h), 0.5f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_TRUE(st);
   EXPECT_EQ(a, 0.0f);
   EXPECT_TRUE(std::isfinite(aCl));
@@ -436,7 +440,7 @@ TEST_F(Section, InverseInRoundingWithCompressibility) {
     SCOPED_TRACE(target);
     float a, aCl, aW;
     bool st;
-    ALFUNC(*h.ctx, target, 1.0f, a, aCl, aW, st);
+    ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
     EXPECT_FALSE(st);
     EXPECT_NEAR(cl(a), target, 1e-4f);
   }

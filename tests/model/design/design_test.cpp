@@ -109,8 +109,8 @@ TEST_P(DesignJacobian, MatchesCentralDifferences) {
   RotorState &s = d.s;
   const int ii = s.stationCount;
   const int nn = ii + 2;
-  if (c.potential) POTINFL(d.ctx);
-  if (!c.updateWake && !c.potential) GMINFL(d.ctx);
+  if (c.potential) POTINFL(d.s, d.s, d.s, d.s);
+  if (!c.updateWake && !c.potential) GMINFL(d.s, d.s, d.s, d.s);
 
   designResidual(d.ctx, c.updateWake, c.mode);
   const auto jac = s.newtonMatrix;

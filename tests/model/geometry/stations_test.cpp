@@ -222,7 +222,7 @@ struct Wake : Grid {
 TEST(FarWake, TubesWithoutBodyCloseOnTheTipRadius) {
   // Continuity: the annuli's areas telescope to 1 - h^2, the body fills h^2.
   Wake w(30, 0.2f);
-  FARWAKE(w.ctx());
+  FARWAKE(w.s, w.s, w.s, w.s, w.s);
   EXPECT_NEAR(w.s.wakeTipRadius, 1.0f, 2e-6f);
   for (int i = 1; i <= 30; ++i) {
     EXPECT_NEAR(w.s.wakeRadius(i), w.s.stationRadius(i), 1e-5f) << i;
@@ -234,7 +234,7 @@ TEST(FarWake, MassFlowOfEveryTubeIsKept) {
   Wake w(20, 0.15f);
   w.s.wakeBodyRadius = 0.3f;
   for (int i = 1; i <= 20; ++i) w.s.nacelleAxialVel(i) = -0.05f + 0.004f * static_cast<float>(i);
-  FARWAKE(w.ctx());
+  FARWAKE(w.s, w.s, w.s, w.s, w.s);
   const RotorState &s = w.s;
   float inner = 0.3f;
   for (int i = 1; i <= 20; ++i) {
@@ -252,10 +252,10 @@ TEST(FarWake, MassFlowOfEveryTubeIsKept) {
 TEST(FarWake, DisplacementBodyWidensTheWake) {
   Wake free(30, 0.0f);
   free.s.wakeBodyRadius = 0.0f;
-  FARWAKE(free.ctx());
+  FARWAKE(free.s, free.s, free.s, free.s, free.s);
   Wake body(30, 0.0f);
   body.s.wakeBodyRadius = 0.1f;
-  FARWAKE(body.ctx());
+  FARWAKE(body.s, body.s, body.s, body.s, body.s);
   EXPECT_GT(body.s.wakeRadius(1), 0.1f);
   EXPECT_GT(body.s.wakeTipRadius, free.s.wakeTipRadius);
   EXPECT_NEAR(body.s.wakeTipRadius, std::sqrt(1.01f), 2e-6f);
@@ -264,7 +264,7 @@ TEST(FarWake, DisplacementBodyWidensTheWake) {
 TEST(FarWake, FreeTipSwirlKeepsAngularMomentum) {
   Wake w(12, 0.1f);
   w.s.wakeBodyRadius = 0.25f;
-  FARWAKE(w.ctx());
+  FARWAKE(w.s, w.s, w.s, w.s, w.s);
   const RotorState &s = w.s;
   for (int i = 1; i <= 12; ++i) {
     const float scale = s.stationRadius(i) / s.wakeRadius(i);
@@ -284,7 +284,7 @@ TEST(FarWake, DuctAtHalfVelocityRatioKeepsTheFreeTipSwirlFactor) {
   Wake w(10, 0.1f);
   w.s.ductOn = true;
   w.s.ductVelRatio = 0.5f;
-  FARWAKE(w.ctx());
+  FARWAKE(w.s, w.s, w.s, w.s, w.s);
   for (int i = 1; i <= 10; ++i)
     EXPECT_FLOAT_EQ(w.s.wakeInducedTan(i),
                     w.s.inducedTan(i) * w.s.stationRadius(i) / w.s.wakeRadius(i));
@@ -292,10 +292,10 @@ TEST(FarWake, DuctAtHalfVelocityRatioKeepsTheFreeTipSwirlFactor) {
 
 TEST(FarWake, DuctHalvesSwirlAtUnitVelocityRatio) {
   Wake free(10, 0.1f);
-  FARWAKE(free.ctx());
+  FARWAKE(free.s, free.s, free.s, free.s, free.s);
   Wake duct(10, 0.1f);
   duct.s.ductOn = true;
-  FARWAKE(duct.ctx());
+  FARWAKE(duct.s, duct.s, duct.s, duct.s, duct.s);
   for (int i = 1; i <= 10; ++i)
     EXPECT_FLOAT_EQ(duct.s.wakeInducedTan(i), 0.5f * free.s.wakeInducedTan(i));
 }
@@ -304,7 +304,7 @@ TEST(FarWake, ReversedFlowThroughAnAnnulusGivesAZeroWidthTubeNotNaN) {
   Wake w(10, 0.0f);
   w.s.wakeBodyRadius = 0.0f;
   w.s.nacelleAxialVel(1) = -3.0f;  // flow reversed through the innermost annulus
-  FARWAKE(w.ctx());
+  FARWAKE(w.s, w.s, w.s, w.s, w.s);
   EXPECT_EQ(w.s.wakeWidth(1), 0.0f);
   EXPECT_EQ(w.s.wakeInducedTan(1), 0.0f);
   for (int i = 1; i <= 10; ++i) {

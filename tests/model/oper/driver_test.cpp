@@ -179,7 +179,7 @@ TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
   Rotor r;
   RotorState &s = r.s;
   s.clMin = -s.clMax;  // symmetric lift range: the centre angle is the zero-lift angle 0
-  SETSTALL(r.ctx);
+  SETSTALL(r.s);
   for (int i = 1; i <= s.stationCount; ++i)
     s.bladeAngle(i) = std::atan2(s.advanceRatio, s.stationRadius(i));
   s.freeWake = true;

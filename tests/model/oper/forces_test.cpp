@@ -24,10 +24,11 @@ using testing::TestRotor;
 // Influence (with the test coupling, so every matrix entry matters), induced
 // velocity, far wake and forces of the current circulation.
 void solveForces(Context &ctx, int mode) {
-  GMINFL(ctx);
+  RotorState &s = ctx.s;
+  GMINFL(s, s, s, s);
   testing::addTestCoupling(ctx);
-  INDVEL(ctx);
-  SETXW(ctx);
+  INDVEL(s, s, s);
+  SETXW(s, s, s, s, s, ctx.sink);
   FORCES(ctx, static_cast<ForcesMode>(mode));
 }
 

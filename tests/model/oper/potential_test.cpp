@@ -37,7 +37,7 @@ struct PotRotor {
       s.gam(i) = 0.05f * r * std::sqrt(std::max(0.0f, 1.0f - r * r)) + 0.002f;
     }
   }
-  void run() { POTINFL(*h.ctx); }
+  void run() { POTINFL(h.ctx->s, h.ctx->s, h.ctx->s, h.ctx->s); }
   // Induced tangential velocity of the present circulation.
   float inducedAt(int i) const {
     float v = 0.0f;
@@ -66,7 +66,7 @@ TEST_P(PotentialLayout, EqualsThePlainRecurrencesBitForBit) {
   // harmonic potential of the first call takes part.
   for (int call = 1; call <= 2; ++call) {
     fast.run();
-    potinflReference(ref.s);
+    potinflReference(ref.s, ref.s, ref.s, ref.s);
     const int n = c.stations;
     for (int i = 1; i <= n; ++i) {
       for (int j = 1; j <= n; ++j)

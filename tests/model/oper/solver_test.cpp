@@ -35,7 +35,7 @@ struct SolverRotor : TestRotor {
 // recomputed from the blade velocity triangle and the section lift.
 float sectionMismatch(SolverRotor &r) {
   RotorState &s = r.s;
-  INDVEL(r.ctx);
+  INDVEL(r.s, r.s, r.s);
   float worst = 0.0f, scale = 0.0f;
   for (int i = 1; i <= s.stationCount; ++i) {
     const float x = s.stationRadius(i);
@@ -45,7 +45,8 @@ float sectionMismatch(SolverRotor &r) {
     const float w = std::sqrt(wt * wt + wa * wa);
     float cl, clA, clW;
     bool stalled;
-    SECTCL(r.ctx, s.bladeAngle(i) - std::atan2(wa, wt), w, cl, clA, clW, stalled);
+    SECTCL(r.s, flightMachSquared(r.s, r.s), s.bladeAngle(i) - std::atan2(wa, wt), w, cl, clA, clW,
+           stalled);
     worst = std::max(worst, std::fabs(s.chord(i) * cl * w - 2.0f * s.gam(i)));
     scale = std::max(scale, std::fabs(2.0f * s.gam(i)));
   }
@@ -293,7 +294,7 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
     const float clMax = s.clMax;
     s.clMax = -s.clMin;
     s.clMin = -clMax;
-    SETSTALL(r.ctx);
+    SETSTALL(r.s);
     for (int i = 1; i <= s.stationCount; ++i)
       s.bladeAngle(i) = std::atan(advance / s.stationRadius(i)) - 0.1f;
     s.advanceRatio = advance;
@@ -314,7 +315,7 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
 void startingPoint(SolverRotor &r) {
   r.s.bladeAngleChange = 0.0f;
   r.s.wakeAdvanceRatio = r.s.advanceRatio;
-  GMINFL(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
   testing::setTestCirculation(r.ctx);
 }
 
@@ -443,10 +444,10 @@ struct NewtonRotor : SolverRotor {
     s.wakeAdvanceRatio = 0.45f;
     s.prescribedValue = 0.3f;
     testing::setTestCirculation(ctx, 0.8f);
-    GMINFL(ctx);
+    GMINFL(s, s, s, s);
     if (c.formulation == Formulation::Potential) {
-      POTINFL(ctx);
-      POTINFL(ctx);
+      POTINFL(s, s, s, s);
+      POTINFL(s, s, s, s);
     } else {
       // Graded Momentum leaves the matrix diagonal; couple the stations so
       // that every (i, j) entry is seen. A free wake pitch rebuilds the
@@ -501,15 +502,15 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
     s = base;
     moveUnknown(s, n, d);
     if (c.formulation == Formulation::GradedMomentum) {
-      GMINFL(r.ctx);
+      GMINFL(r.s, r.s, r.s, r.s);
       if (coupled) testing::addTestCoupling(r.ctx);
-      INDVEL(r.ctx);
+      INDVEL(r.s, r.s, r.s);
     } else {
-      INDVEL(r.ctx);
+      INDVEL(r.s, r.s, r.s);
       for (int i = 1; i <= ii; ++i)
         s.inducedTan(i) += (s.wakeAdvanceRatio - lw0) * s.inducedTanAdw(i);
     }
-    SETXW(r.ctx);
+    SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
     FORCES(r.ctx, ForcesMode::Analysis);
     newtonRows(r.ctx, c.kind, c.hold, c.freeWakePitch);
     for (int m = 1; m <= neq; ++m) f(m) = -s.residual(m);
@@ -606,7 +607,7 @@ TEST_P(ConvergenceRate, GradedMomentumAndPotentialPassesTakeFewIterations) {
   EXPECT_EQ(r.output(), "");
   const int gmIterations = s.newtonIterations;
   EXPECT_LE(gmIterations, c.maxIterations) << "Graded Momentum pass";
-  POTINFL(r.ctx);
+  POTINFL(r.s, r.s, r.s, r.s);
   ASSERT_EQ(OPSOLVE(r.ctx, c.kind, c.hold, false), SolveEnd::Converged);
   EXPECT_LE(s.newtonIterations, c.maxIterations) << "Potential pass";
 }

@@ -146,7 +146,7 @@ TEST(SlipstreamVelocity, InterpolatesProfileInUnitsOfFlightSpeed) {
   TestRotor r;  // R = 0.8 m, V = 30 m/s
   setLinearProfile(r.ctx, 5);
   float ua, ut;
-  SLIPVEL(r.ctx, 0.375f, ua, ut);  // r = 0.3 m
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.375f, ua, ut);  // r = 0.3 m
   EXPECT_NEAR(ua, 5.0f / 30.0f, 1e-6f);
   EXPECT_NEAR(ut, 4.5f / 30.0f, 1e-6f);
 }
@@ -155,10 +155,10 @@ TEST(SlipstreamVelocity, EndsOfTheProfileAreInside) {
   TestRotor r;
   setLinearProfile(r.ctx, 5);  // 0.1 m .. 0.5 m
   float ua, ut;
-  SLIPVEL(r.ctx, r.s.slipRadius(1) / r.s.tipRadius, ua, ut);
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, r.s.slipRadius(1) / r.s.tipRadius, ua, ut);
   EXPECT_NEAR(ua, r.s.slipAxialVel(1) / 30.0f, 1e-6f);
   EXPECT_NEAR(ut, r.s.slipTanVel(1) / 30.0f, 1e-6f);
-  SLIPVEL(r.ctx, r.s.slipRadius(5) / r.s.tipRadius, ua, ut);
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, r.s.slipRadius(5) / r.s.tipRadius, ua, ut);
   EXPECT_NEAR(ua, r.s.slipAxialVel(5) / 30.0f, 1e-6f);
   EXPECT_NEAR(ut, r.s.slipTanVel(5) / 30.0f, 1e-6f);
 }
@@ -167,16 +167,16 @@ TEST(SlipstreamVelocity, ZeroOutsideTheProfileOrWithoutOne) {
   TestRotor r;
   setLinearProfile(r.ctx, 5);
   float ua = 1.0f, ut = 1.0f;
-  SLIPVEL(r.ctx, 0.12f, ua, ut);  // 0.096 m, just inside the hub end
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.12f, ua, ut);  // 0.096 m, just inside the hub end
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
   ua = ut = 1.0f;
-  SLIPVEL(r.ctx, 0.63f, ua, ut);  // 0.504 m
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.63f, ua, ut);  // 0.504 m
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
   setLinearProfile(r.ctx, 1);  // a single point is no profile
   ua = ut = 1.0f;
-  SLIPVEL(r.ctx, 0.125f, ua, ut);
+  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.125f, ua, ut);
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
 }
@@ -193,7 +193,7 @@ TEST(InducedVelocity, IsTheInfluenceMatrixTimesCirculation) {
   s.gam(2) = 0.5f;
   s.gam(3) = -2.0f;
   s.gam(4) = 0.25f;
-  INDVEL(r.ctx);
+  INDVEL(r.s, r.s, r.s);
   EXPECT_FLOAT_EQ(s.inducedTan(1), 1.75f);
   EXPECT_FLOAT_EQ(s.inducedTan(2), -0.5f);
   EXPECT_FLOAT_EQ(s.inducedTan(3), 3.25f);
@@ -208,7 +208,7 @@ TEST(GradedMomentumInfluence, DuctHasNoTipLoss) {
   s.ductOn = true;
   s.inducedTanGam.fill(7.0f);
   s.inducedTanAdw.fill(7.0f);
-  GMINFL(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
   EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
   for (int i = 1; i <= s.stationCount; ++i) {
     for (int j = 1; j <= s.stationCount; ++j) {
@@ -224,7 +224,7 @@ TEST(GradedMomentumInfluence, FreeTipFollowsPrandtlTipLoss) {
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
   s.inducedTanGam.fill(7.0f);
-  GMINFL(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
   EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
   const double lw = s.wakeAdvanceRatio;
   double smallest = 1.0;
@@ -247,7 +247,7 @@ TEST(GradedMomentumInfluence, TipLossExponentIsCappedAtTwenty) {
   RotorState &s = r.s;
   s.wakeAdvanceRatio = 0.002f;  // f = (1 - x) / 0.002 > 20 inboard
   testing::setTestCirculation(r.ctx);
-  GMINFL(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
   const float x = s.stationRadius(5);
   EXPECT_FLOAT_EQ(s.inducedTanGam(5, 5), 2.0f / (4.0f * dravik::kPi * x));
   EXPECT_EQ(s.inducedTanAdw(5), 0.0f);  // a capped exponent is constant
@@ -264,11 +264,11 @@ TEST(FarWake, ZeroCirculationKeepsEachAnnulusMassFlow) {
   s.ductOn = true;
   s.ductVelRatio = 0.8f;
   testing::setTestNacelle(r.ctx);
-  FARWAKE(r.ctx);
+  FARWAKE(r.s, r.s, r.s, r.s, r.s);
   auto rigid = std::make_unique<RotorState>(s);
-  GMINFL(r.ctx);
-  INDVEL(r.ctx);
-  SETXW(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
+  INDVEL(r.s, r.s, r.s);
+  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
   float xin = s.wakeBodyRadius;
   for (int i = 1; i <= s.stationCount; ++i) {
     const float xout = xin + s.wakeWidth(i);
@@ -288,9 +288,9 @@ TEST(FarWake, BodyAtHubFreeTipReproducesBladeRadii) {
   TestRotor r;
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
-  GMINFL(r.ctx);
-  INDVEL(r.ctx);
-  SETXW(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
+  INDVEL(r.s, r.s, r.s);
+  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
   for (int i = 1; i <= s.stationCount; ++i) {
     EXPECT_NEAR(s.wakeRadius(i), s.stationRadius(i), 2e-6f) << i;
     EXPECT_NEAR(s.wakeInducedTan(i), s.inducedTan(i), 2e-6f) << i;
@@ -310,9 +310,9 @@ TEST(FarWake, TubeWithoutMassBalanceReportsAndCarriesOn) {
   s.wakeBodyRadius = 0.3f;
   for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = -2.0f;
   testing::setTestCirculation(r.ctx, -20.0f);
-  GMINFL(r.ctx);
-  INDVEL(r.ctx);
-  SETXW(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
+  INDVEL(r.s, r.s, r.s);
+  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
   const std::vector<std::string> lines = testing::splitLines(r.h.output());
   ASSERT_FALSE(lines.empty());
   EXPECT_LE(static_cast<int>(lines.size()), s.stationCount);
@@ -328,7 +328,7 @@ struct Triangle2 {
 Triangle2 bladeAndWakeAxial(Context &ctx, int i) {
   const RotorState &s = ctx.s;
   float ua, ut;
-  SLIPVEL(ctx, s.stationRadius(i), ua, ut);
+  SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
   const Triangle blade = triangle(s.stationRadius(i) / s.advanceRatio - ut, s.inducedTan(i),
                                   s.ductVelRatio + s.nacelleAxialVel(i) + ua);
   const Triangle wake =
@@ -348,9 +348,9 @@ TEST_P(FarWakeConservation, MassAndAngularMomentumOfEveryTube) {
   testing::setTestNacelle(r.ctx);
   testing::setTestSlipstream(r.ctx);
   testing::setTestCirculation(r.ctx, 2.0f);
-  GMINFL(r.ctx);
-  INDVEL(r.ctx);
-  SETXW(r.ctx);
+  GMINFL(r.s, r.s, r.s, r.s);
+  INDVEL(r.s, r.s, r.s);
+  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
   const float k = duct ? 0.5f / ductRatio : 1.0f;
   float xin = s.wakeBodyRadius;
   for (int i = 1; i <= s.stationCount; ++i) {
@@ -377,10 +377,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FarWakeConservation,
 // Influence, induced velocity and far wake of the current circulation, with
 // the test coupling so that every matrix entry matters.
 void solveWake(Context &ctx) {
-  GMINFL(ctx);
+  RotorState &s = ctx.s;
+  GMINFL(s, s, s, s);
   testing::addTestCoupling(ctx);
-  INDVEL(ctx);
-  SETXW(ctx);
+  INDVEL(s, s, s);
+  SETXW(s, s, s, s, s, ctx.sink);
 }
 
 struct WakeFd {

@@ -199,8 +199,8 @@ void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
     const float x = xw / lam;
     float ua, ut;
     SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(x - ut, s.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
+    const auto [wt, wtA, wtB, wa, waA, waB] =
+        velocityTriangle(x - ut, s.wakeInducedTan(i), 1.0f + ua);
     s.residual(i) = -(wa * x / wt - s.wakePitchFactor);
     // Derivatives with respect to the far-wake radius and swirl.
     const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);

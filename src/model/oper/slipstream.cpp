@@ -43,11 +43,10 @@ void developedSlipstream(const RotorGeometry &geometry, const OperatingPoint &op
     const float u = op.ductVelRatio + flow.nacelleAxialVel(i);
     float ua = 0.0f, ut = 0.0f;
     SLIPVEL(flow, r, v, x, ua, ut);
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
+    const VelocityTriangle w = velocityTriangle(t - ut, vt, u + ua);
     out.radius(i) = x * r;
-    out.axial(i) = ((wa - ua) - u) * v * 2.0f;
-    out.tangential(i) = -((wt + ut) - t) * v * 2.0f;
+    out.axial(i) = ((w.wa - ua) - u) * v * 2.0f;
+    out.tangential(i) = -((w.wt + ut) - t) * v * 2.0f;
   }
 }
 

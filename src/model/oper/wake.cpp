@@ -34,17 +34,6 @@ VelocityTriangle velocityTriangle(float a, float b, float c) {
   return t;
 }
 
-void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
-            float &waB) {
-  const VelocityTriangle t = velocityTriangle(a, b, c);
-  wt = t.wt;
-  wtA = t.wtA;
-  wtB = t.wtB;
-  wa = t.wa;
-  waA = t.waA;
-  waB = t.waB;
-}
-
 void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
              float &ut) {
   ua = 0.0f;
@@ -138,22 +127,20 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
     SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, x, ua, ut);
 
     // Blade velocity triangle.
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(t - ut, vt, u + ua, wt, wtA, wtB, wa, waA, waB);
+    const auto [wt, wtA, wtB, wa, waA, waB] = velocityTriangle(t - ut, vt, u + ua);
     const float waAdv = waA * tAdv;
 
     // Mean radius of the tube: start from the uniform-flow estimate, then
     // Newton on the mass-flow balance between blade and far-wake annulus.
     const float d = std::sqrt(xin * xin + 2.0f * u * a) - xin;
     float xw = xin + 0.5f * d;
-    float wwt, wwtA, wwtB, wwa, wwaA, wwaB;
     for (int it = 1;; ++it) {
       const float v = vt * x / xw * k;  // far-wake swirl
       const float vXw = -v / xw;
-      VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
-      const float wwaXw = wwaA / lam + wwaB * vXw;
-      const float r = 2.0f * (xw - xin) * wwa * xw - wa * a;
-      const float rXw = 2.0f * (2.0f * xw - xin) * wwa + 2.0f * (xw - xin) * xw * wwaXw;
+      const VelocityTriangle ww = velocityTriangle(xw / lam - ut, v, 1.0f + ua);
+      const float wwaXw = ww.waA / lam + ww.waB * vXw;
+      const float r = 2.0f * (xw - xin) * ww.wa * xw - wa * a;
+      const float rXw = 2.0f * (2.0f * xw - xin) * ww.wa + 2.0f * (xw - xin) * xw * wwaXw;
       const float delta = -r / rXw;
       xw = xw + delta;
       if (std::fabs(delta) < 1.0e-6f) break;
@@ -167,7 +154,7 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
     const float v = vt * x * k / xw;
     const float vXw = -v / xw;
     const float vVt = x * k / xw;
-    VELTRI(xw / lam - ut, v, 1.0f + ua, wwt, wwtA, wwtB, wwa, wwaA, wwaB);
+    const auto [wwt, wwtA, wwtB, wwa, wwaA, wwaB] = velocityTriangle(xw / lam - ut, v, 1.0f + ua);
     const float wwaAdv = wwaA * (-(xw / lam) / lam);
     const float wwaVt = wwaB * vVt;
     const float wwaXw = wwaA / lam + wwaB * vXw;
@@ -211,8 +198,14 @@ void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const Ex
   const float x = geom.stationRadius(i);
   float ua, ut;
   SLIPVEL(flow, geom.tipRadius, op.flightSpeed, x, ua, ut);
-  VELTRI(x / op.advanceRatio - ut, sol.inducedTan(i),
-         op.ductVelRatio + flow.nacelleAxialVel(i) + ua, wt, wtT, wtVt, wa, waT, waVt);
+  const VelocityTriangle t = velocityTriangle(x / op.advanceRatio - ut, sol.inducedTan(i),
+                                              op.ductVelRatio + flow.nacelleAxialVel(i) + ua);
+  wt = t.wt;
+  wtT = t.wtA;
+  wtVt = t.wtB;
+  wa = t.wa;
+  waT = t.waA;
+  waVt = t.waB;
 }
 
 float wakeInducedEfficiency(const RotorGeometry &geometry, const OperatingPoint &op,
@@ -221,9 +214,8 @@ float wakeInducedEfficiency(const RotorGeometry &geometry, const OperatingPoint 
   const float xw = sol.wakeRadius(i);
   float ua, ut;
   SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), ua, ut);
-  float wt, wtA, wtB, wa, waA, waB;
-  VELTRI(xw / lam - ut, sol.wakeInducedTan(i), 1.0f + ua, wt, wtA, wtB, wa, waA, waB);
-  return wt / (wa * xw / lam);
+  const VelocityTriangle t = velocityTriangle(xw / lam - ut, sol.wakeInducedTan(i), 1.0f + ua);
+  return t.wt / (t.wa * xw / lam);
 }
 
 }  // namespace dravik

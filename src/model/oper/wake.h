@@ -23,10 +23,6 @@ struct VelocityTriangle {
 // velocity branch when the discriminant 4(a-b)b + c^2 is not positive).
 VelocityTriangle velocityTriangle(float a, float b, float c);
 
-// The same triangle through output arguments, in the order of the struct.
-void VELTRI(float a, float b, float c, float &wt, float &wtA, float &wtB, float &wa, float &waA,
-            float &waB);
-
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions
 // of the flight speed, at radius x = r/R; zero without a profile of at least
 // two points or outside the profile's radius range. `tipRadius` (m) turns x

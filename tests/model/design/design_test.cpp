@@ -64,9 +64,8 @@ struct Design : TestRotor {
 // far-wake radius and swirl.
 float helixRatio(const RotorState &s, int i) {
   const float x = s.wakeRadius(i) / s.advanceRatio;
-  float wt, wtA, wtB, wa, waA, waB;
-  VELTRI(x, s.wakeInducedTan(i), 1.0f, wt, wtA, wtB, wa, waA, waB);
-  return wa * x / wt;
+  const VelocityTriangle t = velocityTriangle(x, s.wakeInducedTan(i), 1.0f);
+  return t.wa * x / t.wt;
 }
 
 // ------------------------------------------------------------ Jacobian

@@ -39,9 +39,8 @@ float sectionMismatch(SolverRotor &r) {
   float worst = 0.0f, scale = 0.0f;
   for (int i = 1; i <= s.stationCount; ++i) {
     const float x = s.stationRadius(i);
-    float wt, wtA, wtB, wa, waA, waB;
-    VELTRI(x / s.advanceRatio, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i), wt, wtA, wtB,
-           wa, waA, waB);
+    const auto [wt, wtA, wtB, wa, waA, waB] = velocityTriangle(
+        x / s.advanceRatio, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i));
     const float w = std::sqrt(wt * wt + wa * wa);
     float cl, clA, clW;
     bool stalled;

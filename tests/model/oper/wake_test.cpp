@@ -21,17 +21,11 @@ namespace {
 
 using testing::TestRotor;
 
-struct Triangle {
-  float wt, wtA, wtB, wa, waA, waB;
-};
+using Triangle = VelocityTriangle;
 
-Triangle triangle(float a, float b, float c) {
-  Triangle t{};
-  VELTRI(a, b, c, t.wt, t.wtA, t.wtB, t.wa, t.waA, t.waB);
-  return t;
-}
+Triangle triangle(float a, float b, float c) { return velocityTriangle(a, b, c); }
 
-// ---------------------------------------------------------------- VELTRI
+// ------------------------------------------------------ velocity triangle
 
 struct TriangleCase {
   const char *name;

@@ -8,32 +8,6 @@
 
 namespace dravik {
 
-VelocityTriangle velocityTriangle(float a, float b, float c) {
-  VelocityTriangle t;
-  // The induced velocity is normal to the resultant: va (c + va) = b (a - b).
-  const float d = 4.0f * (a - b) * b + c * c;
-  if (d > 0.0f) {
-    t.wt = a - b;
-    t.wtA = 1.0f;
-    t.wtB = -1.0f;
-    const float s = std::sqrt(d);
-    t.wa = 0.5f * c + 0.5f * s;
-    t.waA = b / s;
-    t.waB = (a - 2.0f * b) / s;
-  } else {
-    // Extreme swirl: hold the axial velocity at half the undisturbed value
-    // and solve the normality condition for the tangential component.
-    const float s = std::sqrt(a * a + c * c);
-    t.wt = 0.5f * a + 0.5f * s;
-    t.wtA = 0.5f * a / s + 0.5f;
-    t.wtB = 0.0f;
-    t.wa = 0.5f * c;
-    t.waA = 0.0f;
-    t.waB = 0.0f;
-  }
-  return t;
-}
-
 void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
              float &ut) {
   ua = 0.0f;

@@ -4,6 +4,8 @@
 // geometry with its sensitivities for the Newton solvers.
 #pragma once
 
+#include <cmath>
+
 #include "model/messages.h"
 #include "model/state.h"
 
@@ -21,7 +23,33 @@ struct VelocityTriangle {
 // resultant: from the undisturbed tangential velocity `a`, the tangential
 // induced velocity `b` and the undisturbed axial velocity `c` (half-axial-
 // velocity branch when the discriminant 4(a-b)b + c^2 is not positive).
-VelocityTriangle velocityTriangle(float a, float b, float c);
+// Inline: it runs for every station in every Newton iteration, from
+// several routines.
+inline VelocityTriangle velocityTriangle(float a, float b, float c) {
+  VelocityTriangle t;
+  // The induced velocity is normal to the resultant: va (c + va) = b (a - b).
+  const float d = 4.0f * (a - b) * b + c * c;
+  if (d > 0.0f) {
+    t.wt = a - b;
+    t.wtA = 1.0f;
+    t.wtB = -1.0f;
+    const float s = std::sqrt(d);
+    t.wa = 0.5f * c + 0.5f * s;
+    t.waA = b / s;
+    t.waB = (a - 2.0f * b) / s;
+  } else {
+    // Extreme swirl: hold the axial velocity at half the undisturbed value
+    // and solve the normality condition for the tangential component.
+    const float s = std::sqrt(a * a + c * c);
+    t.wt = 0.5f * a + 0.5f * s;
+    t.wtA = 0.5f * a / s + 0.5f;
+    t.wtB = 0.0f;
+    t.wa = 0.5f * c;
+    t.waA = 0.0f;
+    t.waB = 0.0f;
+  }
+  return t;
+}
 
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions
 // of the flight speed, at radius x = r/R; zero without a profile of at least

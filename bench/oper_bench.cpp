@@ -87,7 +87,7 @@ void BM_Forces(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    FORCES(r.ctx, ForcesMode::Analysis);
+    FORCES(r.s, r.s, r.s, r.s, r.s, ForcesMode::Analysis, r.ctx.sink);
     benchmark::DoNotOptimize(r.s.thrustCoef);
   }
 }

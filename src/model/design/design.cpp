@@ -182,7 +182,7 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   if (updateWake) GMINFL(s, s, s, s);
   INDVEL(s, s, s);
   SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(ctx, forcesMode(mode));
+  FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
 }
 
 void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
@@ -318,7 +318,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
       // stays that of the last iterate.
       if (updateWake) GMINFL(s, s, s, s);
       INDVEL(s, s, s);
-      FORCES(ctx, forcesMode(mode));
+      FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
       s.converged = true;
       return DesignEnd::Converged;
     }

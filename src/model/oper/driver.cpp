@@ -15,7 +15,7 @@ namespace {
 // Circulation from a linearised lifting line: the section lift slope
 // (compressibility by Prandtl-Glauert at the undisturbed local Mach number,
 // capped at 0.9) against the Graded Momentum self-induction of the station.
-void startingCirculation(RotorState &s) {
+void startingCirculation(const RotorState &s, BladeSolution &sol) {
   const float lam = s.advanceRatio;
   const float alphaMid = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
   for (int i = 1; i <= s.stationCount; ++i) {
@@ -29,8 +29,8 @@ void startingCirculation(RotorState &s) {
     const float alpha0 = (s.alphaZeroLift - alphaMid) / pg + alphaMid;
     const float liftFactor = std::sqrt(1.0f + t * t) * s.chord(i) * s.liftSlope * 0.5f * pg;
     const float self = s.inducedTanGam(i, i);
-    s.gam(i) = (s.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
-    s.inducedTan(i) = self * s.gam(i);
+    sol.gam(i) = (s.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
+    sol.inducedTan(i) = self * sol.gam(i);
   }
 }
 
@@ -40,12 +40,13 @@ void startingCirculation(RotorState &s) {
 // they hold no usable geometry (a zero radius, or values that are not
 // finite after a failed solution), compute them for the starting
 // circulation.
-void ensureFarWake(ModelRun &ctx) {
-  const RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float xw = s.wakeRadius(i);
-    if (!(xw > 0.0f) || !std::isfinite(xw) || !std::isfinite(s.wakeInducedTan(i))) {
-      SETXW(ctx.s, ctx.s, ctx.s, ctx.s, ctx.s, ctx.sink);
+void ensureFarWake(const RotorGeometry &geometry, const OperatingPoint &op,
+                   const ExternalFlow &flow, BladeSolution &sol, SolverWorkspace &work,
+                   MessageSink &sink) {
+  for (int i = 1; i <= geometry.stationCount; ++i) {
+    const float xw = sol.wakeRadius(i);
+    if (!(xw > 0.0f) || !std::isfinite(xw) || !std::isfinite(sol.wakeInducedTan(i))) {
+      SETXW(geometry, op, flow, sol, work, sink);
       return;
     }
   }
@@ -79,19 +80,21 @@ namespace {
 
 // How a pass ended: false when it failed outright; a pass that ran out of
 // iterations is reported and its last iterate stands as the solution.
-bool passStands(ModelRun &ctx, SolveEnd end, const char *limitMessage) {
+// Sets `converged` of `op`, the operating point of `s`.
+bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const char *limitMessage,
+                MessageSink &sink) {
   if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
-  if (!iterateIsSolution(ctx.s)) {
-    ctx.sink.list({" "});
-    ctx.sink.list({"Iterate not finite or not physical: no solution"});
-    ctx.s.converged = false;  // nor does an earlier pass's flag stand for it
+  if (!iterateIsSolution(s)) {
+    sink.list({" "});
+    sink.list({"Iterate not finite or not physical: no solution"});
+    op.converged = false;  // nor does an earlier pass's flag stand for it
     return false;
   }
   if (end == SolveEnd::IterationLimit) {
-    ctx.sink.list({" "});
-    ctx.sink.list({limitMessage});
+    sink.list({" "});
+    sink.list({limitMessage});
   }
-  ctx.s.converged = true;
+  op.converged = true;
   return true;
 }
 
@@ -104,24 +107,25 @@ void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
   s.bladeAngleChange = 0.0f;
   s.wakeAdvanceRatio = s.advanceRatio * ud;
   GMINFL(s, s, s, s);
-  startingCirculation(s);
+  startingCirculation(s, s);
 
   if (s.freeWake) {
     // Start the wake at the circulation-weighted mean pitch of the blade
     // flow. A circulation that weighs to nothing (all zero) has no mean
     // pitch: the undisturbed pitch stays.
-    ensureFarWake(ctx);
-    FORCES(ctx, ForcesMode::Analysis);
+    ensureFarWake(s, s, s, s, s, ctx.sink);
+    FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
     const float lw = s.advanceRatio * s.pitchSumNum / s.pitchSumDen * ud;
     if (std::isfinite(lw) && lw != 0.0f) s.wakeAdvanceRatio = lw;
   }
 
   const SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
-  if (!passStands(ctx, end, "Graded Mom. iteration limit exceeded") || s.gradedMomentum) return;
+  if (!passStands(s, s, end, "Graded Mom. iteration limit exceeded", ctx.sink) || s.gradedMomentum)
+    return;
 
   // Potential pass from the Graded Momentum solution, wake pitch frozen.
   POTINFL(s, s, s, s);
-  passStands(ctx, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded");
+  passStands(s, s, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded", ctx.sink);
 }
 
 }  // namespace dravik

@@ -14,7 +14,9 @@ namespace dravik {
 // outright (a singular Newton matrix, or an iterate that is not a finite number) leaves `converged`
 // false and ends the driver there. An iterate whose advance ratio, wake advance ratio,
 // coefficients, the report's dimensional figures or circulations are not finite, or whose advance
-// ratio is not positive, also fails: it is never a solution.
+// ratio is not positive, also fails: it is never a solution. Takes the whole
+// run: it sets the starting point, both influence matrices, the solution,
+// coefficients and workspace, and reports through the sink.
 void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold);
 
 // True when the iterate in `s` may stand as an operating point: every

@@ -52,8 +52,8 @@ enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis,
 
 }  // namespace
 
-void FORCES(ModelRun &ctx, ForcesMode mode) {
-  RotorState &s = ctx.s;
+void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
+            Coefficients &coefficients, SolverWorkspace &work, ForcesMode mode, MessageSink &sink) {
   const int n = s.stationCount;
   const float bl = s.bladeCountReal;
   const D lam = variable<D>(s.advanceRatio, kAdv);
@@ -64,14 +64,16 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
   const float mu = s.viscosity;
   const float mach2 = flightMachSquared(s, s);
 
-  float *const total[kSums] = {&s.pitchSumDen, &s.pitchSumNum, &s.thrustInv,
-                               &s.powerInv,    &s.thrustVis,   &s.powerVis};
-  float *const totalAdv[kSums] = {&s.pitchSumDenAdv, &s.pitchSumNumAdv, &s.thrustInvAdv,
-                                  &s.powerInvAdv,    &s.thrustVisAdv,   &s.powerVisAdv};
-  float *const totalAdw[kSums] = {&s.pitchSumDenAdw, &s.pitchSumNumAdw, &s.thrustInvAdw,
-                                  &s.powerInvAdw,    &s.thrustVisAdw,   &s.powerVisAdw};
-  StationArray *const totalGam[kSums] = {&s.pitchSumDenGam, &s.pitchSumNumGam, &s.thrustInvGam,
-                                         &s.powerInvGam,    &s.thrustVisGam,   &s.powerVisGam};
+  float *const total[kSums] = {&coefficients.pitchSumDen, &coefficients.pitchSumNum,
+                               &coefficients.thrustInv,   &coefficients.powerInv,
+                               &coefficients.thrustVis,   &coefficients.powerVis};
+  float *const totalAdv[kSums] = {&work.pitchSumDenAdv, &work.pitchSumNumAdv, &work.thrustInvAdv,
+                                  &work.powerInvAdv,    &work.thrustVisAdv,   &work.powerVisAdv};
+  float *const totalAdw[kSums] = {&work.pitchSumDenAdw, &work.pitchSumNumAdw, &work.thrustInvAdw,
+                                  &work.powerInvAdw,    &work.thrustVisAdw,   &work.powerVisAdw};
+  StationArray *const totalGam[kSums] = {&work.pitchSumDenGam, &work.pitchSumNumGam,
+                                         &work.thrustInvGam,   &work.powerInvGam,
+                                         &work.thrustVisGam,   &work.powerVisGam};
   // Running sums and their advance-ratio derivatives.
   float sum[kSums] = {}, sumAdv[kSums] = {}, sumAdw[kSums] = {};
   float thrustVisBeta = 0.0f, powerVisBeta = 0.0f;
@@ -108,28 +110,28 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
         chord = constant<D>(s.chord(i));
         cl = 2.0f * gam / (wr * chord.v);
       }
-      alpha = sectionAngle(s, mach2, cl, wr, stalled, ctx.sink);
-      s.bladeAngle(i) = alpha.v + phi.v;
-      s.bladeAngleRef(i) = s.bladeAngle(i);
+      alpha = sectionAngle(s, mach2, cl, wr, stalled, sink);
+      geometry.bladeAngle(i) = alpha.v + phi.v;
+      geometry.bladeAngleRef(i) = geometry.bladeAngle(i);
       if (mode == ForcesMode::ChordFromCl)
-        s.chord(i) = chord.v;  // the lift coefficient is stored below
+        geometry.chord(i) = chord.v;  // the lift coefficient is stored below
     }
 
     // Reynolds number and drag.
     const D re = chord * rho * vel * rad * wr / mu;
     const D cd = sectionDrag(s, mach2, alpha, wr, re);
 
-    s.sectionCl(i) = cl.v;
-    s.sectionCd(i) = cd.v;
-    s.reynolds(i) = re.v;
-    s.stalled(i) = stalled;
+    sol.sectionCl(i) = cl.v;
+    sol.sectionCd(i) = cd.v;
+    sol.reynolds(i) = re.v;
+    sol.stalled(i) = stalled;
 
     // Profile efficiency: total local efficiency over the induced one.
     const float eta = ((wt.v * cl.v - wa.v * cd.v) / (wt.v * cd.v + wa.v * cl.v)) / t.v;
     const float etaInd = wt.v / (wa.v * t.v);
     // A section with neither lift nor drag (no circulation, or a stalled
     // section whose flat-plate force vanishes) loses nothing to profile drag.
-    s.profileEfficiency(i) = cl.v == 0.0f && cd.v == 0.0f ? 1.0f : eta / etaInd;
+    sol.profileEfficiency(i) = cl.v == 0.0f && cd.v == 0.0f ? 1.0f : eta / etaInd;
 
     // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).
@@ -171,8 +173,8 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
     *totalAdv[m] = sumAdv[m];
     *totalAdw[m] = sumAdw[m];
   }
-  s.thrustVisBeta = thrustVisBeta;
-  s.powerVisBeta = powerVisBeta;
+  work.thrustVisBeta = thrustVisBeta;
+  work.powerVisBeta = powerVisBeta;
 
   // Circulation columns: gam(j) acts on every station through the induced
   // velocity and, for the thrust, through the far-wake radius and swirl.
@@ -185,9 +187,9 @@ void FORCES(ModelRun &ctx, ForcesMode mode) {
     for (int m = 0; m < kSums; ++m) (*totalGam[m])(j) = (*totalGam[m])(j) + acc[m];
   }
 
-  s.thrustCoef = s.thrustInv + s.thrustVis;
-  s.powerCoef = s.powerInv + s.powerVis;
-  s.torqueCoef = s.powerCoef * s.advanceRatio;
+  coefficients.thrustCoef = coefficients.thrustInv + coefficients.thrustVis;
+  coefficients.powerCoef = coefficients.powerInv + coefficients.powerVis;
+  coefficients.torqueCoef = coefficients.powerCoef * s.advanceRatio;
 }
 
 }  // namespace dravik

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "model/run.h"
+#include "model/messages.h"
+#include "model/state.h"
 
 namespace dravik {
 
@@ -21,6 +22,14 @@ enum class ForcesMode : int32_t { Analysis = 1, ChordFromCl = 2, AngleFromChord 
 // gam; AngleFromChord: chord given, CL follows from gam (the last two also
 // set bladeAngle and bladeAngleRef). Needs inducedTan, the influence matrices and the far-wake
 // arrays current for the present gam.
-void FORCES(ModelRun &ctx, ForcesMode mode);
+//
+// Reads fluid, section model, operating point, external flow, geometry,
+// solution and the influence and far-wake sensitivities of `s`; writes the
+// section data of `sol`, the integrals of `coefficients`, their sensitivities in
+// `work` and, in the design modes, the blade angles (and chord) of
+// `geometry`. The written parts are those of `s` (what they held before is
+// read through `s`). ALFUNC's notes (design modes) go to `sink`.
+void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
+            Coefficients &coefficients, SolverWorkspace &work, ForcesMode mode, MessageSink &sink);
 
 }  // namespace dravik

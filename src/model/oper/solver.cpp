@@ -30,7 +30,7 @@ void evaluate(ModelRun &ctx, bool freeWakePitch) {
   if (freeWakePitch) GMINFL(s, s, s, s);
   INDVEL(s, s, s);
   SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(ctx, ForcesMode::Analysis);
+  FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
 }
 
 // Adds the stored step to the unknowns (or takes it back off: adding the
@@ -53,36 +53,36 @@ void moveByStep(RotorState &s, bool back) {
 // blade without circulation (Snum = 0) sheds no wake whose pitch could be
 // averaged: the wake advance ratio is then held for this iteration instead
 // of dividing by zero.
-void wakePitchRow(RotorState &s, bool freeWakePitch) {
-  const int ii = s.stationCount;
+void wakePitchRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coefficients &coef,
+                  SolverWorkspace &work, bool freeWakePitch) {
+  const int ii = geometry.stationCount;
   const int r = ii + 2;
-  auto &m = s.newtonMatrix;
+  auto &m = work.newtonMatrix;
   for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
-  if (!freeWakePitch || s.pitchSumNum == 0.0f) {
-    s.residual(r) = 0.0f;
+  if (!freeWakePitch || coef.pitchSumNum == 0.0f) {
+    work.residual(r) = 0.0f;
     m(r, r) = 1.0f;
     return;
   }
-  const float ud = s.ductVelRatio;
-  const float lw = s.wakeAdvanceRatio;
-  const float den = s.pitchSumDen;
-  const float num = s.pitchSumNum;
-  const float f = lw * den / (num * ud) - s.advanceRatio;
-  s.residual(r) = -f;
+  const float ud = op.ductVelRatio;
+  const float lw = op.wakeAdvanceRatio;
+  const float den = coef.pitchSumDen;
+  const float num = coef.pitchSumNum;
+  const float f = lw * den / (num * ud) - op.advanceRatio;
+  work.residual(r) = -f;
   const float a = lw / num / ud;                 // dF/dSden
   const float b = -lw * den / (num * num) / ud;  // dF/dSnum
-  for (int j = 1; j <= ii; ++j) m(r, j) = a * s.pitchSumDenGam(j) + b * s.pitchSumNumGam(j);
-  m(r, ii + 1) = a * s.pitchSumDenAdv + b * s.pitchSumNumAdv - 1.0f;
-  m(r, ii + 2) = a * s.pitchSumDenAdw + b * s.pitchSumNumAdw + den / num / ud;
+  for (int j = 1; j <= ii; ++j) m(r, j) = a * work.pitchSumDenGam(j) + b * work.pitchSumNumGam(j);
+  m(r, ii + 1) = a * work.pitchSumDenAdv + b * work.pitchSumNumAdv - 1.0f;
+  m(r, ii + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw + den / num / ud;
 }
 
 // Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
 // velocity triangle and the lift recomputed as the force integration does.
-void sectionRows(ModelRun &ctx) {
-  RotorState &s = ctx.s;
+void sectionRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work) {
   const int ii = s.stationCount;
   const float lam = s.advanceRatio;
-  auto &m = s.newtonMatrix;
+  auto &m = work.newtonMatrix;
   const float mach2 = flightMachSquared(s, s);
   float fVt[IX];  // dF_i / d inducedTan(i)
 
@@ -102,12 +102,12 @@ void sectionRows(ModelRun &ctx) {
 
     const float alpha = s.bladeAngle(i) - phi;
     float cl, clAlpha, clW;
-    SECTCL(s, mach2, alpha, w, cl, clAlpha, clW, s.stalled(i));
-    s.sectionCl(i) = cl;
+    SECTCL(s, mach2, alpha, w, cl, clAlpha, clW, sol.stalled(i));
+    sol.sectionCl(i) = cl;
 
     const float c = s.chord(i);
     const float f = c * cl * w - 2.0f * s.gam(i);
-    s.residual(i) = -f;
+    work.residual(i) = -f;
     fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;
     m(i, ii + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;
     m(i, ii + 2) = fVt[i - 1] * s.inducedTanAdw(i);
@@ -124,11 +124,12 @@ void sectionRows(ModelRun &ctx) {
 }
 
 // Row II+1: the prescribed quantity.
-void loadRow(RotorState &s, Prescribed kind) {
-  const int ii = s.stationCount;
+void loadRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coefficients &coef,
+             SolverWorkspace &work, Prescribed kind) {
+  const int ii = geometry.stationCount;
   const int r = ii + 1;
-  auto &m = s.newtonMatrix;
-  const float lam = s.advanceRatio;
+  auto &m = work.newtonMatrix;
+  const float lam = op.advanceRatio;
   // Prescribed thrust, torque or power: (inviscid + viscous) times a scale,
   // which is the advance ratio for the torque (power times advance ratio)
   // and 1 otherwise; the torque's advance-ratio column also carries the
@@ -137,7 +138,7 @@ void loadRow(RotorState &s, Prescribed kind) {
                              const StationArray &visGam, float invAdv, float visAdv, float invAdw,
                              float visAdw, float visBeta, bool torque) {
     const float scale = torque ? lam : 1.0f;
-    s.residual(r) = -((inv + vis) * scale - s.prescribedValue);
+    work.residual(r) = -((inv + vis) * scale - op.prescribedValue);
     for (int j = 1; j <= ii; ++j) m(r, j) = (invGam(j) + visGam(j)) * scale;
     m(r, ii + 1) = (invAdv + visAdv) * scale;
     if (torque) m(r, ii + 1) = m(r, ii + 1) + inv + vis;
@@ -146,16 +147,18 @@ void loadRow(RotorState &s, Prescribed kind) {
   };
   switch (kind) {
     case Prescribed::Thrust:
-      prescribe(s.thrustInv, s.thrustVis, s.thrustInvGam, s.thrustVisGam, s.thrustInvAdv,
-                s.thrustVisAdv, s.thrustInvAdw, s.thrustVisAdw, s.thrustVisBeta, false);
+      prescribe(coef.thrustInv, coef.thrustVis, work.thrustInvGam, work.thrustVisGam,
+                work.thrustInvAdv, work.thrustVisAdv, work.thrustInvAdw, work.thrustVisAdw,
+                work.thrustVisBeta, false);
       break;
     case Prescribed::Torque:
     case Prescribed::Power:
-      prescribe(s.powerInv, s.powerVis, s.powerInvGam, s.powerVisGam, s.powerInvAdv, s.powerVisAdv,
-                s.powerInvAdw, s.powerVisAdw, s.powerVisBeta, kind == Prescribed::Torque);
+      prescribe(coef.powerInv, coef.powerVis, work.powerInvGam, work.powerVisGam, work.powerInvAdv,
+                work.powerVisAdv, work.powerInvAdw, work.powerVisAdw, work.powerVisBeta,
+                kind == Prescribed::Torque);
       break;
     case Prescribed::AdvanceRatio:
-      s.residual(r) = 0.0f;
+      work.residual(r) = 0.0f;
       for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
       m(r, ii + 1) = 1.0f;
       break;
@@ -163,11 +166,11 @@ void loadRow(RotorState &s, Prescribed kind) {
 }
 
 // Row II+3: the advance ratio (the rpm) or the blade angle is held.
-void holdRow(RotorState &s, Held hold) {
-  const int ii = s.stationCount;
+void holdRow(const RotorGeometry &geometry, SolverWorkspace &work, Held hold) {
+  const int ii = geometry.stationCount;
   const int r = ii + 3;
-  auto &m = s.newtonMatrix;
-  s.residual(r) = 0.0f;
+  auto &m = work.newtonMatrix;
+  work.residual(r) = 0.0f;
   for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
   m(r, hold == Held::Rpm ? ii + 1 : ii + 3) = 1.0f;
 }
@@ -181,16 +184,16 @@ bool allFinite(const float *v, int n) {
 // The unknowns that rows II+1..II+3 hold where they are: a row whose only
 // entry is a 1 in column n, with a zero right-hand side, says that unknown n
 // does not move. Their columns go to `cols`; the count comes back.
-int pinnedUnknowns(const RotorState &s, int (&cols)[3]) {
-  const int ii = s.stationCount;
+int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, int (&cols)[3]) {
+  const int ii = geometry.stationCount;
   const int neq = ii + 3;
   int count = 0;
   for (int r = ii + 1; r <= neq; ++r) {
-    if (s.residual(r) != 0.0f) continue;
+    if (work.residual(r) != 0.0f) continue;
     int col = 0;
     bool identity = true;
     for (int j = 1; j <= neq && identity; ++j) {
-      const float a = s.newtonMatrix(r, j);
+      const float a = work.newtonMatrix(r, j);
       if (a == 0.0f) continue;
       if (a == 1.0f && col == 0)
         col = j;
@@ -204,17 +207,17 @@ int pinnedUnknowns(const RotorState &s, int (&cols)[3]) {
 
 }  // namespace
 
-void newtonRows(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
-  RotorState &s = ctx.s;
-  wakePitchRow(s, freeWakePitch);
-  sectionRows(ctx);
-  loadRow(s, kind);
-  holdRow(s, hold);
+void newtonRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work, Prescribed kind,
+                Held hold, bool freeWakePitch) {
+  wakePitchRow(s, s, s, work, freeWakePitch);
+  sectionRows(s, sol, work);
+  loadRow(s, s, s, work, kind);
+  holdRow(s, work, hold);
 }
 
 void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
   evaluate(ctx, freeWakePitch);
-  newtonRows(ctx, kind, hold, freeWakePitch);
+  newtonRows(ctx.s, ctx.s, ctx.s, kind, hold, freeWakePitch);
 }
 
 SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
@@ -254,7 +257,7 @@ SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) 
     for (int m = 1; m <= neq; ++m) s.oldResidual(m) = s.residual(m);
 
     int pinned[3];
-    const int pinnedCount = pinnedUnknowns(s, pinned);
+    const int pinnedCount = pinnedUnknowns(s, s, pinned);
     if (!PIVSOLVE(NEWTX, neq, s.newtonMatrix.v, s.residual.v, 1) ||
         !allFinite(s.residual.at(1), neq)) {
       ctx.sink.list({"OPSOLVE: Singular Newton matrix"});
@@ -290,7 +293,7 @@ SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) 
       // stays that of the last iterate before the update.
       if (freeWakePitch) GMINFL(s, s, s, s);
       INDVEL(s, s, s);
-      FORCES(ctx, ForcesMode::Analysis);
+      FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
       if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
         ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
         return SolveEnd::NotFinite;

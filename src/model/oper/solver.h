@@ -37,21 +37,26 @@ enum class SolveEnd {
 // not finite) is retried with the step halved, at most 8 times per
 // iteration; each step's blade-angle change is capped at 0.05 rad. Sets
 // `converged` only when the iteration converged; the singular and non-finite
-// ends print a message on the console.
+// ends print a message through the sink.
 // `newtonIterations` counts the iterations of the call (the last one
-// included).
+// included). Takes the whole run: every iteration moves the unknowns
+// (solution, operating point, blade angles) and re-evaluates influence, far
+// wake and forces, which report through the sink.
 SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
 // The Newton system at the present iterate, as OPSOLVE builds it: the
 // influence matrix (when the wake pitch is free), induced velocities, far
 // wake and forces are evaluated, then newtonMatrix holds the derivatives of
 // the II + 3 equations with respect to the unknowns and residual their
-// negated values.
+// negated values. Takes the whole run for the same evaluation as OPSOLVE.
 void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
 
-// The rows alone, from the evaluated state (inducedTan, far wake and FORCES
-// current for the present unknowns).
-void newtonRows(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
+// The rows alone, from the evaluated state `s` (inducedTan, far wake and
+// FORCES current for the present unknowns): newtonMatrix and residual of
+// `work`; the section rows also refresh sectionCl and the stall flags of
+// `sol`. `sol` and `work` are the parts of `s`.
+void newtonRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work, Prescribed kind,
+                Held hold, bool freeWakePitch);
 
 // Step control of the Newton solvers (operating point and design): true when
 // the new point is worse than the last accepted one, i.e. some of the first

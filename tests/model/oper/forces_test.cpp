@@ -29,7 +29,7 @@ void solveForces(Context &ctx, int mode) {
   testing::addTestCoupling(ctx);
   INDVEL(s, s, s);
   SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(ctx, static_cast<ForcesMode>(mode));
+  FORCES(s, s, s, s, s, static_cast<ForcesMode>(mode), ctx.sink);
 }
 
 // Design lift coefficients for mode 2, in the linear part of the lift curve.

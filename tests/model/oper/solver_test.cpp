@@ -510,8 +510,8 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
         s.inducedTan(i) += (s.wakeAdvanceRatio - lw0) * s.inducedTanAdw(i);
     }
     SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
-    FORCES(r.ctx, ForcesMode::Analysis);
-    newtonRows(r.ctx, c.kind, c.hold, c.freeWakePitch);
+    FORCES(r.s, r.s, r.s, r.s, r.s, ForcesMode::Analysis, r.ctx.sink);
+    newtonRows(r.s, r.s, r.s, c.kind, c.hold, c.freeWakePitch);
     for (int m = 1; m <= neq; ++m) f(m) = -s.residual(m);
   };
 

@@ -37,7 +37,7 @@ void BM_DesignBothPasses(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(setDesignPoint(r.ctx));
-    DESINIT(r.ctx);
+    DESINIT(r.s, r.s, r.s, r.s, r.ctx.sink);
     DESDRIVE(r.ctx, DesignMode::ChordFromCl);
     benchmark::DoNotOptimize(r.s.gam(1));
   }
@@ -49,11 +49,11 @@ BENCHMARK(BM_DesignBothPasses)->Arg(30)->Arg(40)->Apply(figures);
 void BM_DesignRetwist(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
   if (setDesignPoint(r.ctx) != GridStatus::Ok) state.SkipWithError("no grid");
-  DESINIT(r.ctx);
+  DESINIT(r.s, r.s, r.s, r.s, r.ctx.sink);
   DESDRIVE(r.ctx, DesignMode::ChordFromCl);
   r.s.desThrustCoef = r.s.thrustCoef;
   for (auto _ : state) {
-    retwistStart(r.ctx);
+    retwistStart(r.s, r.s, r.s, r.s);
     DESDRIVE(r.ctx, DesignMode::AngleFromChord);
     benchmark::DoNotOptimize(r.s.bladeAngle(1));
   }

@@ -546,7 +546,7 @@ Result Rotor::design(const DesignRequest &req) {
   s.advanceRatio = lam;
   try {
     stopOnGridFailure(*ctx_, setDesignPoint(*ctx_));
-    DESINIT(*ctx_);
+    DESINIT(ctx_->s, ctx_->s, ctx_->s, ctx_->s, ctx_->sink);
     DESDRIVE(*ctx_, DesignMode::ChordFromCl);
   } catch (const ProgramStop &) {
     s = *before;
@@ -591,7 +591,7 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
   }
   s.converged = false;
   try {
-    retwistStart(*ctx_);
+    retwistStart(ctx_->s, ctx_->s, ctx_->s, ctx_->s);
     DESDRIVE(*ctx_, DesignMode::AngleFromChord);
     if (s.converged && underrelax) reSolveUnderrelaxed(*underrelax);
   } catch (const ProgramStop &) {

@@ -1,8 +1,10 @@
 // The model's share of one run: the rotor state and the sink through which
-// the model reports while it works. Model routines that need the whole state
-// take a ModelRun; the menu Context is one, so a command passes its context
-// on unchanged, and a test or the Python module may build a ModelRun of its
-// own around any sink.
+// the model reports while it works. Only the drivers that set or re-evaluate
+// nearly the whole state (the operating-point and design Newton drivers)
+// take a ModelRun; every other model routine takes the state parts it reads
+// and writes. The menu Context is a ModelRun, so a command passes its
+// context on unchanged, and a test or the Python module may build a ModelRun
+// of its own around any sink.
 #pragma once
 
 #include "model/messages.h"

@@ -103,7 +103,7 @@ bool designRotor(Context &ctx) {
   if (!betzAccepted(ctx)) return false;
 
   stopOnGridFailure(ctx, setDesignPoint(ctx));
-  DESINIT(ctx);
+  DESINIT(s, s, s, s, ctx.sink);
   DESDRIVE(ctx, DesignMode::ChordFromCl);
   if (s.converged) SOLSHOW(ctx);
   return true;
@@ -234,7 +234,7 @@ void optimizeTwist(Context &ctx) {
     s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
   }
   s.converged = false;
-  retwistStart(ctx);
+  retwistStart(s, s, s, s);
   DESDRIVE(ctx, DesignMode::AngleFromChord);
   if (!s.converged) {
     restoreBladeAngles(s);

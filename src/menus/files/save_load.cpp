@@ -141,7 +141,7 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
   else
     ctx.con.list({"Rotor loaded, but no solution found for its operating point"});
 
-  presetDesignInputs(s);
+  presetDesignInputs(s, s);
   return true;
 }
 

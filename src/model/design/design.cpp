@@ -20,9 +20,10 @@ namespace {
 // Prandtl's tip-loss factor of a far-wake stream tube at radius xw, for the
 // helix of wake advance ratio lw; the exponent is capped at 20, where the
 // factor is 1 to single precision.
-float tipLossFactor(const RotorState &s, float xw, float lw) {
+float tipLossFactor(const RotorGeometry &geometry, const BladeSolution &sol, float xw, float lw) {
   const float sw = std::sqrt(1.0f + 1.0f / (lw * lw));
-  const float f = std::min(20.0f, 0.5f * s.bladeCountReal * (1.0f - xw / s.wakeTipRadius) * sw);
+  const float f =
+      std::min(20.0f, 0.5f * geometry.bladeCountReal * (1.0f - xw / sol.wakeTipRadius) * sw);
   const float e = std::exp(-f);
   return (2.0f / kPi) * std::atan2(std::sqrt(1.0f - e * e), e);
 }
@@ -40,7 +41,7 @@ ForcesMode forcesMode(DesignMode mode) {
   return mode == DesignMode::ChordFromCl ? ForcesMode::ChordFromCl : ForcesMode::AngleFromChord;
 }
 
-void report(ModelRun &ctx, const char *line) { ctx.sink.message("(1X,A)", {line}); }
+void report(MessageSink &sink, const char *line) { sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
 void moveDesignByStep(RotorState &s, bool back) {
@@ -50,9 +51,9 @@ void moveDesignByStep(RotorState &s, bool back) {
   s.wakeAdvanceRatio += sign * s.adwStep;
 }
 
-bool allFinite(const RotorState &s, int n) {
+bool allFinite(const SolverWorkspace &work, int n) {
   for (int k = 1; k <= n; ++k)
-    if (!std::isfinite(s.residual(k))) return false;
+    if (!std::isfinite(work.residual(k))) return false;
   return true;
 }
 
@@ -100,8 +101,8 @@ GridStatus setDesignPoint(ModelRun &ctx) {
   return GridStatus::Ok;
 }
 
-void DESINIT(ModelRun &ctx) {
-  RotorState &s = ctx.s;
+void DESINIT(const RotorState &s, RotorGeometry &geometry, OperatingPoint &op, BladeSolution &sol,
+             MessageSink &sink) {
   const int n = s.stationCount;
   const float lam = s.advanceRatio;
   const float bl = s.bladeCountReal;
@@ -112,18 +113,18 @@ void DESINIT(ModelRun &ctx) {
   for (int i = 1; i <= n; ++i) {
     const float xi = s.stationRadius(i);
     const float x = xi / lam;
-    s.chord(i) =
+    geometry.chord(i) =
         0.1f * std::sqrt(s.tipRadiusRatio * s.tipRadiusRatio - xi * xi) * (x * x) / (x * x + 1.0f);
   }
   for (int i = 1; i <= n; ++i) {
     const float xi = s.stationRadius(i);
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
-    s.reynolds(i) = s.chord(i) * s.density * s.flightSpeed * s.tipRadius * w / s.viscosity;
+    sol.reynolds(i) = geometry.chord(i) * s.density * s.flightSpeed * s.tipRadius * w / s.viscosity;
     float alpha, alphaCl, alphaW;
-    ALFUNC(s, mach2, s.sectionCl(i), w, alpha, alphaCl, alphaW, s.stalled(i), ctx.sink);
+    ALFUNC(s, mach2, s.sectionCl(i), w, alpha, alphaCl, alphaW, sol.stalled(i), sink);
     float cd, cdA, cdW, cdRe;
-    SECTCD(s, mach2, alpha, w, s.reynolds(i), cd, cdA, cdW, cdRe);
-    s.sectionCd(i) = cd;
+    SECTCD(s, mach2, alpha, w, sol.reynolds(i), cd, cdA, cdW, cdRe);
+    sol.sectionCd(i) = cd;
   }
 
   // Momentum and energy integrals of the tip-loss circulation shape G,
@@ -133,9 +134,9 @@ void DESINIT(ModelRun &ctx) {
     const float xw = s.wakeRadius(i);
     const float dxw = s.wakeWidth(i);
     const float x = xw / lam;
-    const float eps = s.sectionCd(i) / s.sectionCl(i);
-    const float g = tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
-    s.gam(i) = g;
+    const float eps = sol.sectionCd(i) / s.sectionCl(i);
+    const float g = tipLossFactor(s, s, xw, s.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
+    sol.gam(i) = g;
     i1 += 4.0f * xw * g * (1.0f - eps / x) * dxw;
     i2 += 2.0f * xw * g * (1.0f - eps / x) * dxw / (1.0f + x * x);
     j1 += 4.0f * xw * g * (1.0f + eps * x) * dxw;
@@ -152,28 +153,28 @@ void DESINIT(ModelRun &ctx) {
     zeta = 0.5f * (j1 / j2) *
            (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.desPowerCoef * j2 / (j1 * j1))) - 1.0f);
 
-  s.wakePitchFactor = 1.0f + zeta / 2.0f;
-  if (s.freeWake) s.wakeAdvanceRatio = lam * s.wakePitchFactor * s.ductVelRatio;
+  op.wakePitchFactor = 1.0f + zeta / 2.0f;
+  if (s.freeWake) op.wakeAdvanceRatio = lam * op.wakePitchFactor * s.ductVelRatio;
 
   for (int i = 1; i <= n; ++i) {
     const float xi = s.stationRadius(i);
-    s.gam(i) = (2.0f * pi * lam / bl) * s.gam(i) * zeta;
+    sol.gam(i) = (2.0f * pi * lam / bl) * sol.gam(i) * zeta;
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
-    s.chord(i) = 2.0f * s.gam(i) / (w * s.sectionCl(i));
+    geometry.chord(i) = 2.0f * sol.gam(i) / (w * s.sectionCl(i));
   }
 }
 
-void retwistStart(ModelRun &ctx) {
-  RotorState &s = ctx.s;
-  const float lam = s.advanceRatio;
-  const float bl = s.bladeCountReal;
-  s.wakePitchFactor = s.powerInv / s.thrustInv;
-  const float zeta = 2.0f * (s.wakePitchFactor - 1.0f);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float xw = s.wakeRadius(i);
+void retwistStart(const RotorGeometry &geometry, const Coefficients &coef, OperatingPoint &op,
+                  BladeSolution &sol) {
+  const float lam = op.advanceRatio;
+  const float bl = geometry.bladeCountReal;
+  op.wakePitchFactor = coef.powerInv / coef.thrustInv;
+  const float zeta = 2.0f * (op.wakePitchFactor - 1.0f);
+  for (int i = 1; i <= geometry.stationCount; ++i) {
+    const float xw = sol.wakeRadius(i);
     const float x = xw / lam;
-    s.gam(i) = (2.0f * kPi * lam / bl) * tipLossFactor(s, xw, s.wakeAdvanceRatio) * (x * x) /
-               (1.0f + x * x) * zeta;
+    sol.gam(i) = (2.0f * kPi * lam / bl) * tipLossFactor(geometry, sol, xw, op.wakeAdvanceRatio) *
+                 (x * x) / (1.0f + x * x) * zeta;
   }
 }
 
@@ -185,12 +186,11 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
 }
 
-void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
-  RotorState &s = ctx.s;
+void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake) {
   const int ii = s.stationCount;
   const int nn = ii + 2;
   const float lam = s.advanceRatio;
-  auto &m = s.newtonMatrix;
+  auto &m = work.newtonMatrix;
 
   // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K with
   // X = xw/lambda. The far-wake axial reference is the free stream.
@@ -201,7 +201,7 @@ void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
     SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
     const auto [wt, wtA, wtB, wa, waA, waB] =
         velocityTriangle(x - ut, s.wakeInducedTan(i), 1.0f + ua);
-    s.residual(i) = -(wa * x / wt - s.wakePitchFactor);
+    work.residual(i) = -(wa * x / wt - s.wakePitchFactor);
     // Derivatives with respect to the far-wake radius and swirl.
     const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
     const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
@@ -219,15 +219,15 @@ void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
   // Prescribed total, profile drag included. Without either total the row
   // stays empty (the caller refuses that case before assembling).
   if (s.thrustPrescribed) {
-    s.residual(ii + 1) = -(s.thrustInv + s.thrustVis - s.desThrustCoef);
+    work.residual(ii + 1) = -(s.thrustInv + s.thrustVis - s.desThrustCoef);
     for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.thrustInvGam(j) + s.thrustVisGam(j);
     m(ii + 1, ii + 2) = s.thrustInvAdw + s.thrustVisAdw;
   } else if (s.powerPrescribed) {
-    s.residual(ii + 1) = -(s.powerInv + s.powerVis - s.desPowerCoef);
+    work.residual(ii + 1) = -(s.powerInv + s.powerVis - s.desPowerCoef);
     for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.powerInvGam(j) + s.powerVisGam(j);
     m(ii + 1, ii + 2) = s.powerInvAdw + s.powerVisAdw;
   } else {
-    s.residual(ii + 1) = 0.0f;
+    work.residual(ii + 1) = 0.0f;
   }
 
   // Wake advance ratio: the circulation-weighted mean pitch of a
@@ -237,14 +237,14 @@ void assembleDesignSystem(ModelRun &ctx, bool updateWake) {
     const float lw = s.wakeAdvanceRatio;
     const float sd = s.pitchSumDen;
     const float sn = s.pitchSumNum;
-    s.residual(ii + 2) = -(lw * sd / (sn * ud) - lam);
+    work.residual(ii + 2) = -(lw * sd / (sn * ud) - lam);
     const float d1 = lw / (sn * ud);
     const float d2 = -lw * sd / (sn * sn * ud);
     for (int j = 1; j <= ii; ++j)
       m(ii + 2, j) = d1 * s.pitchSumDenGam(j) + d2 * s.pitchSumNumGam(j);
     m(ii + 2, ii + 2) = d1 * s.pitchSumDenAdw + d2 * s.pitchSumNumAdw + sd / (sn * ud);
   } else {
-    s.residual(ii + 2) = 0.0f;
+    work.residual(ii + 2) = 0.0f;
     m(ii + 2, ii + 2) = 1.0f;
   }
 }
@@ -258,7 +258,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
   // Without a prescribed total the scale of the circulation is free and the
   // Newton matrix singular.
   if (!s.thrustPrescribed && !s.powerPrescribed) {
-    report(ctx, "Design not converged: neither thrust nor power is prescribed");
+    report(ctx.sink, "Design not converged: neither thrust nor power is prescribed");
     return DesignEnd::NoPrescribedTotal;
   }
 
@@ -276,7 +276,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
       }
     }
     evaluateDesign(ctx, updateWake, mode);
-    assembleDesignSystem(ctx, updateWake);
+    assembleDesignSystem(s, s, updateWake);
 
     // Line search: a step whose residual grew is halved, at most
     // kDesignHalvings times; the point after the last halving is accepted.
@@ -290,13 +290,13 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
       continue;
     }
     if (!allFinite(s, nn)) {
-      report(ctx, "Design not converged: the iterate is not a finite number");
+      report(ctx.sink, "Design not converged: the iterate is not a finite number");
       return DesignEnd::NotFinite;
     }
     for (int k = 1; k <= nn; ++k) s.oldResidual(k) = s.residual(k);
 
     if (!PIVSOLVE(NEWTX, nn, s.newtonMatrix.v, s.residual.v, 1) || !allFinite(s, nn)) {
-      report(ctx, "Design not converged: singular Newton matrix");
+      report(ctx.sink, "Design not converged: singular Newton matrix");
       return DesignEnd::Singular;
     }
 
@@ -346,19 +346,19 @@ DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   return end;
 }
 
-void presetDesignInputs(RotorState &s) {
+void presetDesignInputs(const RotorState &s, DesignInputs &des) {
   const float r = s.tipRadius;
   const float v = s.flightSpeed;
   const float rho = s.density;
-  s.desTipRadius = r;
-  s.desSpeed = v;
-  s.desAdvOrRpm = s.advanceRatio;
-  s.desHubRadius = s.hubRadiusRatio * r;
-  s.desWakeBodyRadius = s.wakeBodyRadius * r;
-  s.desThrust = s.thrustCoef * rho * (v * v) * (r * r);
-  s.desPower = s.powerCoef * rho * (v * v * v) * (r * r);
-  s.thrustPrescribed = false;
-  s.powerPrescribed = true;
+  des.desTipRadius = r;
+  des.desSpeed = v;
+  des.desAdvOrRpm = s.advanceRatio;
+  des.desHubRadius = s.hubRadiusRatio * r;
+  des.desWakeBodyRadius = s.wakeBodyRadius * r;
+  des.desThrust = s.thrustCoef * rho * (v * v) * (r * r);
+  des.desPower = s.powerCoef * rho * (v * v * v) * (r * r);
+  des.thrustPrescribed = false;
+  des.powerPrescribed = true;
   float tipNum = 0.0f, tipDen = 0.0f, hubNum = 0.0f, hubDen = 0.0f;
   for (int i = 1; i <= s.stationCount; ++i) {
     const float x = s.stationRadius(i);
@@ -370,8 +370,8 @@ void presetDesignInputs(RotorState &s) {
     hubNum = hubNum + s.sectionCl(i) * wHub;
     hubDen = hubDen + wHub;
   }
-  s.desTipCl = tipNum / tipDen;
-  s.desHubCl = hubNum / hubDen;
+  des.desTipCl = tipNum / tipDen;
+  des.desHubCl = hubNum / hubDen;
 }
 
 void underrelaxTwist(ModelRun &ctx, float omega) {

@@ -48,7 +48,9 @@ inline constexpr float kDesignTolerance = 1.0e-5f;
 // and far-wake radii rebuilt, the design lift coefficient linear in radius
 // from hub to tip, and a first wake-pitch factor and wake advance ratio from
 // actuator-disk momentum. A grid that cannot be built ends it with the grid's
-// status, the program stop being the caller's.
+// status, the program stop being the caller's. Takes the whole run: it sets
+// design inputs, geometry, far-wake body, operating point, solution and
+// workspace, and the grid reports through the sink.
 [[nodiscard]] GridStatus setDesignPoint(ModelRun &ctx);
 
 // One factor for a whole Newton step `d` (circulation entries 1..n) so that
@@ -63,23 +65,32 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 // power (profile drag estimated from a provisional chord). Sets chord, gam,
 // reynolds, sectionCd, stalled, wakePitchFactor and, for a self-deforming
 // wake, wakeAdvanceRatio. Needs the stations, far-wake radii, sectionCl,
-// advanceRatio and wakeAdvanceRatio.
-void DESINIT(ModelRun &ctx);
+// advanceRatio and wakeAdvanceRatio. Reads `s`; writes the chord of
+// `geometry`, the wake-pitch factor and wake advance ratio of `op` and the
+// circulation and section data of `sol`, all parts of `s`. ALFUNC's notes go
+// to `sink`.
+void DESINIT(const RotorState &s, RotorGeometry &geometry, OperatingPoint &op, BladeSolution &sol,
+             MessageSink &sink);
 
 // Starting point of a twist re-design (design mode AngleFromChord) from the present
 // solution: the wake-pitch factor K = powerInv / thrustInv, and Prandtl's
 // tip-loss circulation on the present far-wake radii scaled by the
-// displacement-velocity ratio 2 (K - 1). Needs thrustInv non-zero.
-void retwistStart(ModelRun &ctx);
+// displacement-velocity ratio 2 (K - 1). Needs thrustInv non-zero. Writes
+// wakePitchFactor of `op` and gam of `sol`.
+void retwistStart(const RotorGeometry &geometry, const Coefficients &coef, OperatingPoint &op,
+                  BladeSolution &sol);
 
 // Fills newtonMatrix (rows and columns 1..N) and residual (minus the
-// residual) for the present iterate; the rotor state must have been
-// evaluated for it (influence, induced velocities, far wake and forces).
-// Exposed so that tests can compare the assembled Jacobian with differences.
-void assembleDesignSystem(ModelRun &ctx, bool updateWake);
+// residual) of `work`, the workspace of `s`, for the present iterate; `s`
+// must have been evaluated for it (influence, induced velocities, far wake
+// and forces). Exposed so that tests can compare the assembled Jacobian
+// with differences.
+void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake);
 
 // Influence (GMINFL when `updateWake`), induced velocities, far wake and
-// forces of `mode` at the present iterate.
+// forces of `mode` at the present iterate. Takes the whole run: the chain
+// writes influence, solution, coefficients, workspace and blade geometry,
+// and the far wake reports through the sink.
 void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 
 // One complete Newton solution. `updateWake` rebuilds the Graded Momentum
@@ -87,27 +98,30 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 // wake's mean pitch; otherwise the influence in the state is used as it is
 // and the wake advance ratio is held. Clears `converged` on entry and sets it
 // on convergence. Ends other than convergence and the iteration limit are
-// reported through the sink.
+// reported through the sink. Takes the whole run, as evaluateDesign, and
+// moves the unknowns (circulation, wake-pitch factor, wake advance ratio).
 DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode);
 
 // Design inputs preset from the present rotor and its operating point:
 // radii, flight speed, advance ratio, the power of the solution prescribed,
 // and design lift coefficients near the tip and near the hub (means of
 // sectionCl weighted by the tenth power of the distance from the other end
-// of the blade).
-void presetDesignInputs(RotorState &s);
+// of the blade). Reads `s`, writes `des` (its design inputs).
+void presetDesignInputs(const RotorState &s, DesignInputs &des);
 
 // The two passes: Graded Momentum (self-deforming wake when freeWake), then,
 // unless gradedMomentum is set, a Potential pass from its result with the
 // wake pitch frozen. A pass that runs out of iterations is reported; a failed
 // Graded Momentum pass ends the design. Returns how the last pass run ended;
-// `converged` tells whether the design stands.
+// `converged` tells whether the design stands. Takes the whole run: it builds
+// both influence matrices and runs DESNEWT.
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode);
 
 // OPTI's underrelaxation: moves the blade angles (working and static) by
 // `omega` times the re-twist from the saved angles, then solves the operating
 // point at fixed pitch for the thrust or power the design held, so the
-// advance ratio moves to suit the underrelaxed twist.
+// advance ratio moves to suit the underrelaxed twist. Takes the whole run
+// for OPDRIVE.
 void underrelaxTwist(ModelRun &ctx, float omega);
 
 }  // namespace dravik

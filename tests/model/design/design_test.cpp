@@ -55,7 +55,7 @@ struct Design : TestRotor {
     s.powerPrescribed = !c.thrust;
     (c.thrust ? s.desThrust : s.desPower) = c.total;
     EXPECT_EQ(setDesignPoint(ctx), GridStatus::Ok);
-    DESINIT(ctx);
+    DESINIT(ctx.s, ctx.s, ctx.s, ctx.s, ctx.sink);
   }
   std::string output() const { return h.output(); }
 };
@@ -80,7 +80,7 @@ float &unknown(RotorState &s, int k) {
 // The residual (not its negative) of the design system at the present unknowns.
 std::vector<double> designResidual(Context &ctx, bool updateWake, DesignMode mode) {
   evaluateDesign(ctx, updateWake, mode);
-  assembleDesignSystem(ctx, updateWake);
+  assembleDesignSystem(ctx.s, ctx.s, updateWake);
   std::vector<double> r;
   for (int k = 1; k <= ctx.s.stationCount + 2; ++k) r.push_back(-ctx.s.residual(k));
   return r;
@@ -252,7 +252,7 @@ std::vector<float> designedK(int blades, float lbar, bool gradedMomentum) {
   // A thrust giving a displacement velocity of about 1 % of the flight speed.
   s.desThrust = 0.002f * s.density * 900.0f * 0.64f * static_cast<float>(blades);
   EXPECT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
-  DESINIT(d.ctx);
+  DESINIT(d.s, d.s, d.s, d.s, d.ctx.sink);
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
   EXPECT_TRUE(s.converged) << d.output();
   const float w = 2.0f * (s.wakePitchFactor - 1.0f);

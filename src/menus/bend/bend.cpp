@@ -1,6 +1,7 @@
 // Structural properties of the blade and the BEND menu.
 #include "menus/bend/bend.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,14 @@ const char *refusalReason(StructuralFileStatus st) {
       break;
   }
   return nullptr;
+}
+
+// True when every interpolated property of stations 1..n is finite.
+bool propertiesFinite(const StructuralData &d, int n) {
+  for (const StationArray StructuralData::*column : kPropertyColumns)
+    for (int i = 1; i <= n; ++i)
+      if (!std::isfinite((d.*column)(i))) return false;
+  return true;
 }
 
 // Interpolates the file's columns onto the blade stations: one segmented
@@ -149,8 +158,19 @@ void EILOAD(Context &ctx) {
     return;
   }
 
+  // Finite values can still overflow in the fit (a steep spline between
+  // values near the single-precision limit) or in the blade's mass: such a
+  // file is refused and the properties held before stay.
+  const StructuralData before = s;
   fitProperties(ctx, table);
   const BladeMass b = bladeMassInertia(s, s);
+  if (!propertiesFinite(s, s.stationCount) || !std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
+    static_cast<StructuralData &>(s) = before;
+    ctx.con.list({"The properties overflow at the blade stations."});
+    ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
+    s.converged = false;
+    return;
+  }
   ctx.con.write("(' Blade mass =', F9.3,'    rotational inertia =',F9.3)", {b.mass, b.inertia});
   s.structLoaded = true;
 }

@@ -259,6 +259,16 @@ const BadFileCase kBadFiles[] = {
     {"EndsInHeader", "title\nsources\n", "The file ends inside its three header lines."},
     {"FirstRadiusRepeated", propsFile({0.11f, 0.11f, 0.9f}, 7.0f),
      "Radii must increase; a repeated radius may only separate two segments."},
+    // The tip mass 0.23Q39 (0.23E39) is still a single-precision number,
+    // but the spline towards it overflows.
+    {"TipMassNearTheSinglePrecisionLimit",
+     propsFile({0.11f, 0.5f}, 7.0f) + "0.9 4.0e4 2.0e3 8.0e7 3.0e3 0 0.23Q39 1e-3 .42 .4 .008\n",
+     "The properties overflow at the blade stations."},
+    // Finite masses whose spline slopes overflow between the stations.
+    {"PropertiesOverflowInTheFit",
+     kHeader + stationLines({0.11f}, 3.0e38f) + stationLines({0.5f}, -3.0e38f) +
+         stationLines({0.9f}, 3.0e38f),
+     "The properties overflow at the blade stations."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BendBadFile, ::testing::ValuesIn(kBadFiles),

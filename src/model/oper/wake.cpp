@@ -8,12 +8,10 @@
 
 namespace dravik {
 
-void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
-             float &ut) {
-  ua = 0.0f;
-  ut = 0.0f;
+// The profile of at least two points at radius x; ua and ut come in zero.
+void slipstreamAt(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
+                  float &ut) {
   const int n = flow.slipProfileCount;
-  if (n - 1 <= 0) return;
   const float r = x * tipRadius;  // metres, the profile's own parameter
   if (r < flow.slipRadius(1) || r > flow.slipRadius(n)) return;
   ua = SPLVAL(r, flow.slipAxialVel.at(1), flow.slipAxialSlope.at(1), flow.slipRadius.at(1), n) /

@@ -55,8 +55,17 @@ inline VelocityTriangle velocityTriangle(float a, float b, float c) {
 // of the flight speed, at radius x = r/R; zero without a profile of at least
 // two points or outside the profile's radius range. `tipRadius` (m) turns x
 // into the profile's own radius, `flightSpeed` (m/s) scales its velocities.
-void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
-             float &ut);
+// The common case, no profile, returns inline: SLIPVEL runs for every
+// station in every Newton iteration.
+void slipstreamAt(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x, float &ua,
+                  float &ut);
+inline void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed, float x,
+                    float &ua, float &ut) {
+  ua = 0.0f;
+  ut = 0.0f;
+  if (flow.slipProfileCount - 1 <= 0) return;
+  slipstreamAt(flow, tipRadius, flightSpeed, x, ua, ut);
+}
 
 // Velocity triangle of blade station i in the current state: local speed
 // ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),

@@ -151,10 +151,14 @@ void EILOAD(Context &ctx) {
   const StructuralFileResult r = readStructuralFile(f, table);
   f.close();
   if (r.overflow) ctx.con.list({"EILOAD: Array overflow.  Too many radial stations."});
-  if (!r.ok()) {
-    if (const char *why = refusalReason(r.status)) ctx.con.list({why});
+  // A refused file: the reason where there is one, then the format lines.
+  const auto refuse = [&](const char *why) {
+    if (why) ctx.con.list({why});
     ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
     s.converged = false;
+  };
+  if (!r.ok()) {
+    refuse(refusalReason(r.status));
     return;
   }
 
@@ -166,9 +170,7 @@ void EILOAD(Context &ctx) {
   const BladeMass b = bladeMassInertia(s, s);
   if (!propertiesFinite(s, s.stationCount) || !std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
     static_cast<StructuralData &>(s) = before;
-    ctx.con.list({"The properties overflow at the blade stations."});
-    ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
-    s.converged = false;
+    refuse("The properties overflow at the blade stations.");
     return;
   }
   ctx.con.write("(' Blade mass =', F9.3,'    rotational inertia =',F9.3)", {b.mass, b.inertia});

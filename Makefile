@@ -14,16 +14,20 @@ TEST_OPT ?= -O1 -g0
 # default compiler, so CI runs the whole suite on both. `make test
 # TEST_CXX=g++` builds the suite with g++ (use a fresh build/test).
 TEST_CXX ?= $(shell command -v clang++ 2>/dev/null)
-# The test build also builds and tests the Python module: always in CI, and
-# elsewhere when Debian's pybind11, numpy and pytest are installed.
+# The test build also builds and tests the Python module (make test installs
+# Debian's pybind11, numpy and pytest with the rest); PYTHON_MODULE=OFF skips it.
 PY := /usr/bin/python3
-PYTHON_MODULE ?= $(if $(CI),ON,$(shell test -f /usr/lib/cmake/pybind11/pybind11Config.cmake && $(PY) -c "import numpy, pytest" 2>/dev/null && echo ON || echo OFF))
+PYTHON_MODULE ?= ON
+# Each target first installs the Debian packages it needs that are missing
+# (one list, in tools/install-deps); nothing is run when all are present.
+DEPS := tools/install-deps
 
 .PHONY: all build run test sanitize bench python transcripts fuzz clean
 
 all: build
 
 build:
+	$(DEPS) run
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/release -j $(JOBS)
 
@@ -31,6 +35,8 @@ run: build
 	./build/release/dravik
 
 test:
+	$(DEPS) test
+	tests/tools/install_deps_test.sh
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) $(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)
@@ -39,6 +45,7 @@ ifeq ($(PYTHON_MODULE),ON)
 endif
 
 sanitize:
+	$(DEPS) test
 	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_UNITY=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/sanitize -j $(JOBS)
 	./build/sanitize/dravik_tests --gtest_brief=1 $(TEST_ARGS)
@@ -46,10 +53,12 @@ sanitize:
 # The Python module (Release) in build/python; use it with
 # PYTHONPATH=build/python /usr/bin/python3.
 python:
+	$(DEPS) python
 	cmake -S . -B build/python $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_PYTHON=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/python -j $(JOBS) --target dravik_py dravik
 
 bench:
+	$(DEPS) ci
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_BENCH=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/dravik_bench
@@ -65,6 +74,7 @@ transcripts: build
 # invariant fails, with the input printed.
 FUZZ_SECONDS ?= 30
 fuzz:
+	$(DEPS) ci
 	CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_FUZZ=ON -DDRAVIK_TESTS=OFF -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run $(FUZZ_SECONDS)

@@ -1,7 +1,8 @@
 # Thin wrapper over CMake. `make run` builds the program (Release) and starts
 # it; `make test` builds and runs the test suite with index checks on, as one
 # process (TEST_ARGS passes options such as --gtest_filter=... to it).
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja when installed; looked up when a recipe runs, after the packages are.
+GENERATOR = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 # The library under test is compiled at -O1 without debug information: that
@@ -19,23 +20,25 @@ TEST_CXX ?= $(shell command -v clang++ 2>/dev/null)
 PY := /usr/bin/python3
 PYTHON_MODULE ?= ON
 # Each target first installs the Debian packages it needs that are missing
-# (one list, in tools/install-deps); nothing is run when all are present.
+# (one list, in tools/install-deps); nothing is run when all are present. They
+# are prerequisites, so that a recipe sees what they installed (clang++).
 DEPS := tools/install-deps
 
-.PHONY: all build run test sanitize bench python transcripts fuzz clean
+.PHONY: all build run test sanitize bench python transcripts fuzz clean deps-run deps-test deps-python deps-ci
+
+deps-run deps-test deps-python deps-ci:
+	$(DEPS) $(@:deps-%=%)
 
 all: build
 
-build:
-	$(DEPS) run
+build: deps-run
 	cmake -S . -B build/release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/release -j $(JOBS)
 
 run: build
 	./build/release/dravik
 
-test:
-	$(DEPS) test
+test: deps-test
 	tests/tools/install_deps_test.sh
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) $(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
@@ -44,21 +47,18 @@ ifeq ($(PYTHON_MODULE),ON)
 	PYTHONPATH=build/test $(PY) -m pytest -q -p no:cacheprovider python/tests $(PYTEST_ARGS)
 endif
 
-sanitize:
-	$(DEPS) test
+sanitize: deps-test
 	cmake -S . -B build/sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDRAVIK_BOUNDS=ON -DDRAVIK_SANITIZE=ON -DDRAVIK_UNITY=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/sanitize -j $(JOBS)
 	./build/sanitize/dravik_tests --gtest_brief=1 $(TEST_ARGS)
 
 # The Python module (Release) in build/python; use it with
 # PYTHONPATH=build/python /usr/bin/python3.
-python:
-	$(DEPS) python
+python: deps-python
 	cmake -S . -B build/python $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_PYTHON=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/python -j $(JOBS) --target dravik_py dravik
 
-bench:
-	$(DEPS) ci
+bench: deps-ci
 	cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DDRAVIK_TESTS=OFF -DDRAVIK_BENCH=ON -DDRAVIK_WERROR=$(WERROR)
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/dravik_bench
@@ -73,8 +73,7 @@ transcripts: build
 # seeded from examples/. Any crash, hang, sanitizer report or broken
 # invariant fails, with the input printed.
 FUZZ_SECONDS ?= 30
-fuzz:
-	$(DEPS) ci
+fuzz: deps-ci
 	CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_FUZZ=ON -DDRAVIK_TESTS=OFF -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run $(FUZZ_SECONDS)

@@ -89,6 +89,10 @@ void liftCurve(const SectionModel &s, const Compressibility &c, float alpha, flo
   }
 }
 
+// Evaluations of the inverse at most: Newton's iteration needs a few, each
+// bisection halves a bracket at most about 0.4 rad wide.
+constexpr int kInverseIterations = 40;
+
 }  // namespace
 
 float flightMachSquared(const Fluid &fluid, const OperatingPoint &op) {
@@ -131,26 +135,46 @@ void ALFUNC(const SectionModel &s, float flightMach2, float cl, float w, float &
     return;
   }
 
-  // Newton iteration on the lift curve from the zero-lift angle.
+  // Between the two fully stalled plateaus the lift rises monotonically from
+  // clMin at A1 to clMax at A4, the stall angles of this W (compressibility
+  // pulls them in towards the centre of the linear range), so a lift inside
+  // the limits has exactly one angle in (A1, A4). Newton's iteration finds
+  // it inside a bracket that every evaluation narrows; a step that would
+  // leave the bracket is replaced by bisection. The iteration starts from
+  // the zero-lift angle, or from the centre of the linear range when high
+  // Mach numbers have pulled the lower stall angle past the zero-lift angle.
+  const Compressibility comp = compressibility(s, flightMach2, w);
+  float lo = comp.a1;
+  float hi = comp.a4;
   alpha = s.alphaZeroLift;
-  for (int iter = 1; iter <= 10; ++iter) {
+  if (!(alpha > lo && alpha < hi)) alpha = 0.5f * (comp.a2 + comp.a3);
+  for (int iter = 1; iter <= kInverseIterations; ++iter) {
     float c = 0.0f, cAlpha = 0.0f, cW = 0.0f;
-    SECTCL(s, flightMach2, alpha, w, c, cAlpha, cW, stalled);
-    // A zero slope (exactly at the foot of the lower rounding) gives no
-    // Newton step: treat it like a stalled section.
-    if (cAlpha == 0.0f) stalled = true;
-    if (stalled) {
-      sink.list({"ALFUNC: alpha(CL) function failed"});
-      return;
+    liftCurve(s, comp, alpha, c, cAlpha, cW, stalled);
+    if (c < cl)
+      lo = alpha;
+    else
+      hi = alpha;
+    // Stalled or flat (on a plateau or exactly at a stall angle, reachable
+    // only by rounding): no Newton step, halve the bracket.
+    if (stalled || !(cAlpha > 0.0f)) {
+      stalled = false;
+      alpha = 0.5f * (lo + hi);
+      continue;
     }
     const float step = -(c - cl) / cAlpha;
-    alpha = alpha + step;
-    alpha = std::max(s.alphaClMinLo + 1.0e-5f, alpha);
-    alpha = std::min(s.alphaClMaxHi - 1.0e-5f, alpha);
     alphaCl = 1.0f / cAlpha;
     alphaW = -cW / cAlpha;
-    if (std::fabs(step) < 1.0e-5f) return;
+    if (std::fabs(step) < 1.0e-5f) {
+      alpha = alpha + step;
+      alpha = std::max(s.alphaClMinLo + 1.0e-5f, alpha);
+      alpha = std::min(s.alphaClMaxHi - 1.0e-5f, alpha);
+      return;
+    }
+    const float next = alpha + step;
+    alpha = next > lo && next < hi ? next : 0.5f * (lo + hi);
   }
+  stalled = true;
   sink.list({"ALFUNC: alpha(CL) function failed"});
 }
 

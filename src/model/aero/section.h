@@ -21,8 +21,11 @@ void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w
             float &clAlpha, float &clW, bool &stalled);
 
 // Angle of attack for lift coefficient `cl` at local velocity `w`, with its
-// derivatives; outside the lift range dalpha/dcl is 999. A lift beyond the
-// limits or a failed iteration is reported through `sink`.
+// derivatives. Every lift strictly between clMin and clMax has its angle on
+// the compressible lift curve of this w, and the inverse finds it at any
+// Mach number. A lift at or beyond a limit returns the stored stall angle
+// with `stalled` set and dalpha/dcl 999; it and an iteration that fails to
+// settle (also flagged `stalled`) are reported through `sink`.
 void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, float &alpha,
             float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
 

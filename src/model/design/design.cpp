@@ -319,6 +319,17 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
       if (updateWake) GMINFL(s, s, s, s);
       INDVEL(s, s, s);
       FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
+      // The blade angle follows from the inverse lift curve; a station whose
+      // lift coefficient has no angle (at or beyond a lift limit) has no
+      // blade angle, and the rotor is no design.
+      for (int i = 1; i <= ii; ++i) {
+        if (s.stalled(i)) {
+          ctx.sink.message("(1X,A,I3,A,F7.3)",
+                           {"Design not converged: no angle of attack at station", int32_t{i},
+                            " gives CL =", s.sectionCl(i)});
+          return DesignEnd::NoSectionAngle;
+        }
+      }
       s.converged = true;
       return DesignEnd::Converged;
     }

@@ -33,6 +33,8 @@ enum class DesignEnd {
                       // relative to it
   Singular,           // the Newton matrix had a zero pivot or gave a non-finite step
   NotFinite,          // the residual is not a finite number, even after halving
+  NoSectionAngle,     // converged, but a station's lift coefficient lies at or beyond
+                      // the section's lift limits: no angle of attack, no blade angle
 };
 
 // Newton iterations of one call at most (rejected steps do not count), and
@@ -97,9 +99,10 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 // influence at every evaluation and lets the wake advance ratio follow the
 // wake's mean pitch; otherwise the influence in the state is used as it is
 // and the wake advance ratio is held. Clears `converged` on entry and sets it
-// on convergence. Ends other than convergence and the iteration limit are
-// reported through the sink. Takes the whole run, as evaluateDesign, and
-// moves the unknowns (circulation, wake-pitch factor, wake advance ratio).
+// on convergence, unless a station's lift coefficient then has no angle of
+// attack (NoSectionAngle, the station named). Ends other than convergence
+// and the iteration limit are reported through the sink. Takes the whole run, as evaluateDesign,
+// and moves the unknowns (circulation, wake-pitch factor, wake advance ratio).
 DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode);
 
 // Design inputs preset from the present rotor and its operating point:

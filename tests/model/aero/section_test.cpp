@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -362,7 +363,10 @@ const DerivCase kDerivCases[] = {
     DerivCase{"upperBlendM7", 0.7f, 0.19f, Zone::UpperBlend, false},
     DerivCase{"upperBlendBelowA4M7", 0.7f, 0.2017f, Zone::UpperBlend, false},
     DerivCase{"aboveA4M7", 0.7f, 0.2077f, Zone::Above, true},
-    DerivCase{"betweenA4AndStoredStallM7", 0.7f, 0.24f, Zone::Above, true}};
+    DerivCase{"betweenA4AndStoredStallM7", 0.7f, 0.24f, Zone::Above, true},
+    // Mach 0.89: the lower stall angle A1 has passed the zero-lift angle.
+    DerivCase{"linearM89", 0.89f, 0.08f, Zone::Linear, false},
+    DerivCase{"nearZeroLiftM89", 0.89f, 0.05f, Zone::Linear, false}};
 
 // The stalled cases have no inverse: the lift is flat there; just below A4
 // it is nearly flat, and the inverse too steep for a difference quotient.
@@ -419,20 +423,72 @@ INSTANTIATE_TEST_SUITE_P(Limits, InverseLimit,
                            return testing::identifier("Cl" + std::to_string(info.param.cl));
                          });
 
-TEST_F(Section, InverseFailsWhenStartIsStalled) {
-  // A lift range that excludes zero lift: the iteration starts on the
-  // stalled plateau and gives up at once.
+TEST_F(Section, InverseFindsTheAngleWhenTheLiftRangeExcludesZeroLift) {
+  // clMin 0.2: the zero-lift angle lies on the lower stalled plateau, so the
+  // iteration cannot start there; the lift 0.5 is on the line through zero
+  // at slope 6.28.
   h.ctx->s.clMin = 0.2f;
   SETSTALL(h.ctx->s);
   float a, aCl, aW;
   bool st;
   ALFUNC(h.ctx->s, sectionMach2(h), 0.5f, 1.0f, a, aCl, aW, st, h.ctx->sink);
-  EXPECT_TRUE(st);
-  EXPECT_EQ(a, 0.0f);
-  EXPECT_TRUE(std::isfinite(aCl));
-  EXPECT_TRUE(std::isfinite(aW));
-  EXPECT_EQ(h.output(), "ALFUNC: alpha(CL) function failed\n");
+  EXPECT_FALSE(st);
+  EXPECT_NEAR(a, 0.5f / 6.28f, 1e-5f);
+  EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
+  EXPECT_EQ(h.output(), "");
 }
+
+// Above a section Mach number of about 0.89 compressibility pulls the lower
+// stall angle A1 past the zero-lift angle (the Prandtl-Glauert factor passes
+// 2.2): the inverse must still find every lift inside the limits, on the
+// lift curve of that Mach number (capped at 0.9).
+struct HighMachInverseCase {
+  const char *name;
+  float mach;
+};
+DRAVIK_PRINT_CASE_NAME(HighMachInverseCase)
+
+class InverseAtHighMach : public Section,
+                          public ::testing::WithParamInterface<HighMachInverseCase> {};
+
+TEST_P(InverseAtHighMach, FindsEveryLiftInsideTheLimits) {
+  const float mach = GetParam().mach;
+  setMach(mach);
+  const RotorState &s = h.ctx->s;
+  // The compressible lift line, worked from the stall angles: slope 6.28 P,
+  // zero lift at the zero-lift angle pulled towards the centre by 1/P.
+  const float m = std::min(mach, 0.9f);
+  const float p = 1.0f / std::sqrt(1.0f - m * m);
+  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  const float a0 = (0.0f - centre) / p + centre;
+  const float a1 = (s.alphaClMinLo - centre) / p + centre;
+  const float a4 = (s.alphaClMaxHi - centre) / p + centre;
+  for (float target : {-0.49f, -0.45f, -0.2f, 0.0f, 0.3f, 0.5f, 1.0f, 1.3f, 1.45f, 1.49f}) {
+    SCOPED_TRACE(target);
+    float a, aCl, aW;
+    bool st;
+    ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
+    EXPECT_FALSE(st);
+    EXPECT_GT(a, a1);
+    EXPECT_LT(a, a4);
+    EXPECT_NEAR(cl(a), target, 2e-4f);
+    EXPECT_TRUE(std::isfinite(aCl) && aCl > 0.0f);
+    // On the line (inside the roundings, 0.1 from either limit) the angle
+    // is the line's closed form.
+    if (target > s.clMin + s.clStallDelta && target < s.clMax - s.clStallDelta) {
+      EXPECT_NEAR(a, a0 + target / (6.28f * p), 2e-5f);
+      EXPECT_NEAR(aCl, 1.0f / (6.28f * p), 1e-5f);
+    }
+  }
+  EXPECT_EQ(h.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mach, InverseAtHighMach,
+                         ::testing::Values(HighMachInverseCase{"Mach85", 0.85f},
+                                           HighMachInverseCase{"Mach89", 0.89f},
+                                           HighMachInverseCase{"Mach90", 0.9f},
+                                           HighMachInverseCase{"Mach95Capped", 0.95f}),
+                         testing::caseName<HighMachInverseCase>);
 
 TEST_F(Section, InverseInRoundingWithCompressibility) {
   setMach(0.6f);

@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/oper/driver.h"
 #include "model/oper/potential.h"
+#include "model/oper/summary.h"
 #include "model/oper/wake.h"
 #include "numeric/spline.h"
 #include "support/case_names.h"
@@ -214,6 +217,102 @@ INSTANTIATE_TEST_SUITE_P(
                       DesignCase{"HeavyThrustThreeBlades", true, 900.0f, 0.25f, true, false, 3},
                       DesignCase{"LightPowerFourBlades", false, 1000.0f, 0.6f, true, false, 4}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------- tip sections at high Mach
+
+// Designs whose outer sections work past the Mach number at which
+// compressibility pulls the lower stall angle above the zero-lift angle
+// (Prandtl-Glauert factor 2.2, section Mach 0.89) and past the section
+// model's Mach cap 0.9: 2 blades, 0.1 m hub, design CL 0.6 at the hub and
+// 0.5 at the tip, sea-level air.
+struct HighMachCase {
+  const char *name;
+  float tipRadius;  // m
+  float speed;      // m/s
+  float advance;    // V / (Omega R)
+  bool thrust;      // thrust prescribed (else power)
+  float total;      // N or W
+  float tipMach;    // the largest section Mach number lies between this and +0.03
+};
+DRAVIK_PRINT_CASE_NAME(HighMachCase)
+
+class HighMachDesign : public ::testing::TestWithParam<HighMachCase> {};
+
+// The inverse lift curve gives every station its angle, so the design
+// converges without a failure line, no section is flagged, and the blade it
+// gives, analysed at its design point, carries the prescribed total.
+TEST_P(HighMachDesign, ConvergesAndMeetsItsTotalOnReAnalysis) {
+  const HighMachCase c = GetParam();
+  TestRotor r;
+  RotorState &s = r.s;
+  s.nxLimitCount = NX;
+  s.tipRadius = c.tipRadius;
+  s.flightSpeed = c.speed;
+  s.advanceRatio = c.advance;
+  s.desHubRadius = 0.1f;
+  s.desWakeBodyRadius = 0.1f;
+  s.desHubCl = 0.6f;
+  s.desTipCl = 0.5f;
+  s.thrustPrescribed = c.thrust;
+  s.powerPrescribed = !c.thrust;
+  (c.thrust ? s.desThrust : s.desPower) = c.total;
+  ASSERT_EQ(setDesignPoint(r.ctx), GridStatus::Ok);
+  DESINIT(r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.sink);
+  EXPECT_EQ(DESDRIVE(r.ctx, DesignMode::ChordFromCl), DesignEnd::Converged);
+  ASSERT_TRUE(s.converged) << r.h.output();
+  EXPECT_EQ(r.h.output().find("ALFUNC"), std::string::npos) << r.h.output();
+  float machMax = 0.0f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_FALSE(s.stalled(i)) << "station " << i;
+    machMax = std::max(machMax, sectionMach(s, i));
+  }
+  EXPECT_GE(machMax, c.tipMach);
+  EXPECT_LT(machMax, c.tipMach + 0.03f);
+
+  // The designed blade at the design advance ratio and blade angles.
+  const float rho = s.density, v = s.flightSpeed, rr = s.tipRadius;
+  s.converged = false;
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+  ASSERT_TRUE(s.converged) << r.h.output();
+  if (c.thrust)
+    EXPECT_NEAR(s.thrustCoef * rho * (v * v) * (rr * rr), c.total, 0.005f * c.total);
+  else
+    EXPECT_NEAR(s.powerCoef * rho * (v * v * v) * (rr * rr), c.total, 0.005f * c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighMachDesign,
+    ::testing::Values(HighMachCase{"TipMach085", 0.9f, 50.0f, 0.17f, true, 800.0f, 0.85f},
+                      HighMachCase{"TipMach089", 0.9f, 50.0f, 0.165f, true, 800.0f, 0.89f},
+                      HighMachCase{"TipMach095", 0.9f, 50.0f, 0.155f, true, 800.0f, 0.95f},
+                      // 800 N at 50 m/s, 0.9 m, advance ratio 0.15.
+                      HighMachCase{"Thrust800N09m", 0.9f, 50.0f, 0.15f, true, 800.0f, 0.97f},
+                      // 800 N at 50 m/s with a 1.2 m rotor at 2600 rpm.
+                      HighMachCase{"Thrust800N12m2600rpm", 1.2f, 50.0f,
+                                   50.0f / (1.2f * 2600.0f * kPi / 30.0f), true, 800.0f, 0.95f},
+                      HighMachCase{"Power45kW09m", 0.9f, 50.0f, 0.15f, false, 45000.0f, 0.97f}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A design lift coefficient at or beyond clMax has no angle of attack: the
+// design does not stand, and the message names the first such station.
+TEST(DesignFailure, LiftBeyondTheSectionRangeHasNoAngleAndNoDesign) {
+  Design d({"", true, 200.0f, 0.4f, true, true});
+  RotorState &s = d.s;
+  s.desTipCl = 1.8f;  // rises past clMax 1.5 on the outer blade
+  ASSERT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
+  DESINIT(d.s, d.s, d.s, d.s, d.ctx.sink);
+  int first = 0;
+  for (int i = s.stationCount; i >= 1; --i)
+    if (s.sectionCl(i) >= s.clMax) first = i;
+  ASSERT_GT(first, 1);
+  const DesignEnd end = DESDRIVE(d.ctx, DesignMode::ChordFromCl);
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(end, DesignEnd::NoSectionAngle);
+  std::ostringstream want;
+  want << "Design not converged: no angle of attack at station" << std::setw(3) << first
+       << " gives CL =";
+  EXPECT_NE(d.output().find(want.str()), std::string::npos) << d.output();
+}
 
 // ------------------------------------------------------------- Goldstein
 

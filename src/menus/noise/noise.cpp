@@ -169,30 +169,34 @@ void plotSpectrum(Context &ctx, const NoiseSignature &sig) {
   PLDONE(ctx);
 }
 
-// Level of each multiple of the blade-passing frequency. A harmonic of zero
-// amplitude has no level in decibels and its row says so.
+// Level of each multiple of the blade-passing frequency. A silent harmonic
+// (zero amplitude, or rounding far below the signal) has no level in
+// decibels and its row says so in the level column; the table keeps its
+// layout, the empty line after the last row included.
 void showLevels(Context &ctx, const NoiseSignature &sig) {
   bool anySilent = false;
   for (int n = 1; n <= NOISE_HARMONICS; ++n) anySilent = anySilent || sig.silent(n);
-  if (!anySilent) {
-    FmtList pairs;
-    for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-      pairs.emplace_back(n);
+  FmtList pairs;
+  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
+    pairs.emplace_back(n);
+    if (!anySilent)
       pairs.emplace_back(sig.level(n));
-    }
+    else if (sig.silent(n))
+      pairs.emplace_back(std::string("   zero amplitude"));
+    else
+      pairs.emplace_back(editF(sig.level(n), 9, 2));
+  }
+  if (!anySilent) {
     ctx.con.write(
         "(/' Sound level for each multiple of blade-passing frequency'//'   n      dB',  "
         "32(/1X,I3,F9.2) )",
         pairs);
     return;
   }
-  ctx.con.write("(/' Sound level for each multiple of blade-passing frequency'//'   n      dB')");
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-    if (sig.silent(n))
-      ctx.con.write("(1X,I3,A)", {n, "   zero amplitude"});
-    else
-      ctx.con.write("(1X,I3,F9.2)", {n, sig.level(n)});
-  }
+  ctx.con.write(
+      "(/' Sound level for each multiple of blade-passing frequency'//'   n      dB',  "
+      "32(/1X,I3,A) )",
+      pairs);
 }
 
 void waitForReturn(Context &ctx) {
@@ -239,7 +243,7 @@ void NOISSIG(Context &ctx) {
   obs.areaRatio = ctx.kept.noiseAreaRatio;
   NoiseSources work;
   NoiseSignature sig;
-  computeNoiseSignature(s, s, s, s, obs, work, sig, ctx.sink);
+  computeNoiseSignature(s, s, s, s, s, obs, work, sig, ctx.sink);
   if (sig.status != NoiseStatus::Ok) {
     reportFailure(ctx, sig);
     return;

@@ -1,9 +1,11 @@
 // Tonal noise of the rotor at an aircraft-fixed observer.
 #include "model/noise/signature.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/oper/wake.h"
 #include "numeric/spline.h"
 
 namespace dravik {
@@ -19,12 +21,15 @@ float dot(const Vec3 &a, const Vec3 &b) { return a.x * b.x + a.y * b.y + a.z * b
 // Reference pressure of the sound levels, Pa.
 constexpr float kReferencePressure = 0.00002f;
 
+// Harmonics smaller than this fraction of the signal are rounding, not sound.
+constexpr float kSilentFraction = 1.0e-6f;
+
 // Fills the source pressures and arrival times of every station over one
 // revolution. Returns SonicApproach or ObserverOnSource where the emission
 // has no finite pressure; otherwise Ok.
 NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const OperatingPoint &op,
-                        const BladeSolution &sol, const NoiseObserver &obs, NoiseSources &w,
-                        MessageSink &sink) {
+                        const ExternalFlow &flow, const BladeSolution &sol,
+                        const NoiseObserver &obs, NoiseSources &w, MessageSink &sink) {
   const float pi = kPi;
   const float V = op.flightSpeed;
   const float R = geo.tipRadius;
@@ -33,6 +38,14 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
   const float omega = V / (op.advanceRatio * R);  // shaft rotation rate, rad/s
   const float machFlight = V / a;
   const float d0 = std::sqrt(obs.x * obs.x + obs.y * obs.y + obs.z * obs.z);
+
+  // Velocity triangle of each section as the solution has it (induced,
+  // slipstream, duct and nacelle velocities included), fractions of V.
+  StationArray wtOf, waOf;
+  for (int j = 1; j <= geo.stationCount; ++j) {
+    float wtT, wtVt, waT, waVt;
+    bladeTriangle(geo, op, flow, sol, j, wtOf(j), wtT, wtVt, waOf(j), waT, waVt);
+  }
 
   for (int k = 1; k <= NOISE_STEPS + 1; ++k) {
     const float theta = 2.0f * pi * static_cast<float>(k - 1) / static_cast<float>(NOISE_STEPS);
@@ -71,10 +84,16 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
         if (1.0f - mr == 0.0f) return NoiseStatus::SonicApproach;
       }
 
-      // Section force on the fluid and its rate.
+      // Section force on the fluid and its rate. By Kutta-Joukowski the
+      // force on the section is rho Gamma dr times its own relative
+      // velocity turned through a right angle: rho Gamma Wt dr along the
+      // axis (thrust) and rho Gamma Wa dr in the plane of rotation, against
+      // the rotation (torque). The fluid takes the opposite force.
       const float fs = rho * gamma * dr;
-      const Vec3 f{-fs * ur, -fs * V * cs, -fs * V * sn};
-      const Vec3 f1{0.0f, fs * V * omega * sn, -fs * V * omega * cs};
+      const float fAxial = fs * V * wtOf(j);
+      const float fPlane = fs * V * waOf(j);
+      const Vec3 f{-fAxial, -fPlane * cs, -fPlane * sn};
+      const Vec3 f1{0.0f, fPlane * omega * sn, -fPlane * omega * cs};
 
       // Doppler factor 1/(1 - Mr) and its emission-time rates.
       const float dop = 1.0f / (1.0f - mr);
@@ -126,11 +145,12 @@ float soundLevel(float amp) {
 }
 
 void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const OperatingPoint &op,
-                           const BladeSolution &sol, const NoiseObserver &obs, NoiseSources &work,
-                           NoiseSignature &out, MessageSink &sink) {
+                           const ExternalFlow &flow, const BladeSolution &sol,
+                           const NoiseObserver &obs, NoiseSources &work, NoiseSignature &out,
+                           MessageSink &sink) {
   constexpr int kt = NOISE_STEPS + 1;  // source times including the closing one
   const int ii = geo.stationCount;
-  out.status = sourceTerms(geo, fluid, op, sol, obs, work, sink);
+  out.status = sourceTerms(geo, fluid, op, flow, sol, obs, work, sink);
   out.numericStatus = PeriodicStatus::Ok;
   if (out.status != NoiseStatus::Ok) return;
 
@@ -176,7 +196,10 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
   out.time(1) = 0.0f;
   out.pressure(1) = out.pressure(NOISE_SAMPLES + 1);
 
-  // The steady part carries no sound.
+  // The steady part carries no sound. The largest summed pressure, before
+  // the mean goes, sets the scale of the rounding in the history.
+  float peak = 0.0f;
+  for (int m = 1; m <= NOISE_SAMPLES; ++m) peak = std::max(peak, std::fabs(out.pressure(m)));
   float mean = 0.0f;
   for (int m = 1; m <= NOISE_SAMPLES; ++m) mean += out.pressure(m);
   mean = mean / static_cast<float>(NOISE_SAMPLES);
@@ -190,9 +213,14 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
     out.numericStatus = st;
     return;
   }
+  // A harmonic below a millionth of the largest pressure or of the largest
+  // harmonic is single-precision rounding of the sum (an observer on the
+  // axis hears a steady pressure and nothing else): it has no level.
+  float largest = peak;
+  for (int n = 1; n <= NOISE_HARMONICS; ++n) largest = std::max(largest, out.amplitude(n));
   for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-    out.silent(n) = out.amplitude(n) == 0.0f;
-    out.level(n) = soundLevel(out.amplitude(n));
+    out.silent(n) = out.amplitude(n) == 0.0f || out.amplitude(n) < kSilentFraction * largest;
+    out.level(n) = out.silent(n) ? soundLevel(0.0f) : soundLevel(out.amplitude(n));
   }
 }
 

@@ -58,20 +58,26 @@ struct NoiseSignature {
   FArray<float, 1, NOISE_HARMONICS> amplitude;        // peak amplitude of harmonic n, Pa
   FArray<float, 1, NOISE_HARMONICS> phase;            // rad
   FArray<float, 1, NOISE_HARMONICS> level;            // dB re 20 uPa; -inf when silent
-  FArray<bool, 1, NOISE_HARMONICS> silent;            // amplitude exactly zero
+  // Amplitude zero, or below 1e-6 of the largest summed pressure or harmonic
+  // amplitude: rounding of the single-precision sum, not sound.
+  FArray<bool, 1, NOISE_HARMONICS> silent;
 };
 
 // Computes the pressure history at the observer over one blade passage and
 // the levels of the first 16 harmonics of the blade-passing frequency, from
 // the circulation `gam` and `chord` of the current solution at flight speed V
-// and advance ratio lambda. A supersonic approach (relative approach Mach
+// and advance ratio lambda. The section force is rho Gamma times the
+// section's velocity triangle of that solution (induced velocity,
+// external slipstream, duct and nacelle included), so `sol` must hold the
+// induced velocities of its circulation. A supersonic approach (relative approach Mach
 // number >= 1) is reported through `sink` per emission and the computation
 // goes on; exactly Mach 1 stops it (an infinite Doppler factor). An arrival
 // time outside the fitted revolution is reported and used all the same.
 // The flight condition must be sound: V > 0, lambda > 0, a > 0.
 void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const OperatingPoint &op,
-                           const BladeSolution &sol, const NoiseObserver &obs, NoiseSources &work,
-                           NoiseSignature &out, MessageSink &sink);
+                           const ExternalFlow &flow, const BladeSolution &sol,
+                           const NoiseObserver &obs, NoiseSources &work, NoiseSignature &out,
+                           MessageSink &sink);
 
 // Observer time of the periodic signal [t0, tN] that is equivalent to tt:
 // tt shifted by whole periods tN - t0 into the period. `inRange` is false

@@ -98,7 +98,7 @@ TEST(NoisCommand, ExampleSessionShowsPictureAsksAndPrintsTheComputedLevels) {
   auto sig = std::make_unique<NoiseSignature>();
   NullSink quiet;
   NoiseObserver obs{kept.noiseX, kept.noiseY, kept.noiseZ, kept.noiseAreaRatio};
-  computeNoiseSignature(s, s, s, s, obs, *work, *sig, quiet);
+  computeNoiseSignature(s, s, s, s, s, obs, *work, *sig, quiet);
   ASSERT_EQ(sig->status, NoiseStatus::Ok);
   for (int n = 1; n <= NOISE_HARMONICS; ++n) {
     EXPECT_EQ(rows[static_cast<size_t>(n - 1)].first, n);
@@ -205,8 +205,36 @@ TEST(NoisCommand, HarmonicsOfZeroAmplitudeSaySoInsteadOfALevel) {
   for (int n = 1; n <= NOISE_HARMONICS; ++n)
     EXPECT_EQ(lines[t + 2 + static_cast<size_t>(n)], editI(n, 4).substr(1) + "   zero amplitude")
         << n;
+  // The table's layout: an empty line follows the last row, as it follows
+  // a table of levels.
+  ASSERT_LT(t + 3 + NOISE_HARMONICS, lines.size());
+  EXPECT_EQ(lines[t + 3 + NOISE_HARMONICS], "");
   EXPECT_EQ(cs.h.output().find("inf"), std::string::npos);
   EXPECT_EQ(cs.h.output().find("nan"), std::string::npos);
+}
+
+// An observer on the axis of the example propeller hears a steady pressure:
+// the harmonics left are rounding, and every row says zero amplitude in the
+// place of the level, the table laid out as one of levels.
+TEST(NoisCommand, ObserverOnTheAxisHearsZeroAmplitudes) {
+  const ProgramRun run(noiseSession("10 0 0\n0.08\n\n\nQUIT\n"));
+  const ProgramRun plane(noiseSession("0 0 -10\n0.08\n\n\nQUIT\n"));
+  const auto lines = splitLines(run.output());
+  const size_t t = titleAt(lines);
+  ASSERT_LT(t + 3 + NOISE_HARMONICS, lines.size());
+  EXPECT_EQ(lines[t - 1], "");
+  EXPECT_EQ(lines[t + 1], "");
+  EXPECT_EQ(lines[t + 2], "  n      dB");
+  for (int n = 1; n <= NOISE_HARMONICS; ++n)
+    EXPECT_EQ(lines[t + 2 + static_cast<size_t>(n)], editI(n, 4).substr(1) + "   zero amplitude")
+        << n;
+  // The same place in the table of levels in the disc plane.
+  const auto planeLines = splitLines(plane.output());
+  const size_t tp = titleAt(planeLines);
+  ASSERT_LT(tp + 3 + NOISE_HARMONICS, planeLines.size());
+  EXPECT_EQ(lines[t + 3 + NOISE_HARMONICS], planeLines[tp + 3 + NOISE_HARMONICS]);
+  EXPECT_EQ(lines[t + 3 + NOISE_HARMONICS], "");
+  EXPECT_EQ(lines[t + 4 + NOISE_HARMONICS], planeLines[tp + 4 + NOISE_HARMONICS]);
 }
 
 TEST(NoisCommand, EachPageEndsOnlyAfterItsPause) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/design/design.h"
+#include "model/oper/summary.h"
 #include "support/case_names.h"
 #include "support/rotor_fixture.h"
 
@@ -52,7 +55,7 @@ std::unique_ptr<Evaluation> evaluate(const RotorState &s, float x, float y, floa
   obs.y = y;
   obs.z = z;
   obs.areaRatio = area;
-  computeNoiseSignature(s, s, s, s, obs, *e->work, *e->out, e->sink);
+  computeNoiseSignature(s, s, s, s, s, obs, *e->work, *e->out, e->sink);
   return e;
 }
 
@@ -98,6 +101,111 @@ TEST(NoiseSignature, SingleRingOfThrustMatchesTheRotatingDipoleFarField) {
   }
 }
 
+// The same ring with induced swirl b = 0.3 Omega re / V at the blade: the
+// section's relative velocity has Wt = (1 - 0.3) Omega re and, with the
+// induced velocity normal to it, Wa = V/2 + sqrt(V^2/4 + Wt 0.3 Omega re).
+// By Kutta-Joukowski the ring carries the thrust T = B rho Gamma Wt dr and
+// the torque Q = B rho Gamma Wa dr re, and Gutin's ring formula gives
+//   p_m = m B Omega / (2 pi a d) | -T cos(theta) + Q a / (Omega re^2) |
+//         J_mB(m B Omega re sin(theta) / a)
+// ahead of the disc and the same with +T cos(theta) behind it (the two
+// terms add on one side; which side is the sign convention of theta).
+TEST(NoiseSignature, SingleRingRadiatesTheForcesOfItsOwnVelocityTriangle) {
+  TestRotor r;
+  RotorState &s = r.s;
+  const float omega = 300.0f, re = 0.75f, width = 0.1f, circulation = 10.0f;
+  s.tipRadius = 1.0f;
+  s.stationCount = 1;
+  s.stationRadius(1) = re;
+  s.stationWidth(1) = width;
+  s.bladeCount = 2;
+  s.bladeCountReal = 2.0f;
+  s.flightSpeed = 1.0e-3f;
+  s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
+  s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+  s.inducedTan(1) = 0.3f * re / s.advanceRatio;
+  const double d = 1000.0, theta = kPi / 3.0;
+  const auto ahead = evaluate(s, static_cast<float>(d * std::cos(theta)), 0.0f,
+                              static_cast<float>(d * std::sin(theta)), 0.0f);
+  const auto behind = evaluate(s, static_cast<float>(-d * std::cos(theta)), 0.0f,
+                               static_cast<float>(d * std::sin(theta)), 0.0f);
+  ASSERT_EQ((*ahead)->status, NoiseStatus::Ok);
+  ASSERT_EQ((*behind)->status, NoiseStatus::Ok);
+
+  const double a = s.speedOfSound, rho = s.density, B = 2.0, v = s.flightSpeed;
+  const double u = omega * re;  // section speed
+  const double wt = 0.7 * u;
+  const double wa = 0.5 * v + std::sqrt(0.25 * v * v + wt * 0.3 * u);
+  const double thrust = B * rho * circulation * wt * width;
+  const double torque = B * rho * circulation * wa * width * re;
+  for (int m = 1; m <= 3; ++m) {
+    const double k = m * B * omega;
+    const double scale =
+        k / (2.0 * kPi * a * d) * std::fabs(std::cyl_bessel_j(m * B, k * re * std::sin(theta) / a));
+    const double tq = thrust * std::cos(theta), qq = torque * a / (omega * re * re);
+    const double louder = scale * (qq + tq), quieter = scale * std::fabs(qq - tq);
+    const double pa = (*ahead)->amplitude(m), pb = (*behind)->amplitude(m);
+    EXPECT_NEAR(std::max(pa, pb), louder, 2e-3 * louder) << "harmonic " << m;
+    EXPECT_NEAR(std::min(pa, pb), quieter, 2e-3 * louder) << "harmonic " << m;
+  }
+}
+
+// ---- Verification against Gutin's formula on a designed rotor ----
+
+// Gutin's far-field loading noise of a rotor of B blades turning at Omega,
+// thrust T and torque Q concentrated at the effective radius Re = 0.8 R:
+// harmonic m of the blade-passing frequency has, at distance d and angle
+// theta from the axis, the peak amplitude
+//   p_m = m B Omega / (2 pi a d) | -T cos(theta) + Q a / (Omega Re^2) |
+//         J_mB(m B Omega Re sin(theta) / a).
+// In the disc plane only the torque term is left, and it holds whatever the
+// induced velocity makes of the in-plane force: the section force must be
+// rho Gamma times the section's own velocity triangle. A drag-free design of
+// 600 N at 2652.58 rpm, 0.9 m, 2 blades, heard 20 m away in its plane.
+class GutinDiscPlane : public ::testing::TestWithParam<float> {};
+
+TEST_P(GutinDiscPlane, FirstHarmonicAgreesWithinOneAndAHalfDecibels) {
+  const float speed = GetParam();
+  TestRotor r;
+  RotorState &s = r.s;
+  s.cdMin = 0.0f;  // drag-free sections: Gutin's loads are the lift's
+  s.dCdDCl2 = 0.0f;
+  s.nxLimitCount = NX;
+  s.tipRadius = 0.9f;
+  s.flightSpeed = speed;
+  const double omega = 2652.58 * kPi / 30.0;  // rad/s
+  s.advanceRatio = static_cast<float>(speed / (omega * 0.9));
+  s.desHubRadius = 0.1f;
+  s.desWakeBodyRadius = 0.1f;
+  s.desHubCl = 0.6f;
+  s.desTipCl = 0.5f;
+  s.thrustPrescribed = true;
+  s.powerPrescribed = false;
+  s.desThrust = 600.0f;
+  ASSERT_EQ(setDesignPoint(r.ctx), GridStatus::Ok);
+  DESINIT(r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.sink);
+  DESDRIVE(r.ctx, DesignMode::ChordFromCl);
+  ASSERT_TRUE(s.converged) << r.h.output();
+  const ReportSummary m = reportSummary(s);
+  ASSERT_NEAR(m.thrust, 600.0f, 1.0f);
+
+  const double d = 20.0;
+  const auto e = evaluate(s, 0.0f, 0.0f, static_cast<float>(-d), 0.0f);
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+
+  const double a = s.speedOfSound, B = 2.0, re = 0.8 * 0.9;
+  const double q = m.torque;
+  const double gutin = B * omega / (2.0 * kPi * a * d) * (q * a / (omega * re * re)) *
+                       std::fabs(std::cyl_bessel_j(B, B * omega * re / a));
+  const double want = 20.0 * std::log10(gutin / 2.0e-5);
+  EXPECT_NEAR((*e)->level(1), want, 1.5) << "torque " << q << " N-m";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, GutinDiscPlane, ::testing::Values(5.0f, 20.0f, 50.0f),
+                         [](const auto &info) {
+                           return "Speed" + std::to_string(static_cast<int>(info.param));
+                         });
+
 // ---- Physical checks on the test propeller ----
 
 TEST(NoiseSignature, ObserverOnTheAxisHearsNoTones) {
@@ -110,6 +218,24 @@ TEST(NoiseSignature, ObserverOnTheAxisHearsNoTones) {
     EXPECT_GT((*plane)->amplitude(n), 0.0f);
     // Only rounding is left on the axis: far below the in-plane tone.
     EXPECT_LT((*axis)->amplitude(n), 1e-4f * (*plane)->amplitude(n)) << "harmonic " << n;
+  }
+}
+
+// What is left on the axis is single-precision rounding of a steady sum,
+// far below a millionth of the signal: every harmonic is silent and has no
+// level, while in the disc plane none of the first harmonics is.
+TEST(NoiseSignature, RoundingOnTheAxisIsSilentNotALevel) {
+  NoiseRotor r;
+  const auto axis = evaluate(r.s, 10.0f, 0.0f, 0.0f, 0.05f);
+  const auto plane = evaluate(r.s, 0.0f, 0.0f, -10.0f, 0.05f);
+  ASSERT_EQ((*axis)->status, NoiseStatus::Ok);
+  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
+    EXPECT_TRUE((*axis)->silent(n)) << "harmonic " << n << " amplitude " << (*axis)->amplitude(n);
+    EXPECT_EQ((*axis)->level(n), -std::numeric_limits<float>::infinity()) << n;
+  }
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_FALSE((*plane)->silent(n)) << n;
+    EXPECT_TRUE(std::isfinite((*plane)->level(n))) << n;
   }
 }
 

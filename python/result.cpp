@@ -17,8 +17,27 @@ struct Result::Replay {
   Context ctx{in, out};
 };
 
+namespace {
+
+// The warning line of warnHighMach as the console shows it.
+std::string highMachLine(float radius) {
+  std::istringstream in;
+  std::ostringstream out;
+  ConsoleRun run(in, out);
+  warnHighMach(radius, run.consoleSink);
+  std::string line = out.str();
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
 Result::Result(const RotorState &s, std::vector<std::string> msgs)
     : converged(s.converged), showable(solutionShowable(s)), messages(std::move(msgs)) {
+  // A result whose sections pass the section model's Mach range carries the
+  // warning the console prints after its report.
+  if (converged && showable)
+    if (const auto r = highMachRadius(s)) messages.push_back(highMachLine(*r));
   auto p = std::make_shared<ReportParts>();
   static_cast<Session &>(*p) = s;
   static_cast<Fluid &>(*p) = s;
@@ -129,7 +148,7 @@ std::string Result::report(bool everyStation) const {
     SOLREPT(r.ctx, kConsoleUnit + 1, f);  // any unit but the console's
     return f.text;
   }
-  SOLSHOW(r.ctx);
+  showReportOnly(r.ctx);  // the Mach warning is among the messages
   return r.out.str();
 }
 

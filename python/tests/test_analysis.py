@@ -228,7 +228,10 @@ def test_console_words_are_captured_not_printed(capfd):
     res = rotor.load(os.path.join(EXAMPLES, "propeller.rst"))
     assert "Free-tip option set" in res.messages
     res = rotor.solve(advance_ratio=0.16)
-    assert res.messages == []
+    # Its one word: at this tip speed the outer sections pass Mach 0.9.
+    assert len(res.messages) == 1
+    assert res.messages[0].startswith("Warning: section Mach number above 0.90 at r/R >= ")
+    assert rotor.solve(advance_ratio=0.2).messages == []
     out = capfd.readouterr()
     assert out.out == "" and out.err == ""
 

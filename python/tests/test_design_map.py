@@ -122,3 +122,51 @@ def test_map_tip_parameters_and_cut_grid():
     assert m.mach_tip == pytest.approx(tip_speed / res.speed_of_sound, rel=1e-6)
     assert m.reynolds_tip_millions == pytest.approx(
         res.density * 0.9 * tip_speed / res.viscosity * 1e-6, rel=1e-5)
+
+
+MACH_WARNING = "Warning: section Mach number above 0.90 at r/R >= "
+
+
+def mach_warnings(lines):
+    return [l for l in lines if l.startswith(MACH_WARNING)]
+
+
+def test_solve_past_mach_nine_tenths_carries_the_consoles_warning():
+    # The example propeller at advance ratio 0.16 turns its tip at 312.5 m/s:
+    # the outer sections pass Mach 0.9. At 0.3 none does.
+    text = console(arbi_script() + "OPER\nADVA\n0.16\nADVA\n0.3\n\n")
+    printed = mach_warnings(text.split("\n"))
+    assert len(printed) == 1
+    rotor = propeller()
+    fast = rotor.solve(advance_ratio=0.16)
+    assert fast.converged
+    assert mach_warnings(fast.messages) == printed
+    # The report text is the report; the warning is among the messages.
+    assert MACH_WARNING not in fast.report()
+    slow = rotor.solve(advance_ratio=0.3)
+    assert slow.converged and mach_warnings(slow.messages) == []
+
+
+def test_design_past_mach_nine_tenths_converges_warns_and_meets_its_thrust():
+    # 800 N at 50 m/s from 0.9 m at advance ratio 0.15: tip sections near
+    # Mach 0.98, beyond the section model's cap.
+    rotor = dravik.Rotor()
+    res = rotor.design(blades=2, tip_radius=0.9, hub_radius=0.1, body_radius=0.1, speed=50.0,
+                       advance_ratio=0.15, tip_cl=0.5, hub_cl=0.6, thrust=800.0)
+    assert res.converged
+    assert not any("ALFUNC" in l for l in res.messages)
+    assert not any(res.stalled)
+    assert len(mach_warnings(res.messages)) == 1
+    again = rotor.solve(advance_ratio=0.15)
+    assert again.converged
+    assert again.thrust == pytest.approx(800.0, rel=5e-3)
+
+
+def test_map_past_mach_nine_tenths_warns_once():
+    text = console(arbi_script() + MAP_COMMANDS)
+    after_map = text.split("Calculating points ...")[1]
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.16)
+    m = rotor.map(J=(0.4, 1.2, 0.2), Cp=(0.02, 0.12, 0.02))
+    assert len(mach_warnings(m.messages)) == 1
+    assert mach_warnings(m.messages) == mach_warnings(after_map.split("\n"))

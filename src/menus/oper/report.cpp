@@ -134,7 +134,14 @@ void SOLREPT(Context &ctx, int unit, RecordWriter &out) {
   writeReport(ctx, out, unit == kConsoleUnit ? ctx.s.consoleStationStride : 1, false);
 }
 
-void SOLSHOW(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.consoleStationStride, true); }
+void showReportOnly(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.consoleStationStride, true); }
+
+void SOLSHOW(Context &ctx) {
+  showReportOnly(ctx);
+  // Sections past the Mach range of the section model: the numbers above
+  // hold no drag rise there.
+  if (const auto r = highMachRadius(ctx.s)) warnHighMach(*r, ctx.sink);
+}
 
 bool solutionShowable(const RotorState &s) {
   const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };

@@ -18,8 +18,14 @@ inline constexpr int kConsoleUnit = 6;
 // by the caller, or the console when unit is kConsoleUnit).
 void SOLREPT(Context &ctx, int unit, RecordWriter &out);
 
-// Writes the report to the console, every consoleStationStride-th station.
+// Writes the report to the console, every consoleStationStride-th station,
+// followed by the warning line of warnHighMach when a section's Mach number
+// passes kSectionMachLimit.
 void SOLSHOW(Context &ctx);
+
+// The console report of SOLSHOW without the warning line (the Python
+// module's report text, which hands the warning on among its messages).
+void showReportOnly(Context &ctx);
 
 // The summary figures (reportSummary) and rotorRpm are the model's, in
 // model/oper/summary.h.

@@ -2,8 +2,10 @@
 #include "model/map/opmap.h"
 
 #include <cmath>
+#include <optional>
 
 #include "model/geometry/stations.h"
+#include "model/oper/summary.h"
 #include "numeric/spline.h"
 
 namespace dravik {
@@ -86,6 +88,9 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   sink.message("(/1X,A)", {"Calculating points ..."});
 
   StationArray betaTry;  // blade angles before a point's solve
+  // Innermost r/R at which a solved point's sections pass the section
+  // model's Mach range, over the whole map.
+  std::optional<float> highMach;
   for (int ij = 1; ij <= f.jCount; ++ij) {
     const float jv = f.jValue(ij);
     s.advanceRatio = jv / pi;
@@ -117,6 +122,9 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       solve();
       const float eff = s.thrustCoef / s.powerCoef;
       const bool good = s.converged && eff > 0.0f && std::isfinite(eff);
+      if (s.converged) {
+        if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
+      }
       if (!s.converged) {
         // A failed solve leaves no usable pitch: the next Cp starts from
         // the pitch this one started from.
@@ -138,6 +146,8 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
                    {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
     }
   }
+
+  if (highMach) warnHighMach(*highMach, sink);
 
   // Entry blade back; the stored solution is that of the last point, so it
   // no longer matches the blade.

@@ -96,7 +96,9 @@ class MapPointSolve {
 };
 
 // Sweeps the map. Keeps the tip speed of the entry condition, prints the tip
-// parameters and one line per point through `sink`, and returns the field in
+// parameters and one line per point through `sink`, then, once, the warning
+// of warnHighMach when the sections of some solved point pass the section
+// model's Mach range (innermost r/R over the map), and returns the field in
 // `field` (cleared first). Afterwards the blade angles (working and static)
 // are those at entry, the advance ratio and flight speed those of the last J
 // swept, and `converged` is false: the stored solution belongs to the last

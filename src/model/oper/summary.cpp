@@ -55,6 +55,18 @@ float sectionMach(const RotorState &s, int i) {
   return w * s.flightSpeed / s.speedOfSound;
 }
 
+std::optional<float> highMachRadius(const RotorState &s) {
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (sectionMach(s, i) > kSectionMachLimit) return s.stationRadius(i);
+  return std::nullopt;
+}
+
+void warnHighMach(float radius, MessageSink &sink) {
+  sink.message(
+      "(' Warning: section Mach number above 0.90 at r/R >= ',F4.2,' (no drag rise modelled)')",
+      {radius});
+}
+
 bool reportFiguresFinite(const RotorState &s) {
   const ReportSummary m = reportSummary(s);
   const float figures[] = {

@@ -5,6 +5,9 @@
 // use the same numbers.
 #pragma once
 
+#include <optional>
+
+#include "model/messages.h"
 #include "model/state.h"
 
 namespace dravik {
@@ -26,6 +29,18 @@ ReportSummary reportSummary(const RotorState &s);
 
 // Mach number W V / a of blade station i's resultant velocity.
 float sectionMach(const RotorState &s, int i);
+
+// Section Mach number past which the section model leaves its range: it caps
+// the local Mach number at 0.9 and has no drag rise.
+inline constexpr float kSectionMachLimit = 0.9f;
+
+// r/R of the innermost blade station whose section Mach number exceeds
+// kSectionMachLimit; nothing when no station does.
+std::optional<float> highMachRadius(const RotorState &s);
+
+// The one warning line that follows a report (or a whole operating map) in
+// which the sections from r/R `radius` outward pass kSectionMachLimit.
+void warnHighMach(float radius, MessageSink &sink);
 
 // True when every figure the report shows is a finite number: the summary,
 // and at each station the section coefficients, Reynolds number aside

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -437,6 +438,56 @@ TEST(DesiAfter, InterpolatesTheDesignedBlade) {
 }
 
 // ---- The example scripts ----
+
+// ---- Tip sections past the section model's Mach range ----
+
+constexpr const char *kMachWarningPrefix = "Warning: section Mach number above 0.90 at r/R >= ";
+
+// A design whose outer sections pass Mach 0.9 (0.9 m at advance ratio 0.15
+// and 50 m/s, 800 N): the inverse lift curve gives every station its angle,
+// so no failure line is printed, the report is followed by the warning line
+// once, and the designed blade analysed at its design point carries the
+// 800 N. The warning follows every report (the re-analysis too), and NOIS
+// and BEND, which show no report, do not print it again.
+TEST(DesiHighMach, DesignConvergesWarnsOnceAndMeetsItsThrustOnReAnalysis) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", testing::readText(testing::examplePath("propeller.str")));
+  const std::string design = "INPU\n2\n0.9\n0.1\n0.1\n50\n0.15\n0.5\n0.6\nTHRU\n800\n\n";
+  ProgramRun run("DESI\n" + design +
+                 "\nNOIS\n0 0 -5\n0.08\n\n\nBEND\nREAD\npropeller.str\nEVAL\n\n" +
+                 "OPER\nADVA\n0.15\n\nQUIT\n");
+  const SessionResultLines lines{splitLines(run.output())};
+  EXPECT_EQ(run.output().find("ALFUNC"), std::string::npos) << run.output();
+  EXPECT_EQ(lines.containing("thrust(N)  :    800.00"), 1) << run.output();
+  EXPECT_EQ(lines.prefixCount("Free Tip Potential Formulation Solution:"), 2);
+  EXPECT_NE(run.output().find("Sound level for each multiple"), std::string::npos);
+  // Two reports, two warnings: the innermost station past Mach 0.9.
+  const RotorState &s = run.s();
+  float inner = 0.0f;
+  for (int i = s.stationCount; i >= 1; --i) {
+    double wt = s.stationRadius(i) / s.advanceRatio - s.inducedTan(i);
+    double c = 1.0 + s.nacelleAxialVel(i);
+    double wa = 0.5 * c + 0.5 * std::sqrt(4.0 * wt * s.inducedTan(i) + c * c);
+    if (std::sqrt(wt * wt + wa * wa) * s.flightSpeed / s.speedOfSound > 0.9)
+      inner = s.stationRadius(i);
+  }
+  ASSERT_GT(inner, 0.8f);
+  char want[100];
+  std::snprintf(want, sizeof want, "%s%4.2f (no drag rise modelled)", kMachWarningPrefix,
+                static_cast<double>(inner));
+  EXPECT_EQ(lines.containing(kMachWarningPrefix), 2) << run.output();
+  EXPECT_EQ(lines.containing(want), 2) << want;
+  // The re-analysis carries the design's thrust.
+  ASSERT_TRUE(s.converged);
+  EXPECT_NEAR(designThrust(s), 800.0, 4.0);
+}
+
+// The light-aircraft design (tip Mach about 0.72) draws no warning.
+TEST(DesiHighMach, ModerateTipSpeedDrawsNoWarning) {
+  DesiSession t(kInput + "\n");
+  ASSERT_TRUE(t.s().converged);
+  EXPECT_EQ(t.occurrences(kMachWarningPrefix), 0);
+}
 
 struct ExampleCase {
   const char *name;

@@ -126,6 +126,40 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
   EXPECT_NEAR(d->machPerJ, 312.5 / double(ctx.s.speedOfSound) / j0, 1e-4);
 }
 
+// The map of the examples runs at helical tip Mach numbers past 0.9: one
+// warning line for the whole map, right after its last point, naming the
+// innermost r/R at which a solved point's sections pass Mach 0.9. (The
+// report of the entry point, ADVA 0.16, carries its own before the map.) A
+// map at a low tip speed draws none.
+TEST(Jmap, SectionsPastMachNineTenthsAreWarnedOfOncePerMap) {
+  const std::string prefix = "Warning: section Mach number above 0.90 at r/R >= ";
+  JmapSession fast(exampleText("jmap_session.txt"));
+  int start = -1, warnings = 0, at = -1, lastPoint = -1;
+  for (size_t i = 0; i < fast.lines.size(); ++i) {
+    const int k = static_cast<int>(i);
+    if (fast.lines[i] == "Calculating points ...") start = k;
+    if (start < 0) continue;
+    if (fast.lines[i].rfind(prefix, 0) == 0) {
+      ++warnings;
+      at = k;
+    }
+    if (!points({fast.lines[i]}).empty()) lastPoint = k;
+  }
+  ASSERT_GE(start, 0);
+  ASSERT_EQ(warnings, 1) << fast.run.output();
+  EXPECT_EQ(at, lastPoint + 1);
+  const std::string &w = fast.lines[static_cast<size_t>(at)];
+  ASSERT_EQ(w.size(), prefix.size() + 4 + std::string(" (no drag rise modelled)").size()) << w;
+  const float r = std::stof(w.substr(prefix.size(), 4));
+  EXPECT_GT(r, 0.0f);
+  EXPECT_LT(r, 1.0f);
+
+  JmapSession slow(exampleText("propeller.arbi") + "OPER\nADVA\n0.3\n\n" +
+                   jmap("0.8\n1.0\n0.1", "0.02\n0.06\n0.02", "map.dmp"));
+  EXPECT_FALSE(points(slow.lines).empty());
+  EXPECT_EQ(slow.run.output().find(prefix), std::string::npos);
+}
+
 TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {
   // 0 to 10 by 0.1 is 101 values; at this tip Mach number (0.918) every J
   // above 3.25 is skipped, so the cut map stays quick.

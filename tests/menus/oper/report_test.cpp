@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -375,6 +376,65 @@ TEST(SolutionReport, SlipstreamEntersBothVelocityTriangles) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), stationRow(1, Global{}, 0.1, 0.05)), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), stationRow(4, Global{}, 0.1, 0.05)), lines.end());
 }
+
+// ---- Sections past the section model's Mach range ----
+
+// Section Mach number of a fixture station, from its velocity triangle.
+double stationMach(int i, const Global &g) {
+  const Station &t = kStations[i - 1];
+  double wt = 0.0, wa = 0.0;
+  triangle(t.x / g.lam, t.inducedTan, g.ud + t.nacelle, wt, wa);
+  return std::sqrt(wt * wt + wa * wa) * g.speed / g.sound;
+}
+
+struct MachWarningCase {
+  const char *name;
+  double sound;      // speed of sound, m/s
+  const char *from;  // r/R in the warning, or nullptr for none
+};
+DRAVIK_PRINT_CASE_NAME(MachWarningCase)
+
+class MachWarning : public ::testing::TestWithParam<MachWarningCase> {};
+
+// After the report, one line names the innermost station whose section
+// Mach number exceeds 0.9; nothing when none does. The stations of the
+// fixture run at W of about 1.6 (r/R 0.5), 2.0 (0.7) and 2.4 (0.9) times
+// the flight speed of 20 m/s.
+TEST_P(MachWarning, FollowsTheReportWithTheInnermostStationPastMachNineTenths) {
+  const MachWarningCase c = GetParam();
+  for (bool terse : {false, true}) {
+    SCOPED_TRACE(terse ? "terse" : "verbose");
+    Harness h;
+    Global g;
+    g.sound = c.sound;
+    fill(h.ctx->s, g);
+    h.ctx->s.terseOutput = terse;
+    const auto lines = show(h);
+    int warnings = 0;
+    for (const auto &l : lines) warnings += l.rfind("Warning: section Mach", 0) == 0;
+    if (c.from == nullptr) {
+      EXPECT_EQ(warnings, 0);
+      for (int i = 1; i <= 4; ++i) EXPECT_LE(stationMach(i, g), 0.9) << i;
+      continue;
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(lines.back(), std::string("Warning: section Mach number above 0.90 at r/R >= ") +
+                                c.from + " (no drag rise modelled)");
+    // The station named is the first past 0.9, the one inside it is not.
+    int first = 0;
+    for (int i = 4; i >= 1; --i)
+      if (stationMach(i, g) > 0.9) first = i;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(fmt("%4.2f", kStations[first - 1].x), c.from);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MachWarning,
+                         ::testing::Values(MachWarningCase{"SeaLevel", 340.0, nullptr},
+                                           MachWarningCase{"OuterStation", 50.0, "0.90"},
+                                           MachWarningCase{"TwoStations", 40.0, "0.70"},
+                                           MachWarningCase{"EveryStation", 20.0, "0.30"}),
+                         testing::caseName<MachWarningCase>);
 
 struct ReverseCase {
   float wakeAdv;

@@ -482,6 +482,18 @@ TEST(DesiHighMach, DesignConvergesWarnsOnceAndMeetsItsThrustOnReAnalysis) {
   EXPECT_NEAR(designThrust(s), 800.0, 4.0);
 }
 
+// A design lift coefficient of clMax at hub and tip passes the editor's
+// check, but no angle of attack gives it: the design says so, naming the
+// first station, and shows no report.
+TEST(DesiDesign, LiftAtTheLimitHasNoAngleAndNoReport) {
+  DesiSession t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n1.5\n1.5\nTHRU\n800\n\n");
+  EXPECT_FALSE(t.s().converged);
+  EXPECT_TRUE(t.has("Design not converged: no angle of attack at station  1 gives CL =  1.500"))
+      << t.run.output();
+  EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 0);
+  EXPECT_TRUE(t.ended());
+}
+
 // The light-aircraft design (tip Mach about 0.72) draws no warning.
 TEST(DesiHighMach, ModerateTipSpeedDrawsNoWarning) {
   DesiSession t(kInput + "\n");

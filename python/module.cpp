@@ -5,10 +5,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "rotor.h"
+#include "text/utf8.h"
 
 namespace py = pybind11;
 using dravik::python::DesignRequest;
@@ -104,13 +108,34 @@ SolveRequest solveRequest(std::optional<float> advanceRatio, std::optional<float
   return r;
 }
 
-// Many rotors at one condition, the loop in C++ (on `threads` threads).
-Batch solveRotors(const std::vector<Rotor *> &rotors, const SolveRequest &req, int threads) {
+// Most threads solve_rotors starts: far more than any machine has cores;
+// a larger count is a mistake, and so many threads could not be started.
+constexpr int kMaxThreads = 1024;
+
+// Many rotors at one condition, the loop in C++ (on `threads` threads, at
+// most one per rotor). The rotors are held for the whole call: the GIL is
+// released while they are solved, and another Python thread may meanwhile
+// drop the last reference the caller's list held.
+Batch solveRotors(const py::sequence &items, const SolveRequest &req, int threads) {
+  if (threads < 1) throw std::invalid_argument("threads must be at least 1");
+  if (threads > kMaxThreads)
+    throw std::invalid_argument("threads must be at most " + std::to_string(kMaxThreads));
+  std::vector<py::object> held;
+  std::vector<Rotor *> rotors;
+  for (const py::handle item : items) {
+    if (!py::isinstance<Rotor>(item))
+      throw py::type_error("rotors[" + std::to_string(rotors.size()) + "] is " +
+                           std::string(py::str(py::type::handle_of(item).attr("__name__"))) +
+                           ", not a dravik.Rotor");
+    held.push_back(py::reinterpret_borrow<py::object>(item));
+    rotors.push_back(item.cast<Rotor *>());
+  }
   Batch b;
   b.results.resize(rotors.size());
   std::vector<std::exception_ptr> errors(rotors.size());
-  auto work = [&](size_t first, size_t step) {
-    for (size_t k = first; k < rotors.size(); k += step) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k = next++; k < rotors.size(); k = next++) {
       try {
         b.results[k] = rotors[k]->solve(req);
       } catch (...) {
@@ -118,12 +143,20 @@ Batch solveRotors(const std::vector<Rotor *> &rotors, const SolveRequest &req, i
       }
     }
   };
-  const auto n = static_cast<size_t>(std::max(1, threads));
+  const size_t n = std::min(static_cast<size_t>(threads), rotors.size());
   {
     py::gil_scoped_release release;
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t, n);
-    work(0, n);
+    // Each thread takes the next rotor left: a thread the system refuses to
+    // start only leaves more for the others.
+    for (size_t t = 1; t < n; ++t) {
+      try {
+        pool.emplace_back(work);
+      } catch (const std::system_error &) {
+        break;
+      }
+    }
+    work();
     for (auto &th : pool) th.join();
   }
   for (size_t k = 0; k < rotors.size(); ++k)
@@ -185,7 +218,8 @@ PYBIND11_MODULE(dravik, m) {
            "the report text, as on the console or (every_station) as in a report file")
       .def_property_readonly("stalled", &Result::stalled)
       .def_property_readonly(
-          "case_name", [](const Result &r) { return std::string(r.parts().caseName.trimmed()); })
+          "case_name",
+          [](const Result &r) { return dravik::validUtf8(r.parts().caseName.trimmed()); })
       .def_property_readonly("formulation",
                              [](const Result &r) {
                                return r.parts().influenceKind == dravik::Influence::GradedMomentum
@@ -414,7 +448,8 @@ PYBIND11_MODULE(dravik, m) {
                                return d;
                              })
       .def_property(
-          "case_name", [](const Rotor &r) { return std::string(r.state().caseName.trimmed()); },
+          "case_name",
+          [](const Rotor &r) { return dravik::validUtf8(r.state().caseName.trimmed()); },
           &Rotor::setCaseName)
       .def_property_readonly("geometry", &geometryOf)
       .def(
@@ -522,20 +557,27 @@ PYBIND11_MODULE(dravik, m) {
 
   m.def(
       "solve_rotors",
-      [](const std::vector<Rotor *> &rotors, std::optional<float> advanceRatio,
-         std::optional<float> rpm, std::optional<float> thrust, std::optional<float> torque,
-         std::optional<float> power, std::string fix, std::optional<float> speed,
-         std::optional<std::string> formulation, std::optional<std::string> wake, int threads) {
+      [](const py::sequence &rotors, std::optional<float> advanceRatio, std::optional<float> rpm,
+         std::optional<float> thrust, std::optional<float> torque, std::optional<float> power,
+         std::string fix, std::optional<float> speed, std::optional<std::string> formulation,
+         std::optional<std::string> wake, const py::int_ &threads) {
+        // Any Python int: one past a C long long is as absurd as one just
+        // past kMaxThreads, and is refused by solveRotors the same way.
+        int overflow = 0;
+        long long count = PyLong_AsLongLongAndOverflow(threads.ptr(), &overflow);
+        if (overflow != 0) count = overflow > 0 ? kMaxThreads + 1LL : 0LL;
+        count = std::clamp(count, 0LL, kMaxThreads + 1LL);
         return solveRotors(
             rotors,
             solveRequest(advanceRatio, rpm, thrust, torque, power, fix, speed, formulation, wake),
-            threads);
+            static_cast<int>(count));
       },
       py::arg("rotors"), py::kw_only(), py::arg("advance_ratio") = py::none(),
       py::arg("rpm") = py::none(), py::arg("thrust") = py::none(), py::arg("torque") = py::none(),
       py::arg("power") = py::none(), py::arg("fix") = "rpm", py::arg("speed") = py::none(),
       py::arg("formulation") = py::none(), py::arg("wake") = py::none(), py::arg("threads") = 1,
-      "solve many rotors at one condition, looping in C++ (on `threads` threads)");
+      "solve many rotors at one condition, looping in C++ (on `threads` threads, 1 to 1024, "
+      "at most one per rotor)");
   m.def(
       "read_map", [](const std::string &path) { return mapObject(dravik::python::readMap(path)); },
       py::arg("path"), "read a JMAP dump file");

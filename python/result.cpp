@@ -6,10 +6,12 @@
 #include <stdexcept>
 
 #include "io/dump.h"
+#include "text/utf8.h"
 
 namespace dravik::python {
 
-void refuse(const std::string &words) { throw std::invalid_argument(words); }
+// The words become a Python str: UTF-8 whatever bytes a name held.
+void refuse(const std::string &words) { throw std::invalid_argument(validUtf8(words)); }
 
 struct Result::Replay {
   std::istringstream in;
@@ -146,17 +148,18 @@ std::string Result::report(bool everyStation) const {
   if (everyStation) {
     StringFile f;
     SOLREPT(r.ctx, kConsoleUnit + 1, f);  // any unit but the console's
-    return f.text;
+    return validUtf8(f.text);
   }
   showReportOnly(r.ctx);  // the Mach warning is among the messages
   return r.out.str();
 }
 
 OperatingMap readMap(const std::string &path) {
+  if (path.find('\0') != std::string::npos) refuse("File name with a NUL character not accepted");
   const auto d = readMapDump(path);
   if (!d) refuse("Dump file " + path + " could not be read");
   OperatingMap m;
-  m.caseName = d->caseName;
+  m.caseName = validUtf8(d->caseName);  // the file's 32 bytes may be any
   m.reynoldsPerJ = d->reynoldsPerJ;
   m.machPerJ = d->machPerJ;
   m.jCount = d->jCount;

@@ -3,9 +3,10 @@
 
 #include <cmath>
 #include <ctime>
-#include <fstream>
+#include <filesystem>
 #include <iomanip>
 #include <stdexcept>
+#include <system_error>
 
 #include "io/dump.h"
 #include "menus/files/save_load.h"
@@ -16,6 +17,7 @@
 #include "model/fluid/atmosphere.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
+#include "text/utf8.h"
 
 namespace dravik::python {
 
@@ -61,6 +63,11 @@ void requireFinite(float v, const char *what) {
   if (!std::isfinite(v)) refuse(std::string(what) + " must be a finite number");
 }
 
+// A path with a NUL byte would open only the part before it.
+void requireUsablePath(const std::string &path) {
+  if (path.find('\0') != std::string::npos) refuse("File name with a NUL character not accepted");
+}
+
 // The parts a solve changes, kept to put the rotor back after a failure.
 struct SolveParts {
   RotorGeometry geometry;
@@ -83,8 +90,9 @@ struct SolveParts {
 Rotor::Rotor(const std::optional<std::string> &startupFile)
     : ctx_(std::make_unique<Context>(in_, out_)) {
   if (startupFile) {
-    std::ifstream probe(*startupFile);
-    if (!probe) refuse("Start-up file " + *startupFile + " cannot be opened");
+    requireUsablePath(*startupFile);
+    InFile probe;  // refuses a directory, which the start-up reader would skip
+    if (!probe.open(*startupFile)) refuse("Start-up file " + *startupFile + " cannot be opened");
   }
   begin();
   try {
@@ -189,6 +197,7 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
 }
 
 Result Rotor::load(const std::string &path) {
+  requireUsablePath(path);
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
   bool loaded = false;
@@ -202,6 +211,7 @@ Result Rotor::load(const std::string &path) {
 }
 
 std::vector<std::string> Rotor::save(const std::string &path) {
+  requireUsablePath(path);
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
   if (!ctx_->s.converged) refuse("*** Converged operating solution does not exist ***");
@@ -348,7 +358,7 @@ void Rotor::setDuct(std::optional<float> velocityRatio) {
 
 void Rotor::setCaseName(const std::string &name) {
   std::lock_guard<std::mutex> lock(mutex_);
-  ctx_->s.caseName.assign(name);
+  ctx_->s.caseName.assign(utf8Field(name, 32));  // whole characters only
 }
 
 Result Rotor::solve(const SolveRequest &req) {
@@ -618,6 +628,13 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   RotorState &s = ctx_->s;
   for (float x : j) requireFinite(x, "J");
   for (float x : cp) requireFinite(x, "Cp");
+  if (dump) {
+    // Refused before the map is computed rather than after.
+    requireUsablePath(*dump);
+    std::error_code ec;
+    if (dump->empty() || std::filesystem::is_directory(*dump, ec))
+      refuse("Dump file " + *dump + " could not be written: not a file name");
+  }
   requireRotor();
   if (const std::string_view fault = mapConditionFault(s); !fault.empty())
     refuse(std::string(fault));
@@ -650,10 +667,13 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
     s = *before;
     refuse(joined(takeMessages()));
   }
-  if (dump && !writeMapDump(*dump, s.caseName, f, kPi))
-    ctx_->con.list({"Dump file " + *dump + " could not be written.  The map is not saved"});
+  if (dump && writeMapDump(*dump, s.caseName, f, kPi) != DumpWrite::Written) {
+    s = *before;
+    begin();
+    refuse("Dump file " + *dump + " could not be written.  The map is not saved");
+  }
   OperatingMap m;
-  m.caseName = std::string(s.caseName.view());
+  m.caseName = validUtf8(s.caseName.view());
   m.jCount = f.jCount;
   m.cpCount = f.cpCount;
   for (int i = 1; i <= f.jCount; ++i) {

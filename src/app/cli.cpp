@@ -4,9 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <ostream>
-#include <sstream>
+#include <streambuf>
+#include <system_error>
+#include <vector>
 
 #include "app/line_edit.h"
 #include "menus/toplevel.h"
@@ -24,19 +27,62 @@ int usageError(std::ostream &err, const std::string &message) {
   return kUsageError;
 }
 
-// The text of one script file, ending in a line end; false if it cannot be
-// read as a file.
-bool readScript(const std::string &name, std::string &text) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return false;
-  std::ifstream f(name, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) return false;
-  text = ss.str();
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  return true;
+// The script files read one after the other as one stream, a line end
+// added after a file whose last line has none. The files are read as the
+// run goes, through the same bounded line reader as standard input, so a
+// device without line ends (/dev/zero) cannot fill memory.
+class ScriptStream : public std::streambuf {
+ public:
+  // Opens every file first; false (with the name in `bad`) if one cannot be
+  // opened as a file, so that a missing script stops the program before it
+  // has done half the work.
+  bool open(const std::vector<std::string> &names, std::string &bad) {
+    for (const std::string &name : names) {
+      std::error_code ec;
+      auto f = std::make_unique<std::filebuf>();
+      if (std::filesystem::is_directory(name, ec) || name.find('\0') != std::string::npos ||
+          f->open(name, std::ios::in | std::ios::binary) == nullptr) {
+        bad = name;
+        return false;
+      }
+      files_.push_back(std::move(f));
+    }
+    return true;
+  }
+
+ protected:
+  int_type underflow() override {
+    while (current_ < files_.size()) {
+      const std::streamsize n = files_[current_]->sgetn(buf_, sizeof buf_);  // may throw
+      if (n > 0) {
+        endsLine_ = buf_[n - 1] == '\n';
+        setg(buf_, buf_, buf_ + n);
+        return traits_type::to_int_type(buf_[0]);
+      }
+      files_[current_]->close();
+      ++current_;
+      if (!endsLine_) {
+        endsLine_ = true;
+        buf_[0] = '\n';
+        setg(buf_, buf_, buf_ + 1);
+        return traits_type::to_int_type('\n');
+      }
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::filebuf>> files_;
+  size_t current_ = 0;
+  bool endsLine_ = true;  // the text so far ends with a line end (or is empty)
+  char buf_[4096];
+};
+
+// Reports the failures of a run on `err`; the exit status of the run.
+int finalStatus(int status, const std::vector<std::string> &failures, std::ostream &err) {
+  for (const std::string &what : failures) err << "dravik: " << what << '\n';
+  if (failures.empty() || status != 0) return status;
+  return kFailedOutput;
 }
 
 }  // namespace
@@ -76,14 +122,10 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
   const int parsed = parseCommandLine(argc, argv, cl, out, err);
   if (parsed >= 0) return parsed;
 
-  // Every script is read before anything runs, so that a missing one stops
-  // the program before it has done half the work.
-  std::string scriptText;
-  for (const std::string &name : cl.scripts) {
-    std::string text;
-    if (!readScript(name, text)) return usageError(err, "cannot read script file " + name);
-    scriptText += text;
-  }
+  ScriptStream scripts;
+  std::string badScript;
+  if (!scripts.open(cl.scripts, badScript))
+    return usageError(err, "cannot read script file " + badScript);
   if (!cl.plotDir.empty()) {
     std::string why;
     if (!preparePlotDirectory(cl.plotDir, why)) {
@@ -92,7 +134,7 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
     }
   }
 
-  std::istringstream scriptIn(scriptText);
+  std::istream scriptIn(&scripts);
   std::istream &input = cl.scripts.empty() ? in : scriptIn;
   const bool typed = terminal && cl.scripts.empty();
   std::unique_ptr<TerminalLineEditor> editor;
@@ -102,12 +144,23 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
   ctx->con.endLineAfterRead = !typed;
   ctx->con.echo = cl.echo && !typed;
   if (editor) ctx->con.setEditor(editor.get());
-  if (!cl.plotDir.empty()) ctx->plot.device = std::make_unique<SvgPlotter>(cl.plotDir, ctx->con);
+  SvgPlotter *svg = nullptr;
+  if (!cl.plotDir.empty()) {
+    auto device = std::make_unique<SvgPlotter>(cl.plotDir, ctx->con);
+    svg = device.get();
+    ctx->plot.device = std::move(device);
+  }
 
   const int status = DRAVIK(*ctx);
   if (ctx->plot.device) ctx->plot.device->finish();
   ctx->con.finish();
-  return status;
+  // Output that did not arrive is a failed run, whatever the session did.
+  std::vector<std::string> failures = ctx->con.failures();
+  if (svg != nullptr)
+    failures.insert(failures.end(), svg->failures().begin(), svg->failures().end());
+  out.flush();
+  if (out.fail()) failures.emplace_back("cannot write standard output");
+  return finalStatus(status, failures, err);
 }
 
 }  // namespace dravik

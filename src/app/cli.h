@@ -19,6 +19,12 @@ struct CommandLine {
 // directory that cannot be used).
 inline constexpr int kUsageError = 2;
 
+// Exit status of a run whose input or output failed: standard input that
+// could not be read, standard output, a report file or a plot page that
+// could not be written completely. Each failure is named on the error
+// stream.
+inline constexpr int kFailedOutput = 1;
+
 // The one-line summary of the options.
 inline constexpr const char *kUsageLine = "Usage: dravik [--plots DIR] [--echo] [SCRIPT ...]";
 
@@ -31,7 +37,10 @@ int parseCommandLine(int argc, const char *const *argv, CommandLine &cl, std::os
 // The whole program: parses the arguments, reads the script files (or
 // `in` when there are none; `terminal` says whether `in` is a terminal, in
 // which case lines are edited and kept in the history file `historyPath`,
-// empty for none), runs the command loop and returns the exit status.
+// empty for none), runs the command loop and returns the exit status. A
+// read error on the input, and output that could not be written (standard
+// output, a report file, a plot page), are named on `err` and the status is
+// then kFailedOutput unless the run stopped with a status of its own.
 int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream &out,
               std::ostream &err, bool terminal, const std::string &historyPath);
 

@@ -73,9 +73,12 @@ std::vector<int32_t> asInts(const std::vector<uint32_t> &w) {
 
 }  // namespace
 
-bool writeMapDump(const std::string &name, const FText<32> &caseName, const MapField &f, float pi) {
+DumpWrite writeMapDump(const std::string &name, const FText<32> &caseName, const MapField &f,
+                       float pi) {
+  // A NUL byte would cut the name the system sees.
+  if (name.empty() || name.find('\0') != std::string::npos) return DumpWrite::NotCreated;
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
+  if (!out.is_open()) return DumpWrite::NotCreated;
   const int nj = f.jCount;
   const int nc = f.cpCount;
   const float j0 = pi * f.entryAdvance;
@@ -99,10 +102,11 @@ bool writeMapDump(const std::string &name, const FText<32> &caseName, const MapF
       r.writeTo(out);
     }
   out.close();
-  return !out.fail();
+  return out.fail() ? DumpWrite::Incomplete : DumpWrite::Written;
 }
 
 std::optional<MapDump> readMapDump(const std::string &name) {
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   std::ifstream in(name, std::ios::binary);
   if (!in.is_open()) return std::nullopt;
   MapDump d;

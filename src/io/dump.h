@@ -22,10 +22,15 @@
 
 namespace dravik {
 
-// Writes the map to a new file `name` (replacing one of that name). False
-// when the file cannot be created or not every byte could be written.
-bool writeMapDump(const std::string &name, const FText<32> &caseName, const MapField &field,
-                  float pi);
+enum class DumpWrite {
+  Written,
+  NotCreated,  // no file of that name can be created (a directory, a bad path)
+  Incomplete,  // created, but not every byte could be written (a full disk)
+};
+
+// Writes the map to a new file `name` (replacing one of that name).
+DumpWrite writeMapDump(const std::string &name, const FText<32> &caseName, const MapField &field,
+                       float pi);
 
 // A dump file as read back: the records above, with the two field arrays
 // indexed [k][i] (Cp record k, J value i, both from 0).

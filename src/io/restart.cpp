@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace dravik {
 
 namespace {
@@ -137,7 +139,10 @@ RestartRead readRestart(LineSource &f, RotorState &s) {
   std::string line;
   if (!f.nextLine(line)) return incompatible(r);
   const size_t first = !line.empty() && line[0] == ' ' ? 1 : 0;
-  s.caseName.assign(readField(std::string_view(line).substr(std::min(first, line.size())), 32));
+  // Whole UTF-8 characters only: an old file's latin-1 name is kept with
+  // replacement characters, so that every name shown and saved is UTF-8.
+  s.caseName.assign(
+      utf8Field(readField(std::string_view(line).substr(std::min(first, line.size())), 32), 32));
 
   // The station count sizes every blade array: a count the grid cannot hold
   // is refused before it is stored.

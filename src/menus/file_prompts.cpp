@@ -5,8 +5,20 @@
 
 namespace dravik {
 
+namespace {
+
+// A NUL byte ends the name the system sees: "safe.rst<NUL>/../x" would
+// open "safe.rst". Such a name is refused whole.
+std::optional<std::string> usableName(Context &ctx, std::string name) {
+  if (name.find('\0') == std::string::npos) return name;
+  ctx.con.list({"File name with a NUL character not accepted"});
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> fileNameForOpen(Context &ctx, const FText<FNAMEX> &typed, int unit) {
-  if (!typed.blank()) return std::string(typed.trimmed());
+  if (!typed.blank()) return usableName(ctx, std::string(typed.trimmed()));
   for (;;) {
     ctx.con.write("(1X,A\\)", {"UNIT " + std::to_string(unit) + "? "});
     const std::string line = ctx.con.readLine();
@@ -18,7 +30,7 @@ std::optional<std::string> fileNameForOpen(Context &ctx, const FText<FNAMEX> &ty
         ctx.con.list({fileNameTooLong()});
         return std::nullopt;
       }
-      return name;
+      return usableName(ctx, name);
     }
     ctx.con.list({"File name missing or blank - Please enter name"});
   }
@@ -49,8 +61,10 @@ bool OPENOUT(Context &ctx, int unit, OutFile &file) {
 }
 
 void CLOSEOUT(Context &ctx, OutFile &file) {
-  if (!file.close())
-    ctx.con.list({"Error writing file " + std::string(ctx.s.outputFileName.trimmed())});
+  if (file.close()) return;
+  const std::string name(ctx.s.outputFileName.trimmed());
+  ctx.con.list({"Error writing file " + name});
+  ctx.con.noteFailure("error writing file " + name);
 }
 
 }  // namespace dravik

@@ -11,8 +11,9 @@ namespace dravik {
 
 // The name under which a file typed at a prompt is opened. A blank name is
 // asked for again on the console ("UNIT n? "), as often as needed, and the
-// first word of the answer is taken. A word longer than FNAMEX characters
-// is refused with a message and nothing comes back.
+// first word of the answer is taken. A word longer than FNAMEX characters,
+// or a name holding a NUL byte, is refused with a message and nothing comes
+// back.
 std::optional<std::string> fileNameForOpen(Context &ctx, const FText<FNAMEX> &typed, int unit);
 
 // Asks `prompt` for a file name into `typed` (READNAME) and gives the name

@@ -1,6 +1,8 @@
 // Prompt routines.
 #include "menus/prompts.h"
 
+#include "text/utf8.h"
+
 namespace dravik {
 
 namespace {
@@ -67,7 +69,9 @@ void READREAL(Context &ctx, std::string_view prompt, float &value) {
 
 void READSTR(Context &ctx, std::string_view prompt, FText<32> &text) {
   showPrompt(ctx, prompt, Suffix::Str);
-  text.assign(readField(ctx.con.readLine(), 32));
+  // Kept as whole UTF-8 characters: a character cut by the field, or a
+  // byte that is no character, would make every name shown malformed.
+  text.assign(utf8Field(readField(ctx.con.readLine(), 32), 32));
 }
 
 bool READNAME(Context &ctx, std::string_view prompt, FText<FNAMEX> &text) {

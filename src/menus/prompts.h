@@ -41,7 +41,8 @@ void readRealUntil(Context &ctx, std::string_view prompt, float &value, Accept a
     ctx.con.list({refusal});
   }
 }
-// Text of 32 characters (file and case names); no retry.
+// Text of 32 bytes (case names), kept as whole UTF-8 characters (bytes
+// that are not are replaced); no retry.
 void READSTR(Context &ctx, std::string_view prompt, FText<32> &text);
 // File name of at most FNAMEX characters (trailing blanks aside), kept
 // whole. A longer answer is refused with a message and false comes back;

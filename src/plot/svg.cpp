@@ -1,11 +1,17 @@
 // SVG pages from the plot primitives.
 #include "plot/svg.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <system_error>
+
+#include "text/utf8.h"
 
 namespace dravik {
 
@@ -39,9 +45,14 @@ std::string coord(float v) { return fixed(v, 2); }
 
 bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
+// Text of an XML document: UTF-8 with the markup characters escaped. The
+// characters XML does not allow (control characters, U+FFFE and U+FFFF) are
+// shown as blanks or replacement characters.
 std::string escaped(std::string_view text) {
+  const std::string valid = validUtf8(text);
   std::string out;
-  for (char c : text) {
+  for (size_t k = 0; k < valid.size(); ++k) {
+    const char c = valid[k];
     switch (c) {
       case '&':
         out += "&amp;";
@@ -56,8 +67,15 @@ std::string escaped(std::string_view text) {
         out += "&quot;";
         break;
       default:
-        // Control characters are not allowed in XML text.
-        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += ' ';
+        } else if (valid.compare(k, 3, "\xEF\xBF\xBE") == 0 ||
+                   valid.compare(k, 3, "\xEF\xBF\xBF") == 0) {
+          out += "\xEF\xBF\xBD";
+          k += 2;
+        } else {
+          out += c;
+        }
     }
   }
   return out;
@@ -82,6 +100,30 @@ std::string fileName(int page, const std::string &name) {
 
 }  // namespace
 
+namespace {
+
+// Creates a new file in `dir` under a hidden name of its own, derived from
+// `stem` and made unique with the process id and a random tag. O_EXCL and
+// O_NOFOLLOW: a name already there, a symbolic link above all, is never
+// opened. Returns the descriptor (with the name in `path`), or -1 with
+// errno set.
+int createFreshFile(const std::filesystem::path &dir, std::string_view stem,
+                    std::filesystem::path &path) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".%ld-%08x.tmp", static_cast<long>(getpid()), rd());
+    std::string name(1, '.');
+    name.append(stem).append(tag);
+    path = dir / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
+}
+
+}  // namespace
+
 bool preparePlotDirectory(const std::filesystem::path &dir, std::string &why) {
   std::error_code ec;
   if (dir.empty()) {
@@ -93,15 +135,17 @@ bool preparePlotDirectory(const std::filesystem::path &dir, std::string &why) {
     why = ec ? ec.message() : "not a directory";
     return false;
   }
-  // A directory may exist and still refuse files: try one.
-  const std::filesystem::path probe = dir / ".dravik-write-check";
-  std::FILE *f = std::fopen(probe.c_str(), "w");
-  if (f == nullptr) {
+  // A directory may exist and still refuse files: try one of our own, under
+  // a name nobody else has, and remove it again. No name already there is
+  // opened, so a link planted in a shared folder leads nowhere.
+  std::filesystem::path probe;
+  const int fd = createFreshFile(dir, "dravik-write-check", probe);
+  if (fd < 0) {
     why = std::strerror(errno);
     return false;
   }
-  std::fclose(f);
-  std::filesystem::remove(probe, ec);
+  ::close(fd);
+  ::unlink(probe.c_str());
   return true;
 }
 
@@ -197,10 +241,20 @@ void SvgPlotter::begin(int, int, int) {
   frameDone_ = false;
   clip_ = false;
   line_.clear();
-  file_ = std::fopen(path_.c_str(), "w");
+  // The page is drawn into a fresh file of its own and put in place under
+  // its name when it is complete: a page that exists (or a link under its
+  // name) is replaced, never written through.
+  const int fd = createFreshFile(dir_, fileName(page_, name_), path_);
+  file_ = fd < 0 ? nullptr : ::fdopen(fd, "w");
   if (file_ == nullptr) {
+    const int err = errno;
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(path_.c_str());
+    }
     failed_ = true;
-    console_.list({"*** Plot page not written: " + path_.string() + ": " + std::strerror(errno)});
+    console_.list({"*** Plot page not written: " + (dir_ / fileName(page_, name_)).string() + ": " +
+                   std::strerror(err)});
     return;
   }
   put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -264,6 +318,7 @@ void SvgPlotter::pen(int pen) {
 }
 
 void SvgPlotter::label(float x, float y, float height, std::string shown, float angle) {
+  shown = validUtf8(shown);                      // a case name may hold any bytes
   shown.erase(shown.find_last_not_of(' ') + 1);  // trailing blanks draw nothing
   if (shown.empty()) return;
   if (!inPage_ || !finite(x, y) || !std::isfinite(height) || !(height > 0.0f)) return;
@@ -349,19 +404,24 @@ void SvgPlotter::endPage() {
     if (std::fseek(file_, headerPos_, SEEK_SET) != 0) failed_ = true;
     put(head);
   }
-  const int err = std::ferror(file_) ? errno : 0;
-  if (std::fclose(file_) != 0) failed_ = true;
+  int err = std::ferror(file_) ? errno : 0;
+  if (std::fclose(file_) != 0) {
+    failed_ = true;
+    if (err == 0) err = errno;
+  }
   file_ = nullptr;
-  std::filesystem::path written = path_;
-  const std::string wanted = fileName(page_, name_);
-  if (!failed_ && written.filename() != wanted) {
-    std::error_code ec;
-    std::filesystem::rename(path_, dir_ / wanted, ec);
-    if (!ec) written = dir_ / wanted;
+  // rename() replaces whatever entry has the page's name, a link included,
+  // without following it.
+  const std::filesystem::path written = dir_ / fileName(page_, name_);
+  if (!failed_ && ::rename(path_.c_str(), written.c_str()) != 0) {
+    failed_ = true;
+    err = errno;
   }
   if (failed_) {
+    ::unlink(path_.c_str());
     console_.list({"*** Plot page not written: " + written.string() +
                    (err != 0 ? std::string(": ") + std::strerror(err) : std::string())});
+    failures_.push_back("plot page " + written.string() + " could not be written");
     return;
   }
   console_.list({"Plot page written: " + written.string()});

@@ -1,8 +1,12 @@
 // SVG back end of the plot primitives: every page (from the page-begin call
 // to the end-of-page move) becomes one standalone SVG file in a directory,
 // numbered in order and named by plot, e.g. "003-oper-sweep.svg". The page
-// body is written as the calls arrive; the picture's size, which is known
-// only once the page is complete, is filled into the header at the end.
+// body is written as the calls arrive into a fresh hidden file; the
+// picture's size, which is known only once the page is complete, is filled
+// into the header at the end, and the file is then renamed to the page's
+// name. A file (or a link) already under that name is replaced, never
+// written through, so a shared plot folder cannot turn a page against
+// another file.
 // What is drawn after the frame (the data curves and their labels) is
 // clipped to the frame with a narrow border, so that a curve running far
 // off scale cannot shrink the frame to a speck in a huge picture.
@@ -21,7 +25,9 @@
 namespace dravik {
 
 // Creates `dir` when it does not exist and checks that a file can be
-// written in it. On failure returns false with the reason in `why`.
+// written in it (with a fresh file of its own, created and removed; no name
+// already there is touched). On failure returns false with the reason in
+// `why`.
 bool preparePlotDirectory(const std::filesystem::path &dir, std::string &why);
 
 // A label as it is shown: the single Latin letters that stand for Greek
@@ -55,6 +61,8 @@ class SvgPlotter : public PlotDevice {
 
   // Pages begun so far (the number of the last file).
   int pages() const { return page_; }
+  // The pages that could not be written completely, one line each.
+  const std::vector<std::string> &failures() const { return failures_; }
 
  private:
   struct Point {
@@ -72,9 +80,9 @@ class SvgPlotter : public PlotDevice {
   int page_ = 0;
   std::string nextName_;  // name for the next page
   // The page being drawn.
-  std::FILE *file_ = nullptr;
-  bool failed_ = false;  // a write of this page went wrong
-  bool inPage_ = false;  // between page begin and page end
+  std::FILE *file_ = nullptr;  // the page's fresh file, under the name path_
+  bool failed_ = false;        // a write of this page went wrong
+  bool inPage_ = false;        // between page begin and page end
   std::filesystem::path path_;
   std::string name_;
   long headerPos_ = 0;  // where the size attributes go
@@ -88,6 +96,7 @@ class SvgPlotter : public PlotDevice {
   bool frameDone_ = false;  // the data part of the page has begun
   bool clip_ = false;       // data are clipped to the box below
   float cx0_ = 0, cx1_ = 0, cy0_ = 0, cy1_ = 0;
+  std::vector<std::string> failures_;
 };
 
 }  // namespace dravik

@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/format.h"
 
@@ -90,6 +91,14 @@ class Console : public RecordWriter, public LineSource {
   // to the editor as its prompt.
   void setEditor(LineEditor *editor) { editor_ = editor; }
 
+  // Input or output that failed while the run goes on: a read error on the
+  // console input (which then ends as if it had run out), a file or plot
+  // page that could not be written completely. The run has told the user
+  // on the console where it could; the caller of the whole run reports
+  // these again on the error stream and ends with a failure status.
+  void noteFailure(std::string what) { failures_.push_back(std::move(what)); }
+  const std::vector<std::string> &failures() const { return failures_; }
+
  protected:
   void emit(const Records &r) override;
 
@@ -101,6 +110,7 @@ class Console : public RecordWriter, public LineSource {
   bool openLine_ = false;  // the cursor stands after text on the current line
   LineEditor *editor_ = nullptr;
   std::string held_;  // open prompt line kept for the editor
+  std::vector<std::string> failures_;
 };
 
 // Longest line the program takes from the console or a file. Anything
@@ -108,22 +118,31 @@ class Console : public RecordWriter, public LineSource {
 // stream without line ends (a device, a binary file) from growing memory.
 inline constexpr size_t kMaxLineLength = 65536;
 
-enum class LineRead { Ok, End, TooLong };
+enum class LineRead { Ok, End, TooLong, Error };
 
 // Reads one line, without its line end (and without a trailing CR), into
 // `line`. A last line without a line end counts as a line; at the end of
 // the input `line` is empty and End is returned. A line longer than
 // kMaxLineLength stops after its first kMaxLineLength characters with
-// TooLong; the rest of it stays unread.
-LineRead readBoundedLine(std::istream &in, std::string &line);
+// TooLong; the rest of it stays unread. A read that fails (a directory, a
+// closed descriptor, a device error) gives Error, with the system's reason
+// in `why` when it is given, and leaves the stream bad: every later read
+// gives End.
+LineRead readBoundedLine(std::istream &in, std::string &line, std::string *why = nullptr);
 
 // Skips the rest of the current line (after a TooLong read).
 void skipRestOfLine(std::istream &in);
 
-// A text file written record by record.
+// A name that no file can have: empty, or holding a NUL byte (the system
+// would take only the part before it).
+bool unusableFileName(const std::string &name);
+
+// A text file written record by record. Text that is not valid UTF-8 is
+// written with replacement characters.
 class OutFile : public RecordWriter {
  public:
-  bool open(const std::string &name);  // creates or replaces the file
+  // Creates or replaces the file; false for an unusable name.
+  bool open(const std::string &name);
   bool isOpen() const { return f_.is_open(); }
   // Closes the file; false if anything failed to be written.
   bool close();
@@ -138,16 +157,19 @@ class OutFile : public RecordWriter {
 // A text file read line by line.
 class InFile : public LineSource {
  public:
+  // False when the file cannot be opened, is a directory, or the name is
+  // unusable.
   bool open(const std::string &name);
-  // False at the end of the file and for a line past kMaxLineLength, after
-  // which the file gives no more lines (refused() tells which).
+  // False at the end of the file, for a line past kMaxLineLength and after
+  // a read error; after the last two the file gives no more lines
+  // (refused() tells them from the end).
   bool nextLine(std::string &line) override;
-  bool refused() const override { return tooLong_; }
+  bool refused() const override { return refused_; }
   void close() { f_.close(); }
 
  private:
   std::ifstream f_;
-  bool tooLong_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace dravik

@@ -93,7 +93,7 @@ TEST(MapDump, RecordsAreFramedLittleEndianInTheirOrder) {
   FText<32> name;
   name.assign("test map");
   const float pi = 3.14159265f;
-  ASSERT_TRUE(writeMapDump("map.dmp", name, f, pi));
+  ASSERT_EQ(writeMapDump("map.dmp", name, f, pi), DumpWrite::Written);
   const auto bytes = bytesOf("map.dmp");
   // The first marker spelled out: 32 = 0x20 in the lowest byte.
   ASSERT_GE(bytes.size(), 4u);
@@ -138,7 +138,7 @@ TEST(MapDump, ReaderGivesBackWhatWasWritten) {
   const MapField f = sampleField();
   FText<32> name;
   name.assign("round trip");
-  ASSERT_TRUE(writeMapDump("map.dmp", name, f, 3.14159265f));
+  ASSERT_EQ(writeMapDump("map.dmp", name, f, 3.14159265f), DumpWrite::Written);
   const auto d = readMapDump("map.dmp");
   ASSERT_TRUE(d.has_value());
   EXPECT_EQ(d->caseName, std::string(name.view()));
@@ -161,7 +161,7 @@ TEST(MapDump, AnEmptyMapStillHasItsSevenHeadRecords) {
   ScratchDir dir;
   MapField f;
   f.entryAdvance = 0.5f;
-  ASSERT_TRUE(writeMapDump("empty.dmp", FText<32>(), f, 3.14159265f));
+  ASSERT_EQ(writeMapDump("empty.dmp", FText<32>(), f, 3.14159265f), DumpWrite::Written);
   const Framed fr(bytesOf("empty.dmp"));
   ASSERT_TRUE(fr.wellFramed);
   EXPECT_EQ(fr.records.size(), 7u);
@@ -172,7 +172,7 @@ TEST(MapDump, AnEmptyMapStillHasItsSevenHeadRecords) {
 
 TEST(MapDump, ReaderRefusesDamagedFiles) {
   ScratchDir dir;
-  ASSERT_TRUE(writeMapDump("map.dmp", FText<32>(), sampleField(), 3.14159265f));
+  ASSERT_EQ(writeMapDump("map.dmp", FText<32>(), sampleField(), 3.14159265f), DumpWrite::Written);
   std::vector<unsigned char> b = bytesOf("map.dmp");
   auto writeBytes = [&](const std::string &name, const std::vector<unsigned char> &v) {
     dir.writeFile(name, std::string(v.begin(), v.end()));
@@ -193,11 +193,19 @@ TEST(MapDump, ReaderRefusesDamagedFiles) {
   EXPECT_FALSE(readMapDump("missing.dmp").has_value());
 }
 
-TEST(MapDump, AFileThatCannotBeCreatedIsReported) {
+TEST(MapDump, AFileThatCannotBeCreatedOrFilledIsReported) {
   ScratchDir dir;
   std::filesystem::create_directory("taken");
-  EXPECT_FALSE(writeMapDump("taken", FText<32>(), sampleField(), 3.14159265f));
-  EXPECT_FALSE(writeMapDump("no_such_dir/map.dmp", FText<32>(), sampleField(), 3.14159265f));
+  const auto write = [](const std::string &name) {
+    return writeMapDump(name, FText<32>(), sampleField(), 3.14159265f);
+  };
+  EXPECT_EQ(write("taken"), DumpWrite::NotCreated);
+  EXPECT_EQ(write("no_such_dir/map.dmp"), DumpWrite::NotCreated);
+  // A NUL byte would have the system create "cut.dmp" instead.
+  EXPECT_EQ(write(std::string("cut.dmp\0/elsewhere.dmp", 22)), DumpWrite::NotCreated);
+  EXPECT_FALSE(std::filesystem::exists("cut.dmp"));
+  // A device that takes no byte: created, but incomplete.
+  EXPECT_EQ(write("/dev/full"), DumpWrite::Incomplete);
 }
 
 }  // namespace

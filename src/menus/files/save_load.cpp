@@ -27,6 +27,7 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
   if (f.close()) return true;
   ctx.con.write("(' File  ',A,' could not be written completely'/1X,A/)",
                 {name, std::string(what)});
+  ctx.con.noteFailure("file " + name + " could not be written completely");
   return false;
 }
 

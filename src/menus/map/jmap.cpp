@@ -90,8 +90,10 @@ void JMAPRUN(Context &ctx) {
 
   // The map is on the console already; a file that cannot be written loses
   // only the copy.
-  if (!writeMapDump(name, s.caseName, field, kPi))
+  const DumpWrite written = writeMapDump(name, s.caseName, field, kPi);
+  if (written != DumpWrite::Written)
     ctx.con.list({"Dump file " + name + " could not be written.  The map is not saved"});
+  if (written == DumpWrite::Incomplete) ctx.con.noteFailure("dump file " + name + " is incomplete");
   drawMapPage(ctx, field);
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "app/line_edit.h"
 #include "support/case_names.h"
 #include "support/session.h"
+#include "text/console.h"
 
 namespace dravik {
 namespace {
@@ -143,6 +145,124 @@ TEST(CommandLine, EchoShowsEachCommandAfterItsPrompt) {
   // Standard input is echoed too.
   const CliRun piped = run({"--echo"}, "QUIT\n");
   EXPECT_NE(piped.out.find(" DRAVIK  c> QUIT\n"), std::string::npos);
+}
+
+TEST(CommandLine, ScriptLinesAreCutLikeStandardInput) {
+  ScratchDir dir;
+  // One line far past the cap: a script is read line by line, as standard
+  // input is, never whole (a script of /dev/zero would fill memory).
+  const std::string longLine = "HARD" + std::string(kMaxLineLength + 1000, 'x') + "\n";
+  dir.writeFile("long.txt", longLine + "VSOU\n300\nQUIT\n");
+  const CliRun r = run({"long.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, testing::runProgram(longLine + "VSOU\n300\nQUIT\n").output);
+  EXPECT_NE(r.out.find("Input line cut to 65536 characters\nHardcopy output enabled\n"),
+            std::string::npos);
+}
+
+// ---- Input that cannot be read, output that cannot be written ----
+
+struct IoFailure {
+  const char *name;
+  std::vector<std::string> args;
+  std::string script;     // console input (standard input, or the file s.txt)
+  const char *stdinPath;  // read as standard input instead (nullptr: the script)
+  const char *outPath;    // standard output goes there (nullptr: captured)
+  std::string error;      // the line on the error stream
+  const char *shown;      // a console line of the failure (nullptr: none)
+};
+DRAVIK_PRINT_CASE_NAME(IoFailure)
+
+class IoFailures : public ::testing::TestWithParam<IoFailure> {};
+
+TEST_P(IoFailures, AreNamedOnTheErrorStreamAndTheStatusIsOne) {
+  const IoFailure &c = GetParam();
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  dir.writeFile("s.txt", c.script);
+  std::filesystem::create_directory("folder");
+  std::filesystem::create_directories("pages/001-aero-polar.svg");  // no page can go there
+  std::vector<const char *> argv{"dravik"};
+  for (const auto &a : c.args) argv.push_back(a.c_str());
+  std::ifstream file;
+  std::istringstream typed(c.script);
+  if (c.stdinPath != nullptr) file.open(c.stdinPath);
+  std::istream &in = c.stdinPath != nullptr ? static_cast<std::istream &>(file) : typed;
+  std::ostringstream captured, err;
+  std::ofstream full;
+  if (c.outPath != nullptr) full.open(c.outPath);
+  std::ostream &out = c.outPath != nullptr ? static_cast<std::ostream &>(full) : captured;
+  const int status = runDravik(static_cast<int>(argv.size()), argv.data(), in, out, err, false, "");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err.str(), "dravik: " + c.error + "\n");
+  if (c.shown != nullptr) {
+    EXPECT_NE(captured.str().find(c.shown), std::string::npos) << captured.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IoFailures,
+    ::testing::Values(
+        IoFailure{"StandardInputIsADirectory",
+                  {},
+                  "",
+                  "folder",
+                  nullptr,
+                  "cannot read the input: Is a directory",
+                  " DRAVIK  c> \n"},
+        // Reading the first page of a process's memory fails with EIO.
+        IoFailure{"ScriptFailsToRead",
+                  {"/proc/self/mem"},
+                  "",
+                  nullptr,
+                  nullptr,
+                  "cannot read the input: Input/output error",
+                  " DRAVIK  c> \n"},
+        IoFailure{"StandardOutputOnAFullDevice",
+                  {},
+                  "HARD\nQUIT\n",
+                  nullptr,
+                  "/dev/full",
+                  "cannot write standard output",
+                  nullptr},
+        IoFailure{"ReportFileOnAFullDevice",
+                  {"s.txt"},
+                  "AERO\nWRIT\n/dev/full\n\nQUIT\n",
+                  nullptr,
+                  nullptr,
+                  "error writing file /dev/full",
+                  "Error writing file /dev/full"},
+        IoFailure{"RestartFileOnAFullDevice",
+                  {"s.txt"},
+                  "LOAD\nprop.rst\nSAVE\n/dev/full\nQUIT\n",
+                  nullptr,
+                  nullptr,
+                  "file /dev/full could not be written completely",
+                  "File  /dev/full could not be written completely"},
+        IoFailure{"MapDumpOnAFullDevice",
+                  {"s.txt"},
+                  "LOAD\nprop.rst\nJMAP\n0.4\n0.6\n0.2\n0.02\n0.04\n0.02\n/dev/full\nQUIT\n",
+                  nullptr,
+                  nullptr,
+                  "dump file /dev/full is incomplete",
+                  "Dump file /dev/full could not be written.  The map is not saved"},
+        IoFailure{"PlotPageThatCannotBePutInPlace",
+                  {"--plots", "pages", "s.txt"},
+                  "AERO\nPLOT\n0.3\n\n\nQUIT\n",
+                  nullptr,
+                  nullptr,
+                  "plot page pages/001-aero-polar.svg could not be written",
+                  "*** Plot page not written: pages/001-aero-polar.svg: Is a directory"}),
+    testing::caseName<IoFailure>);
+
+TEST(CommandLine, ReportFileThatCannotBeCreatedIsAnAnswerRefusedNotAFailedRun) {
+  ScratchDir dir;
+  std::filesystem::create_directory("folder");
+  dir.writeFile("s.txt", "AERO\nWRIT\nfolder\n\nQUIT\n");
+  const CliRun r = run({"s.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("File  folder could not be created"), std::string::npos) << r.out;
 }
 
 // ---- Default runs leave everything as it was ----

@@ -214,6 +214,91 @@ TEST(PlotDirectory, CreatedWhenMissingAndRefusedWhenItCannotBe) {
   EXPECT_FALSE(preparePlotDirectory(dir.path() / "file" / "sub", why));
 }
 
+// ---- A shared plot folder: names already there are never written through ----
+
+TEST(PlotDirectory, WriteCheckLeavesALinkUnderItsOldNameAndTheLinksTargetAlone) {
+  ScratchDir dir;
+  dir.writeFile("victim.txt", "keep me\n");
+  std::filesystem::create_directory("pages");
+  // Someone else's link under the name the check once used.
+  std::filesystem::create_symlink(dir.path() / "victim.txt", "pages/.dravik-write-check");
+  std::string why;
+  EXPECT_TRUE(preparePlotDirectory(dir.path() / "pages", why)) << why;
+  EXPECT_EQ(dir.readFile("victim.txt"), "keep me\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("pages/.dravik-write-check"));
+  // The check's own file is gone again.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator("pages")) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+struct PlacedPage {
+  const char *name;
+  bool link;  // a symbolic link to victim.txt is under the page's name (else an old page)
+};
+DRAVIK_PRINT_CASE_NAME(PlacedPage)
+
+class PageUnderAnExistingName : public SvgFixture,
+                                public ::testing::WithParamInterface<PlacedPage> {};
+
+TEST_P(PageUnderAnExistingName, IsReplacedByAFreshFileAndNothingIsWrittenThroughIt) {
+  dir.writeFile("victim.txt", "keep me\n");
+  const auto page1 = dir.path() / "pages" / "001-plot.svg";
+  if (GetParam().link)
+    std::filesystem::create_symlink(dir.path() / "victim.txt", page1);
+  else
+    dir.writeFile("pages/001-plot.svg", "an old page\n");
+  PLBEGIN(ctx, 0, -999, 6);
+  PLMOVE(ctx, 0.0f, 0.0f, 3);
+  PLMOVE(ctx, 1.0f, 0.0f, 2);
+  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  EXPECT_EQ(h.output(), "Plot page written: " + page1.string() + "\n");
+  EXPECT_EQ(dir.readFile("victim.txt"), "keep me\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(page1));
+  EXPECT_NE(page("001-plot.svg").find("</svg>"), std::string::npos);
+  // Nothing else is left in the folder (no file the page was drawn into).
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir.path() / "pages"))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"001-plot.svg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageUnderAnExistingName,
+                         ::testing::Values(PlacedPage{"LinkToAnotherFile", true},
+                                           PlacedPage{"OldPage", false}),
+                         testing::caseName<PlacedPage>);
+
+TEST_F(SvgFixture, PageThatCannotBePutInPlaceIsReportedAndLeavesNoFile) {
+  std::filesystem::create_directory(dir.path() / "pages" / "001-plot.svg");
+  PLBEGIN(ctx, 0, -999, 6);
+  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  const std::string where = (dir.path() / "pages" / "001-plot.svg").string();
+  EXPECT_EQ(h.output(), "*** Plot page not written: " + where + ": Is a directory\n");
+  auto *svg = dynamic_cast<SvgPlotter *>(ctx.plot.device.get());
+  ASSERT_NE(svg, nullptr);
+  EXPECT_EQ(svg->failures(),
+            std::vector<std::string>{"plot page " + where + " could not be written"});
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path() / "pages"))
+    ++entries;
+  EXPECT_EQ(entries, 1u);  // the directory that was in the way
+}
+
+TEST_F(SvgFixture, TextThatIsNotUtf8OrNotAllowedInXmlIsReplaced) {
+  PLBEGIN(ctx, 0, -999, 6);
+  // A latin-1 case name, a control character, a noncharacter U+FFFF and a
+  // Greek letter that stays.
+  PLTEXT(ctx, 0.0f, 0.0f, 0.1f,
+         "caf\xE9 a\x01"
+         "b \xEF\xBF\xBF \xCE\xB7",
+         0.0f, 15);
+  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  const auto text = labels(page("001-plot.svg"));
+  ASSERT_EQ(text.size(), 1u);
+  EXPECT_EQ(text[0].text, "caf\xEF\xBF\xBD a b \xEF\xBF\xBD \xCE\xB7");
+  EXPECT_EQ(page("001-plot.svg").find('\xE9'), std::string::npos);
+}
+
 struct GreekCase {
   const char *name, *in, *out;
 };

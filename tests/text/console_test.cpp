@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "menus/file_prompts.h"
@@ -15,6 +16,7 @@ namespace {
 
 using testing::Harness;
 using testing::ScratchDir;
+using namespace std::string_literals;
 
 TEST(Console, ControlCharacterIsNotShown) {
   Harness h;
@@ -293,6 +295,92 @@ TEST(LongLines, EndlessFileIsRefusedInBoundedMemory) {
   float a = 0.0f;
   EXPECT_EQ(readList(f, {a}), ReadStatus::Error);
   EXPECT_TRUE(f.refused());
+}
+
+// ---- Reads that fail ----
+
+TEST(ReadErrors, ADirectoryReadAsAStreamGivesAnErrorWithItsReasonThenTheEnd) {
+  ScratchDir dir;
+  // A directory opens as a file stream on Linux; its first read fails.
+  std::ifstream in(dir.path());
+  ASSERT_TRUE(in.is_open());
+  std::string line = "stale", why;
+  EXPECT_EQ(readBoundedLine(in, line, &why), LineRead::Error);
+  EXPECT_EQ(why, "Is a directory");
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(readBoundedLine(in, line, &why), LineRead::End);
+}
+
+TEST(ReadErrors, ConsoleInputThatCannotBeReadEndsTheRunAndIsKept) {
+  ScratchDir dir;
+  std::ifstream in(dir.path());
+  std::ostringstream out;
+  Context ctx(in, out);
+  std::string word;
+  EXPECT_THROW(READCMD(ctx, " DRAVIK^", word), ProgramStop);
+  EXPECT_EQ(ctx.con.failures(), std::vector<std::string>{"cannot read the input: Is a directory"});
+  EXPECT_EQ(out.str(), " DRAVIK  c> \n");
+}
+
+TEST(ReadErrors, FileThatFailsInTheMiddleIsRefusedNotEnded) {
+  // Reading the first page of a process's memory fails with EIO.
+  InFile f;
+  ASSERT_TRUE(f.open("/proc/self/mem"));
+  float x = 0.0f;
+  EXPECT_EQ(readList(f, {x}), ReadStatus::Error);
+  EXPECT_TRUE(f.refused());
+  std::string line;
+  EXPECT_FALSE(f.nextLine(line));
+}
+
+TEST(FileNames, DirectoriesAndNamesWithANulAreNotOpened) {
+  ScratchDir dir;
+  std::filesystem::create_directory("folder");
+  dir.writeFile("safe.txt", "1\n");
+  InFile in;
+  EXPECT_FALSE(in.open("folder"));
+  EXPECT_FALSE(in.open("."));
+  EXPECT_FALSE(in.open("safe.txt\0/../x"s));
+  EXPECT_TRUE(in.open("safe.txt"));
+  OutFile out;
+  EXPECT_FALSE(out.open("new.txt\0/../x"s));
+  EXPECT_FALSE(dir.exists("new.txt"));
+}
+
+TEST(FileNames, NameWithANulIsRefusedAtThePromptAndAgainByUnit) {
+  ScratchDir dir;
+  // Typed at the prompt, then typed again after a blank name.
+  Harness h("a.txt\0/../b.txt\n\nc.txt\0d\nnext\n"s);
+  OutFile f;
+  EXPECT_FALSE(OPENOUT(*h.ctx, 3, f));
+  EXPECT_FALSE(OPENOUT(*h.ctx, 3, f));
+  EXPECT_EQ(h.output(),
+            "Enter disk output filename  f> \nFile name with a NUL character not accepted\n"
+            "Enter disk output filename  f> \nUNIT 3? \n"
+            "File name with a NUL character not accepted\n");
+  EXPECT_FALSE(dir.exists("a.txt"));
+  EXPECT_FALSE(dir.exists("c.txt"));
+  EXPECT_EQ(h.ctx->con.readLine(), "next");
+}
+
+// ---- Text that leaves the program is UTF-8 ----
+
+TEST(Utf8Out, ConsoleShowsReplacementCharactersForBytesThatAreNoCharacter) {
+  Harness h("typed \xE9\n");
+  h.ctx->con.echo = true;
+  h.ctx->con.list({"caf\xE9"});
+  h.ctx->con.write("(1X,A4)", {"aaa\xC3\xA9"});  // the field cuts the two-byte letter
+  h.ctx->con.readLine();
+  EXPECT_EQ(h.output(), "caf\xEF\xBF\xBD\naaa\xEF\xBF\xBD\ntyped \xEF\xBF\xBD\n");
+}
+
+TEST(Utf8Out, FilesAreWrittenWithReplacementCharacters) {
+  ScratchDir dir;
+  OutFile f;
+  ASSERT_TRUE(f.open("out.txt"));
+  f.write("(1X,A,1X,A)", {"h\xE9lice", "\xCE\xB7"});
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(dir.readFile("out.txt"), " h\xEF\xBF\xBDlice \xCE\xB7\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -53,7 +54,12 @@ class ScriptStream : public std::streambuf {
  protected:
   int_type underflow() override {
     while (current_ < files_.size()) {
-      const std::streamsize n = files_[current_]->sgetn(buf_, sizeof buf_);  // may throw
+      // One read of the file (which may throw on a read error), then what
+      // it brought: a pipe's script is run as its lines arrive.
+      std::filebuf &f = *files_[current_];
+      std::streamsize n = 0;
+      if (!traits_type::eq_int_type(f.sgetc(), traits_type::eof()))
+        n = f.sgetn(buf_, std::min<std::streamsize>(f.in_avail(), sizeof buf_));
       if (n > 0) {
         endsLine_ = buf_[n - 1] == '\n';
         setg(buf_, buf_, buf_ + n);

@@ -3,13 +3,16 @@
 // history under a pseudo-terminal.
 #include "app/cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/line_edit.h"
 #include "support/case_names.h"
@@ -158,6 +162,35 @@ TEST(CommandLine, ScriptLinesAreCutLikeStandardInput) {
   EXPECT_EQ(r.out, testing::runProgram(longLine + "VSOU\n300\nQUIT\n").output);
   EXPECT_NE(r.out.find("Input line cut to 65536 characters\nHardcopy output enabled\n"),
             std::string::npos);
+}
+
+TEST(CommandLine, ScriptIsRunAsItsLinesArriveNotReadWholeFirst) {
+  ScratchDir dir;
+  // A script that does not end (a pipe whose writer stays): read whole
+  // before the run, as /dev/zero would be, it would hold the run back for
+  // ever; read as it goes, the run ends at its QUIT.
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  std::atomic<bool> returned{false};
+  bool returnedWhileOpen = false;
+  std::thread writer([&] {
+    const int fd = ::open("pipe.txt", O_WRONLY);
+    if (fd < 0) return;
+    const std::string script = "HARD\nQUIT\n";
+    if (::write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size())) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!returned && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      returnedWhileOpen = returned;
+    }
+    ::close(fd);
+  });
+  const CliRun r = run({"pipe.txt"});
+  returned = true;
+  writer.join();
+  EXPECT_TRUE(returnedWhileOpen);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Hardcopy output enabled\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Stop - Program terminated."), std::string::npos);
 }
 
 // ---- Input that cannot be read, output that cannot be written ----

@@ -253,8 +253,9 @@ void SvgPlotter::begin(int, int, int) {
       ::unlink(path_.c_str());
     }
     failed_ = true;
-    console_.list({"*** Plot page not written: " + (dir_ / fileName(page_, name_)).string() + ": " +
-                   std::strerror(err)});
+    const std::string where = (dir_ / fileName(page_, name_)).string();
+    console_.list({"*** Plot page not written: " + where + ": " + std::strerror(err)});
+    failures_.push_back("plot page " + where + " could not be written");
     return;
   }
   put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

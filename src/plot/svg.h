@@ -61,7 +61,8 @@ class SvgPlotter : public PlotDevice {
 
   // Pages begun so far (the number of the last file).
   int pages() const { return page_; }
-  // The pages that could not be written completely, one line each.
+  // The pages that could not be created or written completely, one line
+  // each (the run ends with a failure status when there are any).
   const std::vector<std::string> &failures() const { return failures_; }
 
  private:

@@ -194,6 +194,9 @@ TEST_F(SvgFixture, PageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].rfind("*** Plot page not written: " + (dir.path() / "pages").string(), 0), 0u)
       << out[0];
+  auto *svg = dynamic_cast<SvgPlotter *>(ctx.plot.device.get());
+  ASSERT_NE(svg, nullptr);
+  EXPECT_EQ(svg->failures().size(), 1u);  // the run will end with a failure status
   // The next page is tried again under the next number.
   std::filesystem::remove(dir.path() / "pages");
   std::filesystem::create_directory(dir.path() / "pages");

@@ -41,13 +41,15 @@ struct ReadCommand {
   const char *name;
   const char *before;  // from the top level, up to the file name
   const char *after;   // back to the top level
-  const char *said;    // the line (or its start) that refuses the name
+  const char *said;    // what refuses a directory (as a missing file)
+  const char *failed;  // what refuses a file whose reading fails
 };
 DRAVIK_PRINT_CASE_NAME(ReadCommand)
 
+// A directory typed where a file is read, and a file whose reading fails.
 class DirectoryAsFile : public ::testing::TestWithParam<std::tuple<ReadCommand, std::string>> {};
 
-TEST_P(DirectoryAsFile, IsRefusedLikeAMissingFileAndTheSessionGoesOn) {
+TEST_P(DirectoryAsFile, IsRefusedLikeAMissingOrMalformedFileAndTheSessionGoesOn) {
   const ReadCommand &c = std::get<0>(GetParam());
   const std::string &folder = std::get<1>(GetParam());
   ScratchDir dir;
@@ -58,43 +60,48 @@ TEST_P(DirectoryAsFile, IsRefusedLikeAMissingFileAndTheSessionGoesOn) {
   };
   const ProgramRun base(solvedWithStructure());
   ASSERT_TRUE(base.s().converged);
-  const ProgramRun missing(session("missing.dat"));
+  // Reading the first page of a process's memory fails with EIO: that is
+  // refused as a file of the wrong format is.
+  const bool readError = folder == "/proc/self/mem";
+  dir.writeFile("garbage.dat", "no number here\n");
+  const ProgramRun refused(session(readError ? "garbage.dat" : "missing.dat"));
   const ProgramRun run(session(folder));
   EXPECT_EQ(run.status, 0);
   const std::string said = run.output().substr(base.output().size() - 20);
-  EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  EXPECT_NE(said.find(readError ? c.failed : c.said), std::string::npos) << said;
   // The next command still runs.
   EXPECT_TRUE(run.result().has("Hardcopy output enabled")) << said;
   EXPECT_TRUE(run.result().has("Stop - Program terminated."));
-  // The rotor is left as a missing file leaves it.
+  // The rotor is left as a missing (or malformed) file leaves it.
   const RotorState &s = run.s();
-  EXPECT_EQ(s.converged, missing.s().converged);
-  EXPECT_EQ(s.advanceRatio, missing.s().advanceRatio);
-  EXPECT_EQ(s.slipProfileCount, missing.s().slipProfileCount);
-  EXPECT_EQ(s.wakeBodyRadius, missing.s().wakeBodyRadius);
-  EXPECT_EQ(s.structLoaded, missing.s().structLoaded);
+  EXPECT_EQ(s.converged, refused.s().converged);
+  EXPECT_EQ(s.advanceRatio, refused.s().advanceRatio);
+  EXPECT_EQ(s.slipProfileCount, refused.s().slipProfileCount);
+  EXPECT_EQ(s.wakeBodyRadius, refused.s().wakeBodyRadius);
+  EXPECT_EQ(s.structLoaded, refused.s().structLoaded);
   EXPECT_EQ(s.tipRadius, base.s().tipRadius);
 }
 
 const ReadCommand kReadCommands[] = {
-    {"Load", "LOAD\n", "", "not found"},
-    {"Vloa", "VLOA\n", "", "File read error"},
-    {"Nace", "NACE\n", "", "Nacelle data file OPEN error"},
-    {"BendRead", "BEND\nREAD\n", "\n", "not found"},
+    {"Load", "LOAD\n", "", "not found", "has incompatible format"},
+    {"Vloa", "VLOA\n", "", "File read error", "File read error"},
+    {"Nace", "NACE\n", "", "Nacelle data file OPEN error", "Nacelle data file READ error"},
+    {"BendRead", "BEND\nREAD\n", "\n", "not found", "has incompatible format"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, DirectoryAsFile,
                          ::testing::Combine(::testing::ValuesIn(kReadCommands),
                                             ::testing::Values(std::string("."), std::string(".."),
-                                                              std::string("/"),
-                                                              std::string("sub"))),
+                                                              std::string("/"), std::string("sub"),
+                                                              std::string("/proc/self/mem"))),
                          [](const ::testing::TestParamInfo<DirectoryAsFile::ParamType> &info) {
                            const std::string folder = std::get<1>(info.param);
                            return std::string(std::get<0>(info.param).name) +
-                                  (folder == "."    ? "Here"
-                                   : folder == ".." ? "Parent"
-                                   : folder == "/"  ? "Root"
-                                                    : "Sub");
+                                  (folder == "."     ? "Here"
+                                   : folder == ".."  ? "Parent"
+                                   : folder == "/"   ? "Root"
+                                   : folder == "sub" ? "Sub"
+                                                     : "ReadError");
                          });
 
 TEST(StartupFile, ThatIsADirectoryGivesTheOpenErrorAndTheBuiltInValues) {

@@ -15,6 +15,7 @@
 #include "app/line_edit.h"
 #include "menus/toplevel.h"
 #include "plot/svg.h"
+#include "text/utf8.h"
 
 namespace dravik {
 
@@ -24,7 +25,7 @@ namespace {
 constexpr const char *kVersionText = "DRAVIK Version 6.4";
 
 int usageError(std::ostream &err, const std::string &message) {
-  err << "dravik: " << message << '\n' << kUsageLine << '\n';
+  err << "dravik: " << validUtf8(message) << '\n' << kUsageLine << '\n';
   return kUsageError;
 }
 
@@ -86,7 +87,7 @@ class ScriptStream : public std::streambuf {
 
 // Reports the failures of a run on `err`; the exit status of the run.
 int finalStatus(int status, const std::vector<std::string> &failures, std::ostream &err) {
-  for (const std::string &what : failures) err << "dravik: " << what << '\n';
+  for (const std::string &what : failures) err << "dravik: " << validUtf8(what) << '\n';
   if (failures.empty() || status != 0) return status;
   return kFailedOutput;
 }
@@ -135,7 +136,8 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
   if (!cl.plotDir.empty()) {
     std::string why;
     if (!preparePlotDirectory(cl.plotDir, why)) {
-      err << "dravik: cannot write plot pages in " << cl.plotDir << ": " << why << '\n';
+      err << "dravik: " << validUtf8("cannot write plot pages in " + cl.plotDir + ": " + why)
+          << '\n';
       return kUsageError;
     }
   }

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"good.txt", "nosuch.txt"},
                   "dravik: cannot read script file nosuch.txt"},
         UsageCase{"DirectoryAsScript", {"folder"}, "dravik: cannot read script file folder"},
+        // A latin-1 name on the command line is named in UTF-8.
+        UsageCase{"Latin1ScriptName",
+                  {"caf\xE9.txt"},
+                  "dravik: cannot read script file caf\xEF\xBF\xBD.txt"},
         UsageCase{"PlotsWithoutDirectory", {"--plots"}, "dravik: "},
         UsageCase{"PlotsEmptyName", {"--plots", ""}, "dravik: --plots needs a directory name"},
         UsageCase{"PlotDirectoryUnderAFile",

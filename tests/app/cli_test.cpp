@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -291,6 +292,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "plot page pages/001-aero-polar.svg could not be written",
                   "*** Plot page not written: pages/001-aero-polar.svg: Is a directory"}),
     testing::caseName<IoFailure>);
+
+TEST(CommandLine, ClosedStandardInputEndsTheRunWithStatusOne) {
+  // As `dravik <&-` starts it: descriptor 0 closed, and standard input read
+  // through the buffer std::cin has once it no longer syncs with stdio (a
+  // file buffer on stdin), whose failed read throws.
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  std::cout.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    close(STDIN_FILENO);
+    __gnu_cxx::stdio_filebuf<char> buf(stdin, std::ios::in);
+    std::istream in(&buf);
+    std::ostringstream out, err;
+    const char *argv[] = {"dravik"};
+    const int status = runDravik(1, argv, in, out, err, false, "");
+    const std::string said = err.str();
+    const bool sent =
+        write(report[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    _exit(sent ? status : 99);
+  }
+  close(report[1]);
+  std::string said;
+  char chunk[256];
+  for (ssize_t n; (n = read(report[0], chunk, sizeof chunk)) > 0;)
+    said.append(chunk, static_cast<size_t>(n));
+  close(report[0]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(said, "dravik: cannot read the input: Bad file descriptor\n");
+}
 
 TEST(CommandLine, ReportFileThatCannotBeCreatedIsAnAnswerRefusedNotAFailedRun) {
   ScratchDir dir;

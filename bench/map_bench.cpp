@@ -26,7 +26,9 @@ void BM_FullMap71x61(benchmark::State &state) {
   const RotorState entry = r.s;
   NullSink sink;
   MapField field;
-  auto solve = [&r] { OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm); };
+  auto solve = [&r](const DriveOptions &o) {
+    return OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm, o);
+  };
   int points = 0;
   for (auto _ : state) {
     // Each map starts from the same entry condition.

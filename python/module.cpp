@@ -46,8 +46,14 @@ py::array_t<float> figureOf(const Batch &b, Figure f) {
   py::array_t<float> out(static_cast<py::ssize_t>(b.results.size()));
   auto w = out.mutable_unchecked<1>();
   for (size_t k = 0; k < b.results.size(); ++k)
-    w(static_cast<py::ssize_t>(k)) = b.results[k].showable ? b.results[k].summary.*f : NAN;
+    w(static_cast<py::ssize_t>(k)) = b.results[k].holdsFigures() ? b.results[k].summary.*f : NAN;
   return out;
+}
+
+// A figure of a result, or None when the result has none (it failed).
+py::object figure(const Result &r, float value) {
+  if (!r.holdsFigures()) return py::none();
+  return py::float_(value);
 }
 
 struct SummaryField {
@@ -216,7 +222,11 @@ PYBIND11_MODULE(dravik, m) {
       .def_readonly("messages", &Result::messages, "lines the core printed during the call")
       .def("report", &Result::report, py::kw_only(), py::arg("every_station") = false,
            "the report text, as on the console or (every_station) as in a report file")
-      .def_property_readonly("stalled", &Result::stalled)
+      .def_property_readonly("stalled",
+                             [](const Result &r) -> py::object {
+                               if (!r.holdsFigures()) return py::none();
+                               return py::cast(r.stalled());
+                             })
       .def_property_readonly(
           "case_name",
           [](const Result &r) { return dravik::validUtf8(r.parts().caseName.trimmed()); })
@@ -236,9 +246,9 @@ PYBIND11_MODULE(dravik, m) {
           "body_radius",
           [](const Result &r) { return r.parts().wakeBodyRadius * r.parts().tipRadius; })
       .def_property_readonly("advance_ratio",
-                             [](const Result &r) { return r.parts().advanceRatio; })
+                             [](const Result &r) { return figure(r, r.parts().advanceRatio); })
       .def_property_readonly("wake_advance_ratio",
-                             [](const Result &r) { return r.parts().wakeAdvanceRatio; })
+                             [](const Result &r) { return figure(r, r.parts().wakeAdvanceRatio); })
       .def_property_readonly("speed", [](const Result &r) { return r.parts().flightSpeed; })
       .def_property_readonly("density", [](const Result &r) { return r.parts().density; })
       .def_property_readonly("speed_of_sound",
@@ -248,13 +258,14 @@ PYBIND11_MODULE(dravik, m) {
                              [](const Result &r) { return r.parts().ductVelRatio; })
       .def_property_readonly(
           "reverse_flow",
-          [](const Result &r) {
+          [](const Result &r) -> py::object {
+            if (!r.holdsFigures()) return py::none();
             const auto &p = r.parts();
-            return 0.5f * p.advanceRatio * p.ductVelRatio > p.wakeAdvanceRatio;
+            return py::bool_(0.5f * p.advanceRatio * p.ductVelRatio > p.wakeAdvanceRatio);
           },
           "the report's 'Reverse far-slipstream velocity implied' warning")
       .def("__repr__", [](const Result &r) {
-        if (!r.showable) return std::string("<dravik.Result: no solution>");
+        if (!r.holdsFigures()) return std::string("<dravik.Result converged=False: no solution>");
         const auto &s = r.summary;
         return "<dravik.Result converged=" + std::string(r.converged ? "True" : "False") +
                " thrust=" + std::to_string(s.thrust) + " N power=" + std::to_string(s.power) +
@@ -263,17 +274,17 @@ PYBIND11_MODULE(dravik, m) {
   for (const auto &f : kSummaryFields) {
     const Figure field = f.field;
     result.def_property_readonly(
-        f.name,
-        [field](const Result &r) -> py::object {
-          if (!r.showable) return py::float_(NAN);
-          return py::float_(r.summary.*field);
-        },
-        f.doc);
+        f.name, [field](const Result &r) { return figure(r, r.summary.*field); }, f.doc);
   }
   for (const auto &c : kColumns) {
     const StationColumn col = c.column;
     result.def_property_readonly(
-        c.name, [col](const Result &r) { return toArray(r.column(col)); }, c.doc);
+        c.name,
+        [col](const Result &r) -> py::object {
+          if (!r.holdsFigures()) return py::none();
+          return toArray(r.column(col));
+        },
+        c.doc);
   }
 
   auto batch =
@@ -297,7 +308,8 @@ PYBIND11_MODULE(dravik, m) {
                              })
       .def_property_readonly("advance_ratio", [](const Batch &b) {
         std::vector<float> v;
-        for (const auto &r : b.results) v.push_back(r.parts().advanceRatio);
+        for (const auto &r : b.results)
+          v.push_back(r.holdsFigures() ? r.parts().advanceRatio : NAN);
         return toArray(v);
       });
   for (const auto &f : kSummaryFields) {

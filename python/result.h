@@ -47,6 +47,10 @@ class Result {
 
   bool converged = false;
   bool showable = false;  // a report of it divides by nothing zero
+  // The figures are a result: the solve converged and they are all finite.
+  // A failed result has no figures (None in Python), only its messages and
+  // the report of its last iterate under the NOT CONVERGED banner.
+  bool holdsFigures() const { return converged && showable; }
   std::vector<std::string> messages;
   ReportSummary summary{};
 

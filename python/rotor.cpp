@@ -567,6 +567,7 @@ Result Rotor::design(const DesignRequest &req) {
     s = *before;
     s.gradedMomentum = gm;
     s.freeWake = fw;
+    res.messages.push_back("Rotor not changed");
   }
   return res;
 }
@@ -654,7 +655,9 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   q.dj = j[2];
   q.c1 = cp[0];
   q.dc = cp[2];
-  auto solvePoint = [this] { OPDRIVE(*ctx_, Prescribed::Power, Held::Rpm); };
+  auto solvePoint = [this](const DriveOptions &o) {
+    return OPDRIVE(*ctx_, Prescribed::Power, Held::Rpm, o);
+  };
   MapField &f = ctx_->map;
   MapStatus st = MapStatus::Done;
   try {

@@ -95,7 +95,13 @@ def test_map_equals_the_console_map_and_its_dump_file():
     m = rotor.map(J=(0.4, 1.2, 0.2), Cp=(0.02, 0.12, 0.02), dump="m.map")
     lines = re.findall(r"^\s*(\d+)\s+(\d+)\s+J =\s*(\S+)\s+Cp =\s*(\S+)\s+eff =\s*(\S+)", text,
                        re.M)
-    assert len(lines) == int(np.sum(m.last_index)) > 10
+    # Every recorded point is printed: here each J's run from its first good
+    # point to its last. J 0.6, Cp 0.02 runs out of iterations: a failed
+    # point, named in the messages and not recorded.
+    recorded = np.where(m.first_index > 0, m.last_index - m.first_index + 1, 0)
+    assert len(lines) == int(np.sum(recorded)) > 10
+    assert "2   1  J = 0.6000  Cp = 0.0200      not converged" in m.messages
+    assert m.first_index[1] == 2 and m.efficiency[1, 0] == 0.0
     for i, k, j, cp, eff in lines:
         i, k = int(i) - 1, int(k) - 1
         assert f"{m.J[i]:.4f}" == j and f"{m.Cp[k]:.4f}" == cp

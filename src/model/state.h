@@ -264,6 +264,9 @@ struct CaseStore {
 // Structural properties of the blade, its loads and its deflections.
 struct StructuralData {
   bool structLoaded = false;
+  // The deflection state is the last iterate of an EVAL that did not
+  // converge (its report says so). Cleared by a converged EVAL and by CLR.
+  bool deflectionUnconverged = false;
   StationArray eiEdgewise;
   StationArray eiFlapwise;
   StationArray eaAxial;

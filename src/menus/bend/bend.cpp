@@ -74,6 +74,12 @@ void evaluate(Context &ctx) {
     return;
   }
   if (!rotorDefined(ctx)) return;
+  // The loads come from the operating point: without a converged one there
+  // is nothing to load the blade with.
+  if (!s.converged) {
+    ctx.con.list({"No operating point calculated yet"});
+    return;
+  }
   // The Newton blocks are large; they live only while EVAL runs.
   auto sys = std::make_unique<BeamSystem>();
   const StructResult r = STCALC(aeroInputs(s), s, s, *sys, ctx.sink);
@@ -82,6 +88,9 @@ void evaluate(Context &ctx) {
     fatalStop(ctx, "Stop - Program terminated.");
   }
   if (!r.solved()) return;
+  // The last iterate of an EVAL that ran out of iterations is reported
+  // (a repeated EVAL continues from it) under the NOT CONVERGED banner.
+  s.deflectionUnconverged = r.status != StructStatus::Converged;
   STRREPT(s, ctx.con, s.consoleStationStride);
 }
 

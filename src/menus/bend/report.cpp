@@ -12,6 +12,7 @@ void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
   const float s2 = s.density * s.flightSpeed * s.flightSpeed * rad * rad;  // force scale, N
   const float s3 = s2 * rad;                                               // moment scale, N m
 
+  if (s.deflectionUnconverged) out.write("(/19X,'********** NOT CONVERGED **********')");
   out.write(
       "(/' i    r/R    u/R    w/R     t      Mz       Mx        T   ','     P   '/'                "
       "          (deg)   (N-m)    (N-m)    (N-m) ','    (N)  ')");

@@ -8,7 +8,9 @@
 namespace dravik {
 
 // Writes both tables to `out`, rows for stations 1, 1+increment, ... up to
-// stationCount, each from the values at the station's inner node.
+// stationCount, each from the values at the station's inner node. The
+// last iterate of an EVAL that did not converge is headed by the NOT
+// CONVERGED banner.
 void STRREPT(const RotorState &s, RecordWriter &out, int increment);
 
 }  // namespace dravik

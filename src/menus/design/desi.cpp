@@ -3,6 +3,7 @@
 #include "menus/design/desi.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "menus/geometry/arbi.h"
@@ -90,6 +91,8 @@ bool designRotor(Context &ctx) {
   RotorState &s = ctx.s;
   if (!withinStallLimits(ctx) || !designInputsUsable(ctx)) return false;
 
+  // The rotor as it stands before the design, put back if the design fails.
+  const auto before = std::make_unique<RotorState>(s);
   s.converged = false;
   s.bladeCountReal = static_cast<float>(s.bladeCount);
   s.tipRadius = s.desTipRadius;
@@ -105,7 +108,13 @@ bool designRotor(Context &ctx) {
   stopOnGridFailure(ctx, setDesignPoint(ctx));
   DESINIT(s, s, s, s, ctx.sink);
   DESDRIVE(ctx, DesignMode::ChordFromCl);
-  if (s.converged) SOLSHOW(ctx);
+  if (s.converged) {
+    SOLSHOW(ctx);
+  } else {
+    // No design: the rotor and its operating point are those of before.
+    s = *before;
+    ctx.con.list({"Rotor not changed"});
+  }
   return true;
 }
 
@@ -205,13 +214,6 @@ void inputDesign(Context &ctx) {
 
 // ---- Twist re-design of the current planform ----
 
-void restoreBladeAngles(RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = s.savedBladeAngle(i);
-    s.bladeAngleRef(i) = s.savedBladeAngleRef(i);
-  }
-}
-
 void optimizeTwist(Context &ctx) {
   RotorState &s = ctx.s;
   if (!rotorDefined(ctx)) return;
@@ -229,6 +231,13 @@ void optimizeTwist(Context &ctx) {
   if (s.thrustPrescribed) ctx.con.list({"Thrust will be held fixed"});
   if (s.powerPrescribed) ctx.con.list({"Power  will be held fixed"});
 
+  // A re-twist that fails (the design, or the re-solve after an
+  // underrelaxation) leaves the rotor and its operating point as they were.
+  const auto before = std::make_unique<RotorState>(s);
+  const auto restore = [&] {
+    s = *before;
+    ctx.con.list({"Blade twist distribution restored"});
+  };
   for (int i = 1; i <= s.stationCount; ++i) {
     s.savedBladeAngle(i) = s.bladeAngle(i);
     s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
@@ -237,8 +246,7 @@ void optimizeTwist(Context &ctx) {
   retwistStart(s, s, s, s);
   DESDRIVE(ctx, DesignMode::AngleFromChord);
   if (!s.converged) {
-    restoreBladeAngles(s);
-    ctx.con.list({"Blade twist distribution restored"});
+    restore();
     return;
   }
 
@@ -260,7 +268,10 @@ void optimizeTwist(Context &ctx) {
   // Fixed-pitch re-solve at the thrust or power the design held: the advance
   // ratio moves to suit the underrelaxed twist.
   underrelaxTwist(ctx, omega);
-  if (s.converged) SOLSHOW(ctx);
+  if (s.converged)
+    SOLSHOW(ctx);
+  else
+    restore();
 }
 
 // ---- Blade geometry by simple rules ----
@@ -284,6 +295,7 @@ void scaleChords(Context &ctx) {
     }
   }
   for (int i = 1; i <= s.stationCount; ++i) s.chord(i) = (a + b * s.stationRadius(i)) * s.chord(i);
+  s.converged = false;  // the solution belongs to the old chords
 }
 
 void addTwist(Context &ctx) {
@@ -303,6 +315,7 @@ void addTwist(Context &ctx) {
     s.bladeAngle(i) = s.bladeAngle(i) + add;
     s.bladeAngleRef(i) = s.bladeAngleRef(i) + add;
   }
+  s.converged = false;  // the solution belongs to the old angles
 }
 
 // ---- Display, name, plot ----

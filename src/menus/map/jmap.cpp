@@ -84,7 +84,9 @@ void JMAPRUN(Context &ctx) {
   req.c1 = r.c1;
   req.dc = r.dc;
 
-  auto solvePoint = [&ctx] { OPDRIVE(ctx, Prescribed::Power, Held::Rpm); };
+  auto solvePoint = [&ctx](const DriveOptions &o) {
+    return OPDRIVE(ctx, Prescribed::Power, Held::Rpm, o);
+  };
   MapField &field = ctx.map;
   if (JMAPSWEEP(s, req, field, ctx.sink, solvePoint) != MapStatus::Done) return;
 

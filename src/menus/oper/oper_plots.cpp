@@ -203,6 +203,7 @@ void PLOTCASE(Context &ctx) {
     selectCase(ctx.s, k, ctx.sink);
     s.converged = false;
     OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+    if (!s.converged) continue;  // a case that finds no solution draws nothing
 
     distributions(ctx, cl, circ, eff);
     PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, clLo - yCl / clScale, clScale);

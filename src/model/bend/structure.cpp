@@ -382,6 +382,7 @@ void STRCLEAR(StructuralData &d, int n) {
     for (int j = 1; j <= n + 1; ++j) x(j) = 0.0f;
   }
   for (int j = 1; j <= n + 1; ++j) d.deflX(j) = 0.0f;
+  d.deflectionUnconverged = false;
 }
 
 BladeMass bladeMassInertia(const RotorGeometry &geom, const StructuralData &d) {

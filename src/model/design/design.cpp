@@ -339,22 +339,38 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
   }
 }
 
+namespace {
+
+// A converged design stands only as a rotor every figure of which is a
+// finite number: chords, blade angles and the report's figures.
+DesignEnd designStands(ModelRun &ctx, DesignEnd end) {
+  RotorState &s = ctx.s;
+  if (!s.converged) return end;
+  bool finite = iterateIsSolution(s);
+  for (int i = 1; i <= s.stationCount && finite; ++i) finite = std::isfinite(s.chord(i));
+  if (finite) return end;
+  s.converged = false;
+  report(ctx.sink, "Design not converged: the iterate is not a finite number");
+  return DesignEnd::NotFinite;
+}
+
+}  // namespace
+
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   RotorState &s = ctx.s;
   GMINFL(s, s, s, s);
   DesignEnd end = DESNEWT(ctx, s.freeWake, mode);
   if (!s.converged) {
-    if (end == DesignEnd::IterationLimit)
-      ctx.sink.message("(/1X,A)", {"Graded Mom. iteration limit exceeded"});
+    if (end == DesignEnd::IterationLimit) ctx.sink.message("(/1X,A)", {kGradedMomentumLimit});
     return end;
   }
-  if (s.gradedMomentum) return end;
+  if (s.gradedMomentum) return designStands(ctx, end);
 
   POTINFL(s, s, s, s);
   end = DESNEWT(ctx, false, mode);
   if (!s.converged && end == DesignEnd::IterationLimit)
-    ctx.sink.message("(/1X,A)", {"Pot. iteration limit exceeded"});
-  return end;
+    ctx.sink.message("(/1X,A)", {kPotentialLimit});
+  return designStands(ctx, end);
 }
 
 void presetDesignInputs(const RotorState &s, DesignInputs &des) {

@@ -115,8 +115,11 @@ void presetDesignInputs(const RotorState &s, DesignInputs &des);
 // The two passes: Graded Momentum (self-deforming wake when freeWake), then,
 // unless gradedMomentum is set, a Potential pass from its result with the
 // wake pitch frozen. A pass that runs out of iterations is reported; a failed
-// Graded Momentum pass ends the design. Returns how the last pass run ended;
-// `converged` tells whether the design stands. Takes the whole run: it builds
+// Graded Momentum pass ends the design. A converged design whose chords,
+// blade angles or report figures are not all finite does not stand either:
+// it is reported and ends NotFinite. Returns how the last pass run ended;
+// `converged` tells whether the design stands (a failed one leaves its last
+// iterate: the caller puts the rotor back). Takes the whole run: it builds
 // both influence matrices and runs DESNEWT.
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode);
 

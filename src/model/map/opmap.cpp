@@ -87,6 +87,11 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       {f.reynoldsTip, f.machTip});
   sink.message("(/1X,A)", {"Calculating points ..."});
 
+  // The field keeps the 3/4-radius angle of a recorded point, in degrees:
+  // all angles move by one common pitch change, so it follows from the tip.
+  const float tip0 = beta0(n);
+  const auto beta75Deg = [&](float tip) { return (tip + f.beta75 - tip0) * 180.0f / pi; };
+
   StationArray betaTry;  // blade angles before a point's solve
   // Innermost r/R at which a solved point's sections pass the section
   // model's Mach range, over the whole map.
@@ -119,20 +124,33 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
     for (int kc = 1; kc <= f.cpCount; ++kc) {
       for (int i = 1; i <= n; ++i) betaTry(i) = s.bladeAngle(i);
       s.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
-      solve();
-      const float eff = s.thrustCoef / s.powerCoef;
-      const bool good = s.converged && eff > 0.0f && std::isfinite(eff);
-      if (s.converged) {
-        if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
-      }
+      const DriveSummary drive = solve(DriveOptions{.reportLimits = false});
+      // The point is named on each of its lines, so that an iteration limit
+      // reads as this point's and not as the one listed above it.
+      const auto pointLine = [&](const char *what) {
+        sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      ', A)",
+                     {ij, kc, jv, f.cpValue(kc), what});
+      };
+      if (drive.gradedMomentumLimit) pointLine(kGradedMomentumLimit);
+      if (drive.potentialLimit) pointLine(kPotentialLimit);
       if (!s.converged) {
-        // A failed solve leaves no usable pitch: the next Cp starts from
-        // the pitch this one started from.
-        for (int i = 1; i <= n; ++i) {
-          s.bladeAngleRef(i) += betaTry(i) - s.bladeAngle(i);
-          s.bladeAngle(i) = betaTry(i);
+        // A failed point is no result: it is not recorded. The next Cp
+        // starts from its last iterate's pitch when that is finite (it ran
+        // out of iterations), and from the pitch this one started from when
+        // the solve failed outright and left no usable pitch.
+        pointLine("not converged");
+        if (!drive.endedAtLimit) {
+          for (int i = 1; i <= n; ++i) {
+            s.bladeAngleRef(i) += betaTry(i) - s.bladeAngle(i);
+            s.bladeAngle(i) = betaTry(i);
+          }
         }
+        if (f.firstIndex(ij) != 0) break;  // past the last good point of this J
+        continue;
       }
+      if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
+      const float eff = s.thrustCoef / s.powerCoef;
+      const bool good = eff > 0.0f && std::isfinite(eff);
       if (good) {
         if (f.firstIndex(ij) == 0) f.firstIndex(ij) = kc;
       } else if (f.firstIndex(ij) != 0) {
@@ -140,7 +158,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       }
       const float tip = s.bladeAngle(n);
       f.efficiency(ij, kc) = eff;
-      f.bladeAngle(ij, kc) = tip;
+      f.bladeAngle(ij, kc) = beta75Deg(tip);
       f.lastIndex(ij) = kc;
       sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff =', F7.4,'  Btip =', F6.2 )",
                    {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
@@ -153,12 +171,6 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   // no longer matches the blade.
   pitchFromEntry(s, beta0, betaRef0, 0.0f);
   s.converged = false;
-
-  // Tip angle of each computed point to the 3/4-radius angle, degrees.
-  const float tip0 = beta0(n);
-  for (int ij = 1; ij <= f.jCount; ++ij)
-    for (int kc = 1; kc <= f.lastIndex(ij); ++kc)
-      f.bladeAngle(ij, kc) = (f.bladeAngle(ij, kc) + f.beta75 - tip0) * 180.0f / pi;
   return MapStatus::Done;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/messages.h"
+#include "model/oper/driver.h"
 #include "model/state.h"
 #include "numeric/farray.h"
 
@@ -82,23 +83,31 @@ std::string_view mapConditionFault(const RotorState &s);
 
 // Solves the rotor's current operating point with the power coefficient
 // `prescribedValue` held at fixed advance ratio, the blade angles moving by
-// one common pitch change. Called once per map point.
+// one common pitch change, with the driver options given (the sweep names
+// each iteration limit by its point itself). Called once per map point;
+// returns the driver's summary.
 class MapPointSolve {
  public:
   template <typename F>
   MapPointSolve(F &f)  // NOLINT: a reference to any callable
-      : obj_(&f), call_([](void *o) { (*static_cast<F *>(o))(); }) {}
-  void operator()() const { call_(obj_); }
+      : obj_(&f), call_([](void *o, const DriveOptions &opt) -> DriveSummary {
+          return (*static_cast<F *>(o))(opt);
+        }) {}
+  DriveSummary operator()(const DriveOptions &opt) const { return call_(obj_, opt); }
 
  private:
   void *obj_;
-  void (*call_)(void *);
+  DriveSummary (*call_)(void *, const DriveOptions &);
 };
 
 // Sweeps the map. Keeps the tip speed of the entry condition, prints the tip
-// parameters and one line per point through `sink`, then, once, the warning
-// of warnHighMach when the sections of some solved point pass the section
-// model's Mach range (innermost r/R over the map), and returns the field in
+// parameters and one line per point through `sink` (an iteration limit a
+// point ran into gets a line of its own that names the point, and a point
+// that did not converge is a failed point: its line says so, it is not
+// recorded, and after a good point of its J it ends that J), then, once, the
+// warning of warnHighMach when the sections of some solved point pass the
+// section model's Mach range (innermost r/R over the map), and returns the
+// field in
 // `field` (cleared first). Afterwards the blade angles (working and static)
 // are those at entry, the advance ratio and flight speed those of the last J
 // swept, and `converged` is false: the stored solution belongs to the last

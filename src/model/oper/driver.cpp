@@ -78,31 +78,32 @@ bool iterateIsSolution(const RotorState &s) {
 
 namespace {
 
-// How a pass ended: false when it failed outright; a pass that ran out of
-// iterations is reported and its last iterate stands as the solution.
-// Sets `converged` of `op`, the operating point of `s`.
+// How a pass ended: false when it failed outright. A pass that ran out of
+// iterations is reported (unless the caller reports it) and the driver goes
+// on, but only a converged pass leaves a result: `converged` of `op`, the
+// operating point of `s`, stays as the pass left it.
 bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const char *limitMessage,
-                MessageSink &sink) {
+                bool reportLimit, MessageSink &sink) {
   if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
   if (!iterateIsSolution(s)) {
     sink.list({" "});
     sink.list({"Iterate not finite or not physical: no solution"});
-    op.converged = false;  // nor does an earlier pass's flag stand for it
+    op.converged = false;
     return false;
   }
-  if (end == SolveEnd::IterationLimit) {
+  if (end == SolveEnd::IterationLimit && reportLimit) {
     sink.list({" "});
     sink.list({limitMessage});
   }
-  op.converged = true;
   return true;
 }
 
 }  // namespace
 
-void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
+DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptions &options) {
   RotorState &s = ctx.s;
   const float ud = s.ductVelRatio;
+  DriveSummary summary;
 
   s.bladeAngleChange = 0.0f;
   s.wakeAdvanceRatio = s.advanceRatio * ud;
@@ -120,12 +121,22 @@ void OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold) {
   }
 
   const SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
-  if (!passStands(s, s, end, "Graded Mom. iteration limit exceeded", ctx.sink) || s.gradedMomentum)
-    return;
+  const bool gmStands = passStands(s, s, end, kGradedMomentumLimit, options.reportLimits, ctx.sink);
+  summary.gradedMomentumLimit = gmStands && end == SolveEnd::IterationLimit;
+  if (!gmStands || s.gradedMomentum) {
+    summary.endedAtLimit = summary.gradedMomentumLimit;
+    return summary;
+  }
 
-  // Potential pass from the Graded Momentum solution, wake pitch frozen.
+  // Potential pass from the Graded Momentum solution, wake pitch frozen. It
+  // runs after a Graded Momentum pass that ran out of iterations too, and
+  // its own end decides whether the point stands.
   POTINFL(s, s, s, s);
-  passStands(s, s, OPSOLVE(ctx, kind, hold, false), "Pot. iteration limit exceeded", ctx.sink);
+  const SolveEnd potEnd = OPSOLVE(ctx, kind, hold, false);
+  const bool potStands = passStands(s, s, potEnd, kPotentialLimit, options.reportLimits, ctx.sink);
+  summary.potentialLimit = potStands && potEnd == SolveEnd::IterationLimit;
+  summary.endedAtLimit = summary.potentialLimit;
+  return summary;
 }
 
 }  // namespace dravik

@@ -237,7 +237,11 @@ TEST_P(BendBadFile, IsRefusedAndTheEarlierPropertiesStay) {
   ScratchDir dir;
   dir.writeFile("good.str", propsFile(evenRadii(8, 0.11f, 0.9f), 2.0f));
   dir.writeFile("bad.str", GetParam().text);
-  ProgramRun run(solvedPropeller() + "BEND\nREAD\ngood.str\nREAD\nbad.str\nEVAL\n\nQUIT\n");
+  // A refused file marks the operating point for recomputing; solved again,
+  // EVAL works with the properties of the earlier READ.
+  ProgramRun run(
+      solvedPropeller() +
+      "BEND\nREAD\ngood.str\nREAD\nbad.str\nEVAL\n\nOPER\nADVA\n0.2\n\nBEND\nEVAL\n\nQUIT\n");
   ASSERT_EQ(run.status, 0);
   const auto ls = splitLines(run.output());
   const size_t at = findLine(ls, "File  " + shown("bad.str") + " has incompatible format");
@@ -249,6 +253,7 @@ TEST_P(BendBadFile, IsRefusedAndTheEarlierPropertiesStay) {
   }
   EXPECT_TRUE(run.s().structLoaded);
   for (int i = 1; i <= run.s().stationCount; ++i) EXPECT_FLOAT_EQ(run.s().massPerLength(i), 2.0f);
+  EXPECT_EQ(ls[at + 4], "No operating point calculated yet");
   EXPECT_LT(findLine(ls, kConsole1, at), ls.size());
 }
 

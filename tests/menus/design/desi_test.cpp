@@ -225,11 +225,11 @@ TEST(DesiDesign, BetzLimitMessageAndYesGoesOn) {
   in >> v;
   EXPECT_NEAR(v, tLim, 1e-3 * std::fabs(tLim));
   EXPECT_GE(t.find(" Limiting windmill power  = "), 0);
-  // Yes goes on to the design: the coefficients are formed.
-  EXPECT_NEAR(
-      t.s().desThrustCoef,
-      -20000.0 / (kDesignDensity * kDesignSpeed * kDesignSpeed * kDesignRadius * kDesignRadius),
-      1e-3);
+  // Yes goes on to the design, which finds no finite rotor so far beyond
+  // the limit: it says so and the (empty) rotor stays as it was.
+  EXPECT_TRUE(t.has("Design not converged: the iterate is not a finite number"));
+  EXPECT_TRUE(t.has("Rotor not changed"));
+  EXPECT_EQ(t.s().tipRadius, 0.0f);
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
 }
 
@@ -362,16 +362,21 @@ TEST(DesiOpti, PowerHeldWhenPowerPrescribed) {
 }
 
 // A rotor entered with ARBI has no prescribed total: OPTI cannot converge
-// and gives the blade angles back.
+// and gives the blade angles back, with the operating point they had.
 TEST(DesiOpti, FailureRestoresTheBladeAngles) {
-  DesiSession t("OPTI\n", exampleText("propeller.arbi") + "OPER\nADVA\n0.15\n\n");
+  const std::string solved = exampleText("propeller.arbi") + "OPER\nADVA\n0.15\n\n";
+  DesiSession base("", solved);
+  DesiSession t("OPTI\n", solved);
   EXPECT_TRUE(t.has("Design not converged: neither thrust nor power is prescribed"));
   EXPECT_TRUE(t.has("Blade twist distribution restored"));
   const RotorState &s = t.s();
   for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.bladeAngle(i), s.savedBladeAngle(i)) << i;
-    EXPECT_EQ(s.bladeAngleRef(i), s.savedBladeAngleRef(i)) << i;
+    EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i)) << i;
+    EXPECT_EQ(s.bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
+    EXPECT_EQ(s.gam(i), base.s().gam(i)) << i;
   }
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.thrustCoef, base.s().thrustCoef);
   EXPECT_LT(t.find("Blade angle changes"), 0);
 }
 

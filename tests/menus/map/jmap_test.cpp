@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -116,7 +117,9 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
   for (int i = 1; i <= d->jCount; ++i) {
     const size_t ki = static_cast<size_t>(i - 1);
     ASSERT_TRUE(range.count(i)) << i;
-    EXPECT_EQ(range[i].first, 1);
+    // No point of this map converges to a non-positive efficiency, so each
+    // J's printed points start at its first good one.
+    EXPECT_EQ(range[i].first, d->firstIndex[ki]);
     EXPECT_EQ(d->lastIndex[ki], range[i].second);
     EXPECT_GE(d->firstIndex[ki], 1);
     EXPECT_EQ(d->caseName.size(), 32u);
@@ -158,6 +161,39 @@ TEST(Jmap, SectionsPastMachNineTenthsAreWarnedOfOncePerMap) {
                    jmap("0.8\n1.0\n0.1", "0.02\n0.06\n0.02", "map.dmp"));
   EXPECT_FALSE(points(slow.lines).empty());
   EXPECT_EQ(slow.run.output().find(prefix), std::string::npos);
+}
+
+// The point J 0.6, Cp 0.02 of the example propeller's map (solved at
+// advance ratio 0.16) runs out of iterations in both passes: it is a failed
+// point, named on each of its lines, and not recorded; the next Cp starts
+// from its last iterate's pitch and converges. At J 0.4, Cp 0.02 the Graded
+// Momentum pass runs out of iterations but the Potential pass converges:
+// that point stands.
+TEST(Jmap, APointAtItsIterationLimitIsAFailedPointNamedOnItsLines) {
+  JmapSession s(propellerAt016() + jmap("0.4\n0.7\n0.1", "0.02\n0.08\n0.02", "map.dmp"));
+  for (const char *line :
+       {"   3   1  J = 0.6000  Cp = 0.0200      Graded Mom. iteration limit exceeded",
+        "   3   1  J = 0.6000  Cp = 0.0200      Pot. iteration limit exceeded",
+        "   3   1  J = 0.6000  Cp = 0.0200      not converged",
+        "   1   1  J = 0.4000  Cp = 0.0200      Graded Mom. iteration limit exceeded"})
+    EXPECT_EQ(s.count(line), 1) << line;
+  // No limit message that does not say which point it belongs to.
+  EXPECT_EQ(s.count("Graded Mom. iteration limit exceeded"), 0);
+  EXPECT_EQ(s.count("Pot. iteration limit exceeded"), 0);
+  const std::vector<Point> pts = points(s.lines);
+  const auto at = [&](int i, int k) {
+    return std::count_if(pts.begin(), pts.end(),
+                         [&](const Point &p) { return p.i == i && p.k == k; });
+  };
+  EXPECT_EQ(at(3, 1), 0);
+  EXPECT_EQ(at(3, 2), 1);
+  EXPECT_EQ(at(1, 1), 1);
+  const auto d = readMapDump("map.dmp");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->firstIndex[2], 2);
+  EXPECT_EQ(d->lastIndex[2], 4);
+  EXPECT_EQ(d->efficiency[0][2], 0.0f);  // never a figure of the failed iterate
+  EXPECT_EQ(d->firstIndex[0], 1);
 }
 
 TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {

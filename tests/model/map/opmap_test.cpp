@@ -60,12 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Sweep rules with a scripted solver ----
 
-// Keeps every message as its format and the first value (the J index of a
-// point line).
+// Keeps every message as its format, and the texts among its values.
 struct MapRecordingSink : MessageSink {
   std::vector<std::string> formats;
-  void message(std::string_view format, std::initializer_list<MessageValue> = {}) override {
+  std::vector<std::string> texts;
+  void message(std::string_view format, std::initializer_list<MessageValue> values = {}) override {
     formats.emplace_back(format);
+    for (const MessageValue &v : values)
+      if (v.kind == MessageValue::Kind::Text) texts.emplace_back(v.t);
   }
   void list(std::initializer_list<MessageValue>) override { formats.emplace_back("list"); }
   int count(std::string_view prefix) const {
@@ -77,10 +79,12 @@ struct MapRecordingSink : MessageSink {
 
 const std::string kPointFormat = "(1X,2I4,'  J ='";
 
-// A point: efficiency thrust / power and whether the solve converged.
+// A point: efficiency thrust / power, whether the solve converged and which
+// of its passes ran out of iterations.
 struct Outcome {
   float eff;
   bool converged = true;
+  DriveSummary drive{};
 };
 
 // Answers each solve with the next outcome of the J being swept, and moves
@@ -92,7 +96,9 @@ struct ScriptedSolver {
   int currentJ = -1;
   float lastLambda = -1.0f;
   size_t next = 0;
-  void operator()() {
+  bool limitsReported = false;  // a solve was asked to print its own limit lines
+  DriveSummary operator()(const DriveOptions &options) {
+    limitsReported |= options.reportLimits;
     if (s.advanceRatio != lastLambda) {
       lastLambda = s.advanceRatio;
       ++currentJ;
@@ -107,8 +113,11 @@ struct ScriptedSolver {
       s.bladeAngle(i) += 0.01f;
       s.bladeAngleRef(i) += 0.01f;
     }
-    if (!o.converged)
+    // A solve that fails outright leaves no usable pitch; one that runs out
+    // of iterations leaves a finite one.
+    if (!o.converged && !o.drive.endedAtLimit)
       for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = std::nanf("");
+    return o.drive;
   }
 };
 
@@ -127,6 +136,7 @@ struct RuleCase {
   const char *name;
   std::vector<Outcome> points;  // outcomes the solver gives, in Cp order
   int32_t first, last;          // indices the map must record
+  int lines;                    // point lines printed
 };
 DRAVIK_PRINT_CASE_NAME(RuleCase)
 
@@ -145,42 +155,95 @@ TEST_P(MapPointRules, RecordsUpToTheFirstBadPointAfterAGoodOne) {
   // A bad point after a good one ends the J: no solve beyond it.
   const int solves = c.first > 0 && c.last < nc ? c.last + 1 : c.last;
   EXPECT_EQ(solver.calls, solves);
-  EXPECT_EQ(sink.count(kPointFormat), c.last);
-  for (int k = 1; k <= c.last; ++k) EXPECT_EQ(f.efficiency(1, k), c.points[k - 1].eff) << k;
+  EXPECT_EQ(sink.count(kPointFormat), c.lines);
+  // A failed point is never recorded: its entry stays empty, as one never
+  // computed.
+  for (int k = 1; k <= c.last; ++k) {
+    const Outcome &o = c.points[static_cast<size_t>(k - 1)];
+    EXPECT_EQ(f.efficiency(1, k), o.converged ? o.eff : 0.0f) << k;
+    if (o.converged)
+      EXPECT_TRUE(std::isfinite(f.bladeAngle(1, k))) << k;
+    else
+      EXPECT_EQ(f.bladeAngle(1, k), 0.0f) << k;
+  }
   for (int k = c.last + 1; k <= nc; ++k) {
     EXPECT_EQ(f.efficiency(1, k), 0.0f) << k;
     EXPECT_EQ(f.bladeAngle(1, k), 0.0f) << k;
   }
-  for (int k = 1; k <= c.last; ++k) EXPECT_TRUE(std::isfinite(f.bladeAngle(1, k))) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, MapPointRules,
     ::testing::Values(
-        RuleCase{"AllGood", {{0.5f}, {0.6f}, {0.7f}}, 1, 3},
-        RuleCase{"BadPointsBeforeTheFirstGoodAreRecorded", {{-0.2f}, {0.0f}, {0.5f}, {0.6f}}, 3, 4},
+        RuleCase{"AllGood", {{0.5f}, {0.6f}, {0.7f}}, 1, 3, 3},
+        RuleCase{
+            "BadPointsBeforeTheFirstGoodAreRecorded", {{-0.2f}, {0.0f}, {0.5f}, {0.6f}}, 3, 4, 4},
         RuleCase{"ANonPositiveEfficiencyAfterAGoodPointEndsTheJ",
                  {{-0.1f}, {0.5f}, {0.6f}, {-0.3f}, {0.7f}},
                  2,
+                 3,
                  3},
-        RuleCase{"AZeroEfficiencyAfterAGoodPointEndsTheJ", {{0.5f}, {0.0f}, {0.6f}}, 1, 1},
-        RuleCase{"AFailedSolveBeforeTheFirstGoodIsRecorded", {{0.4f, false}, {0.5f}, {0.6f}}, 2, 3},
-        RuleCase{"AFailedSolveAfterAGoodPointEndsTheJ", {{0.5f}, {0.6f, false}, {0.7f}}, 1, 1},
+        RuleCase{"AZeroEfficiencyAfterAGoodPointEndsTheJ", {{0.5f}, {0.0f}, {0.6f}}, 1, 1, 1},
+        RuleCase{"AFailedSolveBeforeTheFirstGoodIsNotRecorded",
+                 {{0.4f, false}, {0.5f}, {0.6f}},
+                 2,
+                 3,
+                 3},
+        RuleCase{"AFailedSolveAfterAGoodPointEndsTheJ", {{0.5f}, {0.6f, false}, {0.7f}}, 1, 1, 2},
         RuleCase{"AnInfiniteEfficiencyIsNotGood",
                  {{0.5f}, {std::numeric_limits<float>::infinity()}, {0.6f}},
                  1,
+                 1,
                  1},
-        RuleCase{"NoGoodPointRecordsEveryPoint", {{-0.1f}, {-0.2f}, {0.0f}}, 0, 3}),
+        RuleCase{
+            "NoGoodPointRecordsEveryConvergedPoint", {{-0.1f}, {0.3f, false}, {0.0f}}, 0, 3, 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(MapSweep, AFailedSolveGivesTheNextCpTheStartingPitchBack) {
+// The iteration limits of a point are printed by the sweep, on lines that
+// name the point, and not by the driver; a point whose Potential pass
+// converged after a Graded Momentum pass that ran out of iterations is good.
+TEST(MapSweep, IterationLimitsAreNamedByTheirPoint) {
   TestRotor r;
-  ScriptedSolver solver{r.s, {{{-0.1f, false}, {0.5f}}}};
+  const DriveSummary gmOnly{true, false, false}, both{true, true, true};
+  ScriptedSolver solver{r.s, {{{0.5f, true, gmOnly}, {0.6f, false, both}}}};
   MapRecordingSink sink;
   MapField f;
   JMAPSWEEP(r.s, grid(1, 2), f, sink, solver);
+  EXPECT_FALSE(solver.limitsReported);
+  EXPECT_EQ(f.firstIndex(1), 1);
+  EXPECT_EQ(f.lastIndex(1), 1);
+  EXPECT_EQ(f.efficiency(1, 1), 0.5f);
+  const std::vector<std::string> named{kGradedMomentumLimit, kGradedMomentumLimit, kPotentialLimit,
+                                       "not converged"};
+  ASSERT_GE(sink.texts.size(), named.size());
+  EXPECT_EQ(std::vector<std::string>(sink.texts.end() - static_cast<long>(named.size()),
+                                     sink.texts.end()),
+            named);
+  // Each of them on a point line: the good point's own line, and the four.
+  EXPECT_EQ(sink.count(kPointFormat), 5);
+}
+
+TEST(MapSweep, AFailedSolveGivesTheNextCpTheStartingPitchBack) {
+  TestRotor r;
+  ScriptedSolver solver{r.s, {{{-0.1f}, {-0.1f, false}, {0.5f}}}};
+  MapRecordingSink sink;
+  MapField f;
+  JMAPSWEEP(r.s, grid(1, 3), f, sink, solver);
   // Each scripted solve adds 0.01 rad; the failed one is taken back.
-  EXPECT_NEAR(f.bladeAngle(1, 2) - f.bladeAngle(1, 1), 0.01 * 180.0 / kPi, 1e-4);
+  EXPECT_NEAR(f.bladeAngle(1, 3) - f.bladeAngle(1, 1), 0.01 * 180.0 / kPi, 1e-4);
+}
+
+TEST(MapSweep, APointAtItsIterationLimitGivesTheNextCpItsPitch) {
+  TestRotor r;
+  const DriveSummary limit{true, true, true};
+  ScriptedSolver solver{r.s, {{{-0.1f}, {0.3f, false, limit}, {0.5f}}}};
+  MapRecordingSink sink;
+  MapField f;
+  JMAPSWEEP(r.s, grid(1, 3), f, sink, solver);
+  // Not recorded, but its finite pitch is the next point's start.
+  EXPECT_EQ(f.efficiency(1, 2), 0.0f);
+  EXPECT_EQ(f.firstIndex(1), 3);
+  EXPECT_NEAR(f.bladeAngle(1, 3) - f.bladeAngle(1, 1), 0.02 * 180.0 / kPi, 1e-4);
 }
 
 TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
@@ -256,15 +319,17 @@ struct RealMap {
     q.c1 = 0.04f;
     q.dc = 0.04f;
     RotorState &s = r.s;
-    auto solve = [&] {
-      OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm);
+    auto solve = [&](const DriveOptions &o) {
+      const DriveSummary d = OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm, o);
+      for (int i = 1; i <= s.stationCount; ++i)
+        refMovedDuringSweep |= s.bladeAngleRef(i) != betaRef0(i);
+      if (!s.converged) return d;
       const double v = s.flightSpeed, rho = s.density, rad = s.tipRadius;
       const double power = s.powerCoef * rho * v * v * v * rad * rad;
       const double n = v / (s.advanceRatio * rad) / (2.0 * kPi);
       cpSolved.push_back(power / (rho * n * n * n * std::pow(2.0 * rad, 5)));
       cpAsked.push_back(s.prescribedValue * std::pow(kPi * s.advanceRatio, 3) / 4.0);
-      for (int i = 1; i <= s.stationCount; ++i)
-        refMovedDuringSweep |= s.bladeAngleRef(i) != betaRef0(i);
+      return d;
     };
     EXPECT_EQ(JMAPSWEEP(s, q, f, sink, solve), MapStatus::Done);
   }

@@ -29,8 +29,9 @@ TEST(Opdrive, UnreachableTargetReportsBothIterationLimits) {
   EXPECT_EQ(r.output(),
             "\nGraded Mom. iteration limit exceeded\n"
             "\nPot. iteration limit exceeded\n");
-  // The last iterate stands as the solution.
-  EXPECT_TRUE(r.s.converged);
+  // A point at its iteration limit is no result: the last iterate stays in
+  // the state, not converged.
+  EXPECT_FALSE(r.s.converged);
   EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
 }
 
@@ -41,7 +42,7 @@ TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
   OPDRIVE(r.ctx, Prescribed::Thrust, Held::Rpm);
   EXPECT_EQ(r.output(), "\nGraded Mom. iteration limit exceeded\n");
   EXPECT_EQ(r.s.influenceKind, Influence::GradedMomentum);
-  EXPECT_TRUE(r.s.converged);
+  EXPECT_FALSE(r.s.converged);
 }
 
 // An advance ratio of zero puts the blade sections at infinite tangential

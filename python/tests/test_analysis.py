@@ -256,3 +256,42 @@ def test_the_readme_python_example_runs_as_printed(capfd):
     out = capfd.readouterr().out
     assert "thrust(N)  :    800.00    torque(N-m):   165.083   power(W)  :  45856.40" in out
     assert "rpm       :   2652.58" in out
+
+
+# Every figure a Result offers, summary and station arrays.
+RESULT_FIGURES = ["thrust", "torque", "power", "efficiency", "rpm", "thrust_nacelle", "thrust_coef",
+                  "efficiency_induced", "efficiency_ideal", "ct", "cp", "J", "advance_ratio",
+                  "wake_advance_ratio", "reverse_flow", "r_over_R", "c_over_R", "beta_deg", "cl",
+                  "cd", "reynolds", "mach", "circulation", "local_efficiency_induced",
+                  "local_efficiency_profile", "stalled", "nacelle_velocity"]
+
+
+def test_a_solve_at_its_iteration_limit_is_no_result():
+    # 1 MN at the rpm of advance ratio 0.2: both passes run out of iterations
+    # with a finite last iterate. No figure of it is returned, and the rotor
+    # keeps its blade angles and its solution.
+    rotor = propeller()
+    before = rotor.solve(advance_ratio=0.2)
+    res = rotor.solve(thrust=1.0e6)
+    assert res.converged is False
+    assert res.messages == ["Graded Mom. iteration limit exceeded",
+                            "Pot. iteration limit exceeded"]
+    for name in RESULT_FIGURES:
+        assert getattr(res, name) is None, name
+    assert "converged=False" in repr(res)
+    assert np.array_equal(rotor.geometry["beta_deg"], before.beta_deg)
+    assert rotor.result().report() == before.report()
+    assert rotor.solve(advance_ratio=0.2).thrust == pytest.approx(517.93, abs=0.005)
+
+
+def test_a_failed_point_in_a_batch_is_masked_not_a_figure():
+    # Graded Momentum alone: advance ratio 0.5 runs out of iterations.
+    rotor = propeller()
+    rotor.set_options(formulation="graded_momentum")
+    batch = rotor.solve_many(advance_ratio=np.array([0.45, 0.5, 0.55]))
+    assert batch.converged.tolist() == [True, False, True]
+    assert batch[1].thrust is None and batch[1].cl is None
+    # The arrays mark it NaN; the converged points are figures.
+    assert np.isnan(batch.thrust[1]) and np.isnan(batch.advance_ratio[1])
+    assert np.isfinite(batch.thrust[[0, 2]]).all()
+    assert batch.advance_ratio[2] == np.float32(0.55)

@@ -176,3 +176,22 @@ def test_map_past_mach_nine_tenths_warns_once():
     m = rotor.map(J=(0.4, 1.2, 0.2), Cp=(0.02, 0.12, 0.02))
     assert len(mach_warnings(m.messages)) == 1
     assert mach_warnings(m.messages) == mach_warnings(after_map.split("\n"))
+
+
+def test_a_failed_design_leaves_the_rotor_as_it_was():
+    # A windmill asked for five times the Betz thrust: the design ends with
+    # an iterate that is not a finite number. The rotor keeps its geometry
+    # and its solution; the result has no figures.
+    rotor = propeller()
+    before = rotor.solve(advance_ratio=0.2)
+    geometry = rotor.geometry
+    res = rotor.design(blades=2, tip_radius=0.9, hub_radius=0.1, speed=50.0, rpm=2400.0,
+                       tip_cl=0.5, hub_cl=0.6, thrust=-20000.0, allow_beyond_betz=True)
+    assert res.converged is False
+    assert "Design not converged: the iterate is not a finite number" in res.messages
+    assert res.messages[-1] == "Rotor not changed"
+    assert res.thrust is None and res.c_over_R is None
+    for key in ("r_over_R", "c_over_R", "beta_deg"):
+        assert np.array_equal(rotor.geometry[key], geometry[key]), key
+    assert rotor.geometry["tip_radius"] == geometry["tip_radius"]
+    assert rotor.result().report() == before.report()

@@ -3,6 +3,7 @@
 // refusing what LOAD would refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -96,6 +97,47 @@ TEST(FailedSolves, SweepStoresAndDrawsOnlyTheSolvedPoints) {
   EXPECT_FALSE(showsNonFinite(r.output)) << r.output;
   // The page's curves hold the solved points only, all finite.
   for (const auto &call : run.h.ctx->plot.calls) EXPECT_EQ(call.find("nan"), std::string::npos);
+}
+
+// With the Graded Momentum formulation alone the example propeller runs out
+// of iterations at advance ratio 0.5: in a sweep over 0.3 to 0.7 that point
+// is neither drawn nor stored as a case.
+TEST(FailedSolves, SweepSkipsAPointAtItsIterationLimit) {
+  ScratchDir dir;
+  const ProgramRun run(testing::exampleText("propeller.arbi") +
+                       "OPER\nFORM\nADVA\n0.2\nPLOT\n3\n9\n0.3\n0.7\n\nQUIT\n");
+  const auto r = run.result();
+  int limits = 0;
+  for (const auto &l : r.lines()) limits += l == "Graded Mom. iteration limit exceeded";
+  ASSERT_EQ(limits, 1) << r.output;
+  const RotorState &s = run.s();
+  ASSERT_EQ(s.caseCount, 8);
+  for (int k = 1; k <= s.caseCount; ++k) EXPECT_NE(s.caseAdvRatio(k), 0.5f) << k;
+  EXPECT_FLOAT_EQ(s.caseAdvRatio(4), 0.45f);
+  EXPECT_FLOAT_EQ(s.caseAdvRatio(5), 0.55f);
+}
+
+// A restart file whose operating point runs out of iterations with the
+// formulation in force is still loaded; LOAD says its point has no solution
+// and shows no report, and DISP shows the last iterate under the banner.
+TEST(FailedSolves, LoadOfAPointAtItsIterationLimitLoadsTheRotor) {
+  ScratchDir dir;
+  const ProgramRun run(
+      testing::exampleText("propeller.arbi") +
+      "OPER\nADVA\n0.5\n\nSAVE\np.rst\nOPER\nFORM\n\nLOAD\np.rst\nOPER\nDISP\n\nQUIT\n");
+  const auto r = run.result();
+  const auto ls = r.lines();
+  const auto at = std::find(ls.begin(), ls.end(),
+                            "Rotor loaded, but no solution found for its operating point");
+  ASSERT_NE(at, ls.end()) << r.output;
+  EXPECT_EQ(*(at - 1), "Graded Mom. iteration limit exceeded");
+  EXPECT_EQ(std::count(at, ls.end(), std::string(72, '=')), 2);  // DISP's report only
+  EXPECT_NE(std::find(at, ls.end(), "                  ********** NOT CONVERGED **********"),
+            ls.end());
+  const RotorState &s = run.s();
+  EXPECT_FALSE(s.converged);
+  EXPECT_EQ(s.stationCount, 30);
+  EXPECT_FLOAT_EQ(s.advanceRatio, 0.5f);
 }
 
 TEST(FailedSolves, TinyRpmIsRefusedAndTheSolutionStays) {

@@ -168,6 +168,8 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
   s.converged = false;
   const float tipAngle0 = s.bladeAngle(n);
   const float lam0 = s.advanceRatio;
+  const StationArray beta0 = s.bladeAngle;
+  const StationArray betaRef0 = s.bladeAngleRef;
   if (answer == "P   ") {
     OPDRIVE(ctx, kind, Held::BladeAngle);
   } else {
@@ -190,8 +192,10 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
   if (answer != "P   " && s.converged)
     ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / kPi});
   if (!s.converged && change != 0.0f) {
-    // A failed solve does not leave the blades twisted by its last iterate.
-    shiftBladeAngles(s, -change);
+    // A failed solve does not leave the blades twisted by its last iterate:
+    // they get back exactly the angles they had.
+    s.bladeAngle = beta0;
+    s.bladeAngleRef = betaRef0;
     ctx.con.list({"Blade angles restored"});
   }
   if (!s.converged && answer == "P   " && s.advanceRatio != lam0) {

@@ -177,6 +177,78 @@ TEST(BendMenu, EvalAndWritReportTheExampleBlade) {
   EXPECT_GT(file2.front()[4], file2.back()[4]);
 }
 
+// At 15 m/s and the rpm of advance ratio 0.2 at 50 m/s, the first EVAL of
+// the example blade runs out of Newton steps: its report, on the console
+// and in a file, is headed by the NOT CONVERGED banner. EVAL again goes on
+// from that deflection; the third converges and its report has no banner,
+// nor has a file written after CLR.
+TEST(BendMenu, AnUnconvergedDeflectionIsReportedUnderTheBanner) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  ProgramRun run(exampleText("propeller.arbi") +
+                 "OPER\nVELO\n15\nRPM\n2652.58\n\nBEND\nREAD\npropeller.str\nEVAL\nWRIT\n"
+                 "first.out\nEVAL\nEVAL\nWRIT\nthird.out\nCLR\nWRIT\ncleared.out\n\nQUIT\n");
+  ASSERT_EQ(run.status, 0);
+  const auto ls = splitLines(run.output());
+  const std::string banner = "                  ********** NOT CONVERGED **********";
+  std::vector<size_t> failed, tables;
+  for (size_t k = 0; k < ls.size(); ++k) {
+    if (ls[k] == "STCALC: Convergence failed.  Continuing ...") failed.push_back(k);
+    if (ls[k] == kConsole1) tables.push_back(k);
+  }
+  ASSERT_EQ(failed.size(), 2u) << run.output();
+  ASSERT_EQ(tables.size(), 3u);
+  for (size_t e = 0; e < 2; ++e) {
+    EXPECT_EQ(ls[failed[e] + 1], "");
+    EXPECT_EQ(ls[failed[e] + 2], banner);
+    EXPECT_EQ(ls[failed[e] + 3], "");
+    EXPECT_EQ(tables[e], failed[e] + 4);
+  }
+  EXPECT_EQ(ls[tables[2] - 1], "");
+  EXPECT_NE(ls[tables[2] - 2], banner);
+  // The third EVAL starts near the answer: it converges well inside the
+  // limit of 10 Newton steps.
+  int steps = 0;
+  for (size_t k = tables[1]; k < tables[2]; ++k)
+    steps += ls[k].find("   max:") != std::string::npos;
+  EXPECT_GT(steps, 0);
+  EXPECT_LT(steps, 9);
+  // The converged root tension is far above that of the first EVAL's
+  // last iterate.
+  const double first = tableRows(ls, tables[0] + 2, 9).at(0)[8];
+  const double converged = tableRows(ls, tables[2] + 2, 9).at(0)[8];
+  EXPECT_GT(converged, 1.4 * first);
+  const auto head = [&](const char *file) { return splitLines(dir.readFile(file)).at(1); };
+  EXPECT_EQ(head("first.out"), " " + banner);
+  EXPECT_EQ(head("third.out"), kTable1Title);
+  EXPECT_EQ(head("cleared.out"), kTable1Title);
+}
+
+// EVAL loads the blade with the operating point: with none converged (the
+// rotor never solved, or its flight speed changed since) it says so and
+// computes nothing.
+class BendEvalWithoutOperatingPoint : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(BendEvalWithoutOperatingPoint, SaysSoAndComputesNothing) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  ProgramRun run(exampleText("propeller.arbi") + GetParam() +
+                 "BEND\nREAD\npropeller.str\nEVAL\n\nQUIT\n");
+  const auto ls = splitLines(run.output());
+  const size_t at = findLine(ls, "No operating point calculated yet");
+  ASSERT_LT(at, ls.size()) << run.output();
+  EXPECT_EQ(ls[at - 1], ".BEND  c> ");
+  EXPECT_EQ(findLine(ls, kConsole1), ls.size());
+  EXPECT_EQ(run.output().find("RLX ="), std::string::npos);
+  for (int k = 1; k <= run.s().stationCount + 1; ++k) {
+    EXPECT_EQ(run.s().rotY(k), 0.0f) << k;
+    EXPECT_EQ(run.s().forceY(k), 0.0f) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BendEvalWithoutOperatingPoint,
+                         ::testing::Values("", "OPER\nADVA\n0.2\nVELO\n40\n\n"));
+
 TEST(BendMenu, ClearedStateReportsZerosAndZeroFibreGivesOnlyExtension) {
   ScratchDir dir;
   dir.writeFile("nofibre.str", propsFile(evenRadii(8, 0.11f, 0.9f), 2.0f, 0.0f));

@@ -400,6 +400,62 @@ TEST(DesiGeometry, ScaleAndTwistFollowTheirRules) {
   }
 }
 
+// SCAL and TWIS change the blade, not its solution: DISP then shows the
+// solution of the old blade under the NOT CONVERGED banner, and SAVE refuses
+// it. A refused SCAL changes nothing and leaves the solution standing.
+struct StaleCase {
+  const char *name;
+  const char *commands;
+  bool stale;
+};
+DRAVIK_PRINT_CASE_NAME(StaleCase)
+
+class DesiGeometryChange : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(DesiGeometryChange, MarksTheSolutionStale) {
+  const StaleCase &c = GetParam();
+  DesiSession t(kInput + "\n" + c.commands + "DISP\n", "", "SAVE\nx.rst\n");
+  ASSERT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2) << t.run.output();
+  const bool banner = t.has("                  ********** NOT CONVERGED **********");
+  EXPECT_EQ(banner, c.stale);
+  EXPECT_EQ(t.s().converged, !c.stale);
+  EXPECT_EQ(t.dir.exists("x.rst"), !c.stale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DesiGeometryChange,
+                         ::testing::Values(StaleCase{"Scal", "SCAL\n1.5\n0\n", true},
+                                           StaleCase{"Twis", "TWIS\n2\n", true},
+                                           StaleCase{"RefusedScal", "SCAL\n-1\n0\n", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A design that ends in an iterate that is not a finite number (a windmill
+// asked for five times its Betz thrust) leaves the solved example propeller
+// as it was: its blade, its operating point, the reports of both.
+TEST(DesiDesign, FailedDesignLeavesTheRotorAsItWas) {
+  const std::string solved = exampleText("propeller.arbi") + "OPER\nADVA\n0.2\n\n";
+  const DesiSession base("", solved, "OPER\nADVA\n0.2\n\nINTE\n0.5\n0\nn\n");
+  const DesiSession t(kInput + "THRU\n-20000\n\ny\nDISP\n", solved,
+                      "OPER\nADVA\n0.2\n\nINTE\n0.5\n0\nn\n");
+  EXPECT_TRUE(t.has("Design not converged: the iterate is not a finite number"));
+  const int restored = t.find("Rotor not changed");
+  ASSERT_GT(restored, 0);
+  // DISP shows the propeller's own solution, converged.
+  EXPECT_GT(t.find(std::string(72, '='), 2), restored);
+  EXPECT_EQ(t.occurrences("                  ********** NOT CONVERGED **********"), 0);
+  const RotorState &s = t.s();
+  const RotorState &b = base.s();
+  EXPECT_TRUE(s.converged);
+  EXPECT_EQ(s.tipRadius, b.tipRadius);
+  EXPECT_EQ(s.stationCount, b.stationCount);
+  EXPECT_EQ(s.bladeCountReal, b.bladeCountReal);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_EQ(s.chord(i), b.chord(i)) << i;
+    EXPECT_EQ(s.bladeAngle(i), b.bladeAngle(i)) << i;
+  }
+  EXPECT_EQ(s.thrustCoef, b.thrustCoef);
+  EXPECT_EQ(t.run.output().find("NaN"), std::string::npos);
+}
+
 // ---- PLOT ----
 
 TEST(DesiPlot, DrawsTheGeometry) {

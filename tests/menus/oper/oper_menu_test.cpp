@@ -12,6 +12,7 @@
 
 #include "menus/oper/oper.h"
 #include "menus/toplevel.h"
+#include "support/case_names.h"
 #include "support/session.h"
 
 namespace dravik {
@@ -409,6 +410,93 @@ INSTANTIATE_TEST_SUITE_P(
                                       "Iterate not finite or not physical: no solution"},
                       UnreachableCase{"TORQ", "1e6", "OPSOLVE: Singular Newton matrix"},
                       UnreachableCase{"POWE", "1e9", "OPSOLVE: Iterate is not a finite number"}));
+
+// Loads the example propeller cannot meet from advance ratio 0.2: each
+// solve runs out of iterations in both passes with a finite last iterate.
+// That is no result: no report and no "Blade angle changed" line, the blade
+// angles and the advance ratio as before, DISP shows the last iterate under
+// the NOT CONVERGED banner, ADDC stores the point as it was, SAVE refuses,
+// and the next ADVA 0.2 solves the blade as it was.
+struct LoadLimitCase {
+  const char *name;
+  const char *command;  // word, value and P or R
+};
+DRAVIK_PRINT_CASE_NAME(LoadLimitCase)
+
+class LoadAtIterationLimit : public ::testing::TestWithParam<LoadLimitCase> {};
+
+TEST_P(LoadAtIterationLimit, IsNoResult) {
+  const OperSession base("ADVA\n0.2");
+  const OperSession t(std::string("ADVA\n0.2\n") + GetParam().command +
+                      "DISP\nADDC\n\nSAVE\nOPER\nADVA\n0.2");
+  const int limit = t.find("Graded Mom. iteration limit exceeded");
+  ASSERT_GT(limit, 0) << t.run.output();
+  const int potLimit = t.find("Pot. iteration limit exceeded");
+  ASSERT_GT(potLimit, limit);
+  EXPECT_EQ(t.lines[static_cast<size_t>(potLimit) - 1], "");
+  const bool fixedPitch = std::string(GetParam().command).find("\nP\n") != std::string::npos;
+  EXPECT_EQ(t.lines[static_cast<size_t>(potLimit) + 1],
+            fixedPitch ? "Advance ratio restored" : "Blade angles restored");
+  EXPECT_EQ(t.occurrences("Blade angle changed"), 0);
+  // Reports: the first ADVA, DISP under the banner, the last ADVA.
+  EXPECT_EQ(t.count(kRule), 6);
+  const int banner = t.find("                  ********** NOT CONVERGED **********");
+  ASSERT_GT(banner, potLimit);
+  EXPECT_LT(banner, t.find(kRule, 3));
+  EXPECT_EQ(t.count("*** Converged operating solution does not exist ***"), 1);
+  // The point as it was before the command.
+  const RotorState &s = t.s();
+  ASSERT_EQ(s.caseCount, 1);
+  EXPECT_EQ(s.caseAdvRatio(1), base.s().advanceRatio);
+  EXPECT_EQ(s.caseTipAngle(1), base.s().bladeAngle(s.stationCount));
+  for (int i = 1; i <= s.stationCount; ++i) {
+    EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i)) << i;
+    EXPECT_EQ(s.bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
+  }
+  EXPECT_TRUE(s.converged);
+  EXPECT_NEAR(s.thrustCoef, base.s().thrustCoef, 1e-5f * std::fabs(base.s().thrustCoef));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, LoadAtIterationLimit,
+                         ::testing::Values(LoadLimitCase{"ThrustFixedRpm", "THRU\n1000000\nR\n"},
+                                           LoadLimitCase{"ThrustFixedPitch", "THRU\n-1000\nP\n"},
+                                           LoadLimitCase{"TorqueFixedRpm", "TORQ\n-2000\nR\n"},
+                                           LoadLimitCase{"TorqueFixedPitch", "TORQ\n3000\nP\n"},
+                                           LoadLimitCase{"PowerFixedRpm", "POWE\n2000000\nR\n"},
+                                           LoadLimitCase{"PowerFixedPitch", "POWE\n-20000\nP\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// With the Graded Momentum formulation alone, the example propeller runs out
+// of iterations at advance ratio 0.5 (rpm 1061.03 at 50 m/s): ADVA, RPM and
+// CASE of that point print the limit and no report.
+struct AdvanceLimitCase {
+  const char *name;
+  const char *commands;
+};
+DRAVIK_PRINT_CASE_NAME(AdvanceLimitCase)
+
+class AdvanceAtIterationLimit : public ::testing::TestWithParam<AdvanceLimitCase> {};
+
+TEST_P(AdvanceAtIterationLimit, PrintsTheLimitAndNoReport) {
+  const OperSession t(std::string("ADVA\n0.5\nADDC\nFORM\nADVA\n0.2\n") + GetParam().commands +
+                      "DISP");
+  // The first ADVA 0.5, with the Potential pass, converges after a Graded
+  // Momentum pass that ran out of iterations: that point stands.
+  ASSERT_GT(t.find(kRule, 1), t.find("Graded Mom. iteration limit exceeded"));
+  const int limit = t.find("Graded Mom. iteration limit exceeded", 1);
+  ASSERT_GT(limit, t.find(kRule, 3)) << t.run.output();
+  // Nothing after the limit but DISP's report, under the banner.
+  EXPECT_EQ(t.count(kRule), 6);
+  EXPECT_GT(t.find(kRule, 4), limit);
+  EXPECT_EQ(t.count("                  ********** NOT CONVERGED **********"), 1);
+  EXPECT_FALSE(t.s().converged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AdvanceAtIterationLimit,
+                         ::testing::Values(AdvanceLimitCase{"Adva", "ADVA\n0.5\n"},
+                                           AdvanceLimitCase{"Rpm", "RPM\n1061.03\n"},
+                                           AdvanceLimitCase{"Case", "CASE\n1\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Commands before a rotor or a solution exists ----
 

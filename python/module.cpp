@@ -217,7 +217,8 @@ PYBIND11_MODULE(dravik, m) {
 
   auto result = py::class_<Result>(m, "Result",
                                    "One operating point (or designed rotor): every figure of the "
-                                   "console report, per-station arrays, converged and messages.");
+                                   "console report, per-station arrays, converged and messages. "
+                                   "A result that did not converge has no figures: they are None.");
   result.def_readonly("converged", &Result::converged)
       .def_readonly("messages", &Result::messages, "lines the core printed during the call")
       .def("report", &Result::report, py::kw_only(), py::arg("every_station") = false,
@@ -288,7 +289,9 @@ PYBIND11_MODULE(dravik, m) {
   }
 
   auto batch =
-      py::class_<Batch>(m, "Batch", "Results of many solves, with each figure as an array");
+      py::class_<Batch>(m, "Batch",
+                        "Results of many solves, with each figure as an array (NaN where a "
+                        "solve failed: converged is the mask)");
   batch.def("__len__", [](const Batch &b) { return b.results.size(); })
       .def("__getitem__",
            [](const Batch &b, py::ssize_t k) {

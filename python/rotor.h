@@ -78,6 +78,8 @@ class Rotor {
   void setDuct(std::optional<float> velocityRatio);
   void setCaseName(const std::string &name);
 
+  // A solve, design or re-twist that does not converge returns its result
+  // (converged false, no figures) and leaves the rotor as it was.
   Result solve(const SolveRequest &req);
   // The same request at each value of one swept quantity.
   std::vector<Result> solveMany(SolveRequest req, const std::string &swept,

@@ -27,7 +27,7 @@ enum class DesignMode : int32_t {
 // How a design iteration ended.
 enum class DesignEnd {
   Converged,          // the rms Newton step met the tolerance (converged = true)
-  IterationLimit,     // 20 Newton solves without meeting it; the last iterate stands
+  IterationLimit,     // 20 Newton solves without meeting it; the last iterate stays
   NoPrescribedTotal,  // neither a thrust nor a power is prescribed: nothing to scale to
   ZeroCirculation,    // a station has no circulation, so no step can be relaxed
                       // relative to it

@@ -22,9 +22,10 @@ enum class Held : int32_t { Rpm = 1, BladeAngle = 2 };
 // How a call of OPSOLVE ended.
 enum class SolveEnd {
   Converged,       // the rms Newton step met the tolerance (converged = true)
-  IterationLimit,  // 20 iterations without meeting it; the last iterate stands
+  IterationLimit,  // 20 iterations without meeting it; the last iterate stays
+                   // in the state, not converged
   Singular,        // the Newton matrix had a zero pivot or gave a step that is
-                   // not a finite number; the last iterate stands
+                   // not a finite number; the last iterate stays
   NotFinite,       // the residual of the iterate is not a finite number, even
                    // after halving the step; the last finite iterate is restored
 };

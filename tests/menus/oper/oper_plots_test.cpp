@@ -256,6 +256,25 @@ TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
 
 // ---- Distributions of every stored case ----
 
+// With the Graded Momentum formulation alone, the case at advance ratio 0.5
+// runs out of iterations when it is replayed: it has no solution to draw,
+// and neither its curves nor its row appear.
+TEST(PlotCase, ACaseWithoutASolutionIsNotDrawn) {
+  Rig r("ADVA\n0.2\nADDC\nADVA\n0.5\nADDC\nADVA\n0.3\nADDC\nFORM\n");
+  r.feed("");
+  PLOTCASE(r.ctx());
+  EXPECT_EQ(r.count("Graded Mom. iteration limit exceeded"), 1);
+  EXPECT_EQ(r.polylines().size(), 6u);
+  const auto v = r.numbers();
+  ASSERT_GE(v.size(), 14u);
+  const std::vector<float> last(v.end() - 7, v.end());
+  const std::vector<float> first(v.end() - 14, v.end() - 7);
+  EXPECT_EQ(first[0], 1.0f);
+  EXPECT_NEAR(first[1], 0.2f, 1e-6);
+  EXPECT_EQ(last[0], 3.0f);
+  EXPECT_NEAR(last[1], 0.3f, 1e-6);
+}
+
 TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
   const std::string cases =
       "ADVA\n0.2\nADDC\nANGL\n2\nVELO\n40\nADVA\n0.15\nADDC\n\nATMO\n3\nOPER\nVELO\n55\nADVA\n"

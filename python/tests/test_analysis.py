@@ -295,3 +295,22 @@ def test_a_failed_point_in_a_batch_is_masked_not_a_figure():
     assert np.isnan(batch.thrust[1]) and np.isnan(batch.advance_ratio[1])
     assert np.isfinite(batch.thrust[[0, 2]]).all()
     assert batch.advance_ratio[2] == np.float32(0.55)
+
+
+def test_a_load_whose_point_reaches_its_limit_loads_the_rotor_without_figures():
+    # Saved at advance ratio 0.5 (converged with the Potential pass), loaded
+    # where the Graded Momentum formulation alone is selected: the rotor is
+    # loaded, its point has no solution and no figures.
+    saved = propeller()
+    assert saved.solve(advance_ratio=0.5).converged
+    saved.save("p.rst")
+    rotor = dravik.Rotor()
+    rotor.set_options(formulation="graded_momentum")
+    res = rotor.load("p.rst")
+    assert res.converged is False
+    assert res.messages[-2:] == ["Graded Mom. iteration limit exceeded",
+                                 "Rotor loaded, but no solution found for its operating point"]
+    assert res.thrust is None and res.cl is None
+    assert np.array_equal(rotor.geometry["c_over_R"], saved.geometry["c_over_R"])
+    with pytest.raises(ValueError, match="Converged operating solution does not exist"):
+        rotor.save("again.rst")

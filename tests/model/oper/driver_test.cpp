@@ -45,6 +45,34 @@ TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
   EXPECT_FALSE(r.s.converged);
 }
 
+// The summary says which passes ran out of iterations, so that a caller can
+// name the point in its own words with the driver's messages turned off. A
+// pass that fails outright is no iteration limit.
+TEST(Opdrive, SummaryTellsTheLimitsTheCallerReports) {
+  struct Case {
+    bool gradedMomentumOnly;
+    Prescribed kind;
+    Held hold;
+    DriveSummary want;
+  };
+  const Case cases[] = {
+      {false, Prescribed::Thrust, Held::Rpm, {true, true, true}},
+      {true, Prescribed::Thrust, Held::Rpm, {true, false, true}},
+      {false, Prescribed::AdvanceRatio, Held::Rpm, {false, false, false}},  // singular
+  };
+  for (const Case &c : cases) {
+    Rotor r;
+    r.s.gradedMomentum = c.gradedMomentumOnly;
+    r.s.prescribedValue = 5.0f;
+    const DriveSummary d = OPDRIVE(r.ctx, c.kind, c.hold, DriveOptions{.reportLimits = false});
+    EXPECT_EQ(r.output().find("iteration limit"), std::string::npos);
+    EXPECT_EQ(d.gradedMomentumLimit, c.want.gradedMomentumLimit);
+    EXPECT_EQ(d.potentialLimit, c.want.potentialLimit);
+    EXPECT_EQ(d.endedAtLimit, c.want.endedAtLimit);
+    EXPECT_FALSE(r.s.converged);
+  }
+}
+
 // An advance ratio of zero puts the blade sections at infinite tangential
 // speed: nothing finite can come out, and nothing is reported as a solution.
 TEST(Opdrive, NonFiniteIterateIsNeverReportedAsASolution) {

@@ -188,8 +188,21 @@ void EILOAD(Context &ctx) {
 
 void STRCLEAR(Context &ctx) { STRCLEAR(ctx.s, ctx.s.stationCount); }
 
+namespace {
+
+// The elastic twist of an EVAL that did not converge is no result to put on
+// the blade: says so and returns false.
+bool deflectionUsable(Context &ctx) {
+  if (!ctx.s.deflectionUnconverged) return true;
+  ctx.con.list({"Deflection not converged: blade angles not changed"});
+  return false;
+}
+
+}  // namespace
+
 void SETWORK(Context &ctx) {
   RotorState &s = ctx.s;
+  if (!deflectionUsable(ctx)) return;
   const int n = s.stationCount;
   for (int i = 1; i <= n; ++i) s.bladeAngle(i) = s.bladeAngleRef(i) + stationTwist(s, i);
   const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
@@ -200,6 +213,7 @@ void SETWORK(Context &ctx) {
 
 void SETSTAT(Context &ctx) {
   RotorState &s = ctx.s;
+  if (!deflectionUsable(ctx)) return;
   const int n = s.stationCount;
   for (int i = 1; i <= n; ++i) s.bladeAngleRef(i) = s.bladeAngle(i) - stationTwist(s, i);
   const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;

@@ -224,6 +224,30 @@ TEST(BendMenu, AnUnconvergedDeflectionIsReportedUnderTheBanner) {
   EXPECT_EQ(head("cleared.out"), kTable1Title);
 }
 
+// DEFL and SETS do not put the elastic twist of an EVAL that did not
+// converge on the blade; after the EVAL that converges they do.
+TEST(BendMenu, AnUnconvergedDeflectionIsNotAppliedToTheBlade) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  const std::string start = exampleText("propeller.arbi") +
+                            "OPER\nVELO\n15\nRPM\n2652.58\n\nBEND\nREAD\npropeller.str\nEVAL\n";
+  ProgramRun base(start + "\nQUIT\n");
+  ProgramRun refused(start + "DEFL\nSETS\n\nQUIT\n");
+  const auto ls = splitLines(refused.output());
+  int said = 0;
+  for (const auto &l : ls) said += l == "Deflection not converged: blade angles not changed";
+  EXPECT_EQ(said, 2);
+  EXPECT_EQ(findLine(ls, " New working blade angles set."), ls.size());
+  EXPECT_TRUE(refused.s().converged);
+  for (int i = 1; i <= refused.s().stationCount; ++i) {
+    EXPECT_EQ(refused.s().bladeAngle(i), base.s().bladeAngle(i)) << i;
+    EXPECT_EQ(refused.s().bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
+  }
+  ProgramRun applied(start + "EVAL\nEVAL\nDEFL\n\nQUIT\n");
+  EXPECT_EQ(applied.output().find("Deflection not converged"), std::string::npos);
+  EXPECT_NE(applied.s().bladeAngle(30), base.s().bladeAngle(30));
+}
+
 // EVAL loads the blade with the operating point: with none converged (the
 // rotor never solved, or its flight speed changed since) it says so and
 // computes nothing.

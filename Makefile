@@ -24,7 +24,7 @@ PYTHON_MODULE ?= ON
 # are prerequisites, so that a recipe sees what they installed (clang++).
 DEPS := tools/install-deps
 
-.PHONY: all build run test sanitize bench python transcripts fuzz clean deps-run deps-test deps-python deps-ci
+.PHONY: all build run test sanitize bench python transcripts fuzz mutants clean deps-run deps-test deps-python deps-ci
 
 deps-run deps-test deps-python deps-ci:
 	$(DEPS) $(@:deps-%=%)
@@ -77,6 +77,13 @@ fuzz: deps-ci
 	CXX=clang++ cmake -S . -B build/fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_FUZZ=ON -DDRAVIK_TESTS=OFF -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 	cmake --build build/fuzz -j $(JOBS)
 	fuzz/run $(FUZZ_SECONDS)
+
+# Mutation probe (not part of CI; about an hour): the single-point faults of
+# tools/mutants/faults.py, one at a time, in a scratch build of HEAD under
+# build/mutants; lists every fault no test catches. MUTANTS=name1,name2 runs a
+# subset.
+mutants: deps-test
+	$(PY) tools/mutants/mutants.py --jobs $(JOBS) $(if $(MUTANTS),--only $(MUTANTS))
 
 clean:
 	rm -rf build

@@ -269,6 +269,91 @@ TEST(BeamPhysics, UniformLoadCantileverMatchesClosedForm) {
               0.01 * q * std::pow(len, 3) / (6.0 * ei));
 }
 
+// Unequal principal stiffnesses turned by a blade angle couple the two
+// bendings. A uniform axial load q on a cantilever gives the moment
+// Mz = q (L - r)^2 / 2; the rotor-axes compliance (the inverse of
+// [EIxx -EIxz; -EIxz EIzz], the principal compliances turned by beta) makes
+// the curvatures dtz/dr = (c^2/EIf + s^2/EIe) Mz and dtx/dr = s c (1/EIf -
+// 1/EIe) Mz. So the tip deflections are u = -q L^4 / 8 (c^2/EIf + s^2/EIe)
+// and w = q L^4 / 8 s c (1/EIf - 1/EIe): the blade also deflects in the plane
+// of rotation, edgewise-stiff sections towards their flapwise direction.
+TEST(BeamPhysics, TurnedUnequalStiffnessesCoupleTheTwoBendings) {
+  Beam b;
+  RotorState &s = b.s;
+  BladeProps p;
+  p.eiEdge = 2.0e5f;
+  p.eiFlap = 2.0e4f;
+  p.xea = 0.25f;  // lift through the elastic axis: no twisting moment
+  setProps(s, p);
+  const double beta = 0.6;
+  for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = static_cast<float>(beta);
+  // Lift and a (negative) drag whose resultant lies along the axis: the
+  // loads are -q axially and nothing in the plane of rotation.
+  const float q = 2.0e-3f;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float ut = s.stationRadius(i) / s.advanceRatio;
+    const float w = std::sqrt(ut * ut + 1.0f);
+    const float dyn = 0.5f * w * w * s.chord(i);
+    s.sectionCl(i) = q * (ut / w) / dyn;
+    s.sectionCd(i) = -q * (1.0f / w) / dyn;
+    s.sectionCm(i) = 0.0f;
+    s.inducedTan(i) = 0.0f;
+  }
+  STRCLEAR(s, s.stationCount);
+  ASSERT_EQ(b.solve().status, StructStatus::Converged);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    ASSERT_NEAR(s.loadX(i), -q, 1e-5f * q);
+    ASSERT_NEAR(s.loadZ(i), 0.0f, 1e-5f * q);
+  }
+
+  const int tip = s.stationCount + 1;
+  const double len = b.nodeRadius(tip) - b.nodeRadius(1);
+  const double rad = s.tipRadius;
+  const double s4 = s.density * s.flightSpeed * s.flightSpeed * rad * rad * rad * rad;
+  const double sb = std::sin(beta), cb = std::cos(beta);
+  const double flapE = p.eiFlap / s4, edgeE = p.eiEdge / s4;
+  const double l4 = q * std::pow(len, 4) / 8.0;
+  const double u = -l4 * (cb * cb / flapE + sb * sb / edgeE);
+  const double w = l4 * sb * cb * (1.0 / flapE - 1.0 / edgeE);
+  EXPECT_NEAR(s.deflX(tip), u, 0.01 * std::fabs(u));
+  EXPECT_NEAR(s.deflZ(tip), w, 0.01 * std::fabs(w));
+}
+
+// Extension-torsion coupling: GJ dty/dr = EK dv/dr with no torque, and the
+// strain dv/dr = T / EA. A spinning blade of uniform mass m carries the
+// tension T(r) = m Omega^2 (rt^2 - r^2) / 2 from the root r0 to the tip rt,
+// so it twists by ty(tip) = EK / (GJ EA) m Omega^2 / 2 (rt^2 L - (rt^3 -
+// r0^3) / 3), L = rt - r0; positive coupling twists it with a positive ty.
+TEST(BeamPhysics, TensionTwistsTheBladeThroughExtensionTorsionCoupling) {
+  Beam b;
+  RotorState &s = b.s;
+  BladeProps p;
+  p.mass = 2.0f;
+  p.ek = 4.0e5f;   // N m
+  setProps(s, p);  // mass centre on the elastic axis, no twist inertia
+  setSections(s, 0.0f, 0.0f, 0.0f);
+  STRCLEAR(s, s.stationCount);
+  ASSERT_EQ(b.solve().status, StructStatus::Converged);
+
+  const double rad = s.tipRadius;
+  const double omega = s.flightSpeed / (s.advanceRatio * rad);
+  const double r0 = b.nodeRadius(1) * rad;
+  const double rt = b.nodeRadius(s.stationCount + 1) * rad;
+  const double twist = p.ek / (double(p.gj) * p.ea) * p.mass * omega * omega / 2.0 *
+                       (rt * rt * (rt - r0) - (rt * rt * rt - r0 * r0 * r0) / 3.0);
+  ASSERT_GT(twist, 1.0e-3);  // a twist the solution resolves
+  EXPECT_NEAR(s.rotY(s.stationCount + 1), twist, 0.005 * twist);
+  // Half way out the tension integral is known too: the twist at node k.
+  const int k = s.stationCount / 2;
+  const double r = b.nodeRadius(k) * rad;
+  const double mid = p.ek / (double(p.gj) * p.ea) * p.mass * omega * omega / 2.0 *
+                     (rt * rt * (r - r0) - (r * r * r - r0 * r0 * r0) / 3.0);
+  EXPECT_NEAR(s.rotY(k), mid, 0.005 * twist);
+  // The coupling twists, it does not bend.
+  EXPECT_NEAR(s.deflX(s.stationCount + 1), 0.0f, 1e-6f);
+  EXPECT_NEAR(s.deflZ(s.stationCount + 1), 0.0f, 1e-6f);
+}
+
 TEST(BeamPhysics, StifferBladeDeflectsProportionallyLess) {
   auto tipValues = [](float factor) {
     Beam b;

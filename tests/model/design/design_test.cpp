@@ -512,5 +512,72 @@ TEST(DesignStart, StartingSolutionNearConvergedDesign) {
   for (int i = 1; i <= s.stationCount; ++i) EXPECT_NEAR(g0(i), s.gam(i), 0.08f * s.gam(i)) << i;
 }
 
+// The start is Larrabee's light-loading optimum, re-derived here in double
+// precision: Prandtl's factor F = (2/pi) acos(exp(-B/2 (1 - xw/xwt)
+// sqrt(1 + 1/lw^2))) of each far-wake tube, the shape G = F x^2 / (1 + x^2)
+// with x = xw/lambda, and with eps = CD/CL the integrals
+//   I1 = sum 4 xw G (1 - eps/x) dxw,  I2 = sum 2 xw G (1 - eps/x) dxw / (1 + x^2),
+//   J1 = sum 4 xw G (1 + eps x) dxw,  J2 = sum 2 xw G (1 + eps x) dxw x^2 / (1 + x^2).
+// The displacement ratio zeta of the start meets the momentum relations
+// Tc = I1 zeta - I2 zeta^2 or Pc = J1 zeta + J2 zeta^2 (Tc, Pc on pi R^2 / 2),
+// the wake pitch factor is 1 + zeta/2, the circulation (2 pi lambda / B) G
+// zeta and the chord 2 Gamma / (W CL) with W = sqrt(1 + (r/lambda)^2).
+class DesignStartCase : public ::testing::TestWithParam<DesignCase> {};
+
+TEST_P(DesignStartCase, IsLarrabeesOptimumForThePrescribedTotal) {
+  const DesignCase &c = GetParam();
+  Design d(c);
+  RotorState &s = d.s;
+  // The design point again, for the wake advance ratio the start begins from.
+  ASSERT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
+  const double lw = s.wakeAdvanceRatio;
+  DESINIT(s, s, s, s, d.ctx.sink);
+
+  const double pi = 3.14159265358979323846;
+  const double lam = s.advanceRatio, blades = s.bladeCountReal;
+  const double xwt = s.wakeTipRadius;
+  std::vector<double> shape(s.stationCount + 1);
+  double i1 = 0.0, i2 = 0.0, j1 = 0.0, j2 = 0.0;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double xw = s.wakeRadius(i), dxw = s.wakeWidth(i), x = xw / lam;
+    const double f =
+        std::min(20.0, blades / 2.0 * (1.0 - xw / xwt) * std::sqrt(1.0 + 1.0 / (lw * lw)));
+    const double tipLoss = 2.0 / pi * std::acos(std::exp(-f));
+    shape[i] = tipLoss * x * x / (1.0 + x * x);
+    const double eps = double(s.sectionCd(i)) / s.sectionCl(i);
+    ASSERT_GT(eps, 0.005) << "the profile drag takes part, station " << i;
+    i1 += 4.0 * xw * shape[i] * (1.0 - eps / x) * dxw;
+    i2 += 2.0 * xw * shape[i] * (1.0 - eps / x) * dxw / (1.0 + x * x);
+    j1 += 4.0 * xw * shape[i] * (1.0 + eps * x) * dxw;
+    j2 += 2.0 * xw * shape[i] * (1.0 + eps * x) * dxw * x * x / (1.0 + x * x);
+  }
+
+  const double zeta = 2.0 * (s.wakePitchFactor - 1.0);
+  const double rho = s.density, v = s.flightSpeed, rad = s.tipRadius;
+  if (c.thrust) {
+    const double tc = c.total / (0.5 * rho * v * v * pi * rad * rad);
+    ASSERT_GT(i2 * zeta * zeta, 0.02 * tc) << "the quadratic term takes part";
+    EXPECT_NEAR(i1 * zeta - i2 * zeta * zeta, tc, 2e-4 * tc);
+  } else {
+    const double pc = c.total / (0.5 * rho * v * v * v * pi * rad * rad);
+    ASSERT_GT(j2 * zeta * zeta, 0.02 * pc) << "the quadratic term takes part";
+    EXPECT_NEAR(j1 * zeta + j2 * zeta * zeta, pc, 2e-4 * pc);
+  }
+  EXPECT_NEAR(s.wakeAdvanceRatio, lam * (1.0 + zeta / 2.0), 1e-6);
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const double gam = 2.0 * pi * lam / blades * shape[i] * zeta;
+    EXPECT_NEAR(s.gam(i), gam, 2e-4 * std::fabs(gam) + 1e-7) << "station " << i;
+    const double t = s.stationRadius(i) / lam;
+    const double chord = 2.0 * gam / (std::sqrt(1.0 + t * t) * s.sectionCl(i));
+    EXPECT_NEAR(s.chord(i), chord, 2e-4 * chord + 1e-7) << "station " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignStartCase,
+    ::testing::Values(DesignCase{"Thrust400N", true, 400.0f, 0.4f, true, true},
+                      DesignCase{"Power9kW3Blades", false, 9000.0f, 0.35f, true, true, 3}),
+    [](const ::testing::TestParamInfo<DesignCase> &info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace dravik

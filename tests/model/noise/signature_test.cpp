@@ -293,6 +293,62 @@ TEST(NoiseSignature, LoadingAndThicknessSourcesSuperpose) {
         << "sample " << m;
 }
 
+// The thickness source of each station is the section volume times the
+// second observer-time derivative of D / r (D the Doppler factor, r the
+// radiation distance), with d/dt = D d/dtau. Re-derived here in double
+// precision from the source path alone: the radiation vector at emission
+// time tau, rv = (x - V (tau - tau0), y + r sin(Omega tau), z - r cos(Omega
+// tau)), its length, the approach Mach number Mr = -(d|rv|/dtau) / a, and
+// two nested central differences in tau. This checks the source Mach number
+// and both its rates, which the code writes out by hand.
+TEST(NoiseSignature, ThicknessSourceIsTheSecondObserverTimeDerivativeOfDopplerOverDistance) {
+  NoiseRotor rotor;
+  RotorState &s = rotor.s;
+  for (int j = 1; j <= s.stationCount; ++j) s.gam(j) = 0.0f;  // no loading
+  const double ox = 0.5, oy = 0.3, oz = 2.0, area = 0.1;
+  const auto e = evaluate(s, static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(oz),
+                          static_cast<float>(area));
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+
+  const double pi = 3.14159265358979323846;
+  const double v = s.flightSpeed, rad = s.tipRadius, a = s.speedOfSound, rho = s.density;
+  const double omega = v / (s.advanceRatio * rad);
+  for (int j : {1, s.stationCount / 2, s.stationCount}) {
+    const double r = s.stationRadius(j) * rad;
+    const double volume = area * s.chord(j) * s.chord(j) * s.stationWidth(j) * rad * rad * rad;
+    double peak = 0.0;
+    std::vector<double> expected(NOISE_STEPS + 1);
+    for (int k = 1; k <= NOISE_STEPS; ++k) {
+      const double tau0 = 2.0 * pi * (k - 1) / NOISE_STEPS / omega;
+      // Doppler factor and D / r at emission time tau.
+      auto doppler = [&](double tau) {
+        const double th = omega * tau;
+        const double rx = ox - v * (tau - tau0), ry = oy + r * std::sin(th),
+                     rz = oz - r * std::cos(th);
+        const double drx = -v, dry = r * omega * std::cos(th), drz = r * omega * std::sin(th);
+        const double dist = std::sqrt(rx * rx + ry * ry + rz * rz);
+        const double mr = -(rx * drx + ry * dry + rz * drz) / dist / a;
+        return std::pair<double, double>{1.0 / (1.0 - mr), dist};
+      };
+      auto g = [&](double tau) {
+        const auto [dop, dist] = doppler(tau);
+        return dop / dist;
+      };
+      const double h = 1.0e-3 / omega;
+      auto dgdt = [&](double tau) {  // d(D/r)/dt = D d(D/r)/dtau
+        return doppler(tau).first * (g(tau + h) - g(tau - h)) / (2.0 * h);
+      };
+      const double d2 = doppler(tau0).first * (dgdt(tau0 + h) - dgdt(tau0 - h)) / (2.0 * h);
+      expected[k] = rho * volume * d2 / (4.0 * pi);
+      peak = std::max(peak, std::fabs(expected[k]));
+    }
+    ASSERT_GT(peak, 0.0);
+    for (int k = 1; k <= NOISE_STEPS; ++k)
+      EXPECT_NEAR(e->work->pressure(k, j), expected[k], 2e-3 * peak)
+          << "station " << j << ", emission step " << k;
+  }
+}
+
 TEST(NoiseSignature, HistoryIsOneClosedBladePassageWithItsMeanRemoved) {
   NoiseRotor r;
   const auto e = evaluate(r.s, 2.0f, 1.0f, -3.0f, 0.05f);

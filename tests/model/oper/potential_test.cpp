@@ -228,5 +228,77 @@ TEST(Potential, FreeTipSensitivityMatchesInboard) {
   }
 }
 
+// Double-precision re-derivation of two columns of the influence matrix on a
+// free tip, each harmonic L solved by dense Gaussian elimination: the
+// radial equation am phi(i-1) - (am + b + ap) phi(i) + ap phi(i+1) = b g(i)
+// on nodes 1..np-1, with b = (1/x + x/lw^2) (B L)^2 (x(i+1) - x(i-1)), am =
+// (x(i) + x(i-1)) / (x(i) - x(i-1)), ap likewise outward, the hub mirror
+// phi(0) = phi(1) and phi(np) = 0 at the edge of the grid. A unit circulation
+// at station j is the source g(j) = 1; at the tip station the sheet goes on
+// one node past the tip, g(II+1) = -1/3. The induced velocity is
+// B / (2 pi x) times the sum over the harmonics of (phi(i) + g(i)), plus half
+// the station's own sheet.
+TEST(Potential, TipColumnCarriesTheSheetContinuedPastTheTip) {
+  PotRotor r(12, 3.0f, false, 0.15f);
+  r.run();
+  const RotorState &s = r.s;
+  const int ii = s.stationCount, np = s.wakeStationCount;
+  const double lw = s.wakeAdvanceRatio, blades = s.bladeCountReal;
+  auto x = [&](int i) { return double(s.stationRadius(i)); };
+
+  auto column = [&](int j, double tipSheet) {
+    std::vector<double> vt(ii + 1, 0.0);
+    const int m = np + 1;  // unknowns phi(0..np)
+    for (int harm = 1; harm <= s.nxLimitCount; ++harm) {
+      const double sq = (blades * harm) * (blades * harm);
+      std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+      a[0][0] = 1.0;
+      a[0][1] = -1.0;
+      for (int i = 1; i <= np - 1; ++i) {
+        const double am = (x(i) + x(i - 1)) / (x(i) - x(i - 1));
+        const double ap = (x(i) + x(i + 1)) / (x(i + 1) - x(i));
+        const double b = (1.0 / x(i) + x(i) / (lw * lw)) * sq * (x(i + 1) - x(i - 1));
+        a[i][i - 1] = am;
+        a[i][i] = -(am + b + ap);
+        a[i][i + 1] = ap;
+        const double g = i == j ? 1.0 : (i == ii + 1 && j == ii ? tipSheet : 0.0);
+        a[i][m] = b * g;
+      }
+      a[np][np] = 1.0;
+      for (int p = 0; p < m; ++p) {  // elimination with partial pivoting
+        int q = p;
+        for (int k = p + 1; k < m; ++k)
+          if (std::fabs(a[k][p]) > std::fabs(a[q][p])) q = k;
+        std::swap(a[p], a[q]);
+        for (int k = p + 1; k < m; ++k) {
+          const double f = a[k][p] / a[p][p];
+          for (int c = p; c <= m; ++c) a[k][c] -= f * a[p][c];
+        }
+      }
+      std::vector<double> phi(m);
+      for (int p = m - 1; p >= 0; --p) {
+        double sum = a[p][m];
+        for (int c = p + 1; c < m; ++c) sum -= a[p][c] * phi[c];
+        phi[p] = sum / a[p][p];
+      }
+      for (int i = 1; i <= ii; ++i) vt[i] += phi[i] + (i == j ? 1.0 : 0.0);
+    }
+    for (int i = 1; i <= ii; ++i)
+      vt[i] = blades / (2.0 * kPi * x(i)) * (vt[i] + (i == j ? 0.5 : 0.0));
+    return vt;
+  };
+
+  for (int j : {ii / 2, ii}) {
+    const std::vector<double> vt = column(j, -1.0 / 3.0);
+    for (int i = 1; i <= ii; ++i)
+      EXPECT_NEAR(s.inducedTanGam(i, j), vt[i], 1e-4 * std::fabs(vt[j]))
+          << "(" << i << "," << j << ")";
+  }
+  // The continued sheet matters: without it the tip column is visibly
+  // different, so the check above sees its strength and sign.
+  const std::vector<double> bare = column(ii, 0.0), sheet = column(ii, -1.0 / 3.0);
+  EXPECT_GT(std::fabs(bare[ii] - sheet[ii]), 0.01 * std::fabs(sheet[ii]));
+}
+
 }  // namespace
 }  // namespace dravik

@@ -349,6 +349,82 @@ TEST(NoiseSignature, ThicknessSourceIsTheSecondObserverTimeDerivativeOfDopplerOv
   }
 }
 
+// The loading source of each station, near field included, against
+// Farassat's compact formulation 1A written out in double precision:
+//   4 pi p = l'_r D^2 / (a r) + l_r (r M'_r + a (Mr - M^2)) D^3 / (a r^2)
+//            + (l_r - l_M) D^2 / r^2,
+// l the force on the fluid (minus rho Gamma dr times the section's relative
+// velocity turned through a right angle), M the source Mach vector, D = 1 /
+// (1 - Mr), and the rates l' and M' taken by central differences in the
+// emission time from the source path. The section's velocity triangle is
+// re-derived from its normality condition with a swirl set here.
+TEST(NoiseSignature, LoadingSourceMatchesFarassatsCompactFormulation) {
+  NoiseRotor rotor;
+  RotorState &s = rotor.s;
+  for (int j = 1; j <= s.stationCount; ++j) s.inducedTan(j) = 0.02f * s.stationRadius(j);
+  const double ox = 0.4, oy = -0.2, oz = 1.1;  // close: the near field matters
+  const auto e =
+      evaluate(s, static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(oz), 0.0f);
+  ASSERT_EQ((*e)->status, NoiseStatus::Ok);
+
+  const double pi = 3.14159265358979323846;
+  const double v = s.flightSpeed, rad = s.tipRadius, a = s.speedOfSound, rho = s.density;
+  const double omega = v / (s.advanceRatio * rad);
+  for (int j : {2, s.stationCount / 2, s.stationCount - 1}) {
+    const double r = s.stationRadius(j) * rad;
+    // Velocity triangle: the induced velocity vt normal to the resultant,
+    // wa (wa - 1) = vt (t - vt) with t = x / lambda.
+    const double t = s.stationRadius(j) / s.advanceRatio, vt = s.inducedTan(j);
+    const double wt = t - vt, wa = 0.5 + 0.5 * std::sqrt(1.0 + 4.0 * vt * (t - vt));
+    const double fs = rho * s.gam(j) * v * rad * s.stationWidth(j) * rad;
+    const double thrust = fs * v * wt, drag = fs * v * wa;
+    struct Path {
+      double rx, ry, rz, mx, my, mz, lx, ly, lz;
+    };
+    std::vector<double> expected(NOISE_STEPS + 1);
+    double peak = 0.0, nearPeak = 0.0;
+    for (int k = 1; k <= NOISE_STEPS; ++k) {
+      const double tau0 = 2.0 * pi * (k - 1) / NOISE_STEPS / omega;
+      auto at = [&](double tau) {
+        const double th = omega * tau;
+        return Path{ox - v * (tau - tau0),
+                    oy + r * std::sin(th),
+                    oz - r * std::cos(th),
+                    v / a,
+                    -r * omega * std::cos(th) / a,
+                    -r * omega * std::sin(th) / a,
+                    -thrust,
+                    -drag * std::cos(th),
+                    -drag * std::sin(th)};
+      };
+      const double h = 1.0e-4 / omega;
+      const Path p = at(tau0), pp = at(tau0 + h), pm = at(tau0 - h);
+      const double dist = std::sqrt(p.rx * p.rx + p.ry * p.ry + p.rz * p.rz);
+      const double nx = p.rx / dist, ny = p.ry / dist, nz = p.rz / dist;
+      const double mr = nx * p.mx + ny * p.my + nz * p.mz;
+      const double m2 = p.mx * p.mx + p.my * p.my + p.mz * p.mz;
+      const double lr = nx * p.lx + ny * p.ly + nz * p.lz;
+      const double lm = p.lx * p.mx + p.ly * p.my + p.lz * p.mz;
+      const double lrDot =
+          (nx * (pp.lx - pm.lx) + ny * (pp.ly - pm.ly) + nz * (pp.lz - pm.lz)) / (2.0 * h);
+      const double mrDot =
+          (nx * (pp.mx - pm.mx) + ny * (pp.my - pm.my) + nz * (pp.mz - pm.mz)) / (2.0 * h);
+      const double d = 1.0 / (1.0 - mr);
+      const double nearField = (lr - lm) * d * d / (dist * dist);
+      const double total = lrDot * d * d / (a * dist) +
+                           lr * (dist * mrDot + a * (mr - m2)) * d * d * d / (a * dist * dist) +
+                           nearField;
+      expected[k] = total / (4.0 * pi);
+      peak = std::max(peak, std::fabs(expected[k]));
+      nearPeak = std::max(nearPeak, std::fabs(nearField / (4.0 * pi)));
+    }
+    ASSERT_GT(nearPeak, 0.05 * peak) << "station " << j;
+    for (int k = 1; k <= NOISE_STEPS; ++k)
+      EXPECT_NEAR(e->work->pressure(k, j), expected[k], 2e-3 * peak)
+          << "station " << j << ", emission step " << k;
+  }
+}
+
 TEST(NoiseSignature, HistoryIsOneClosedBladePassageWithItsMeanRemoved) {
   NoiseRotor r;
   const auto e = evaluate(r.s, 2.0f, 1.0f, -3.0f, 0.05f);

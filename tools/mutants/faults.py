@@ -4,6 +4,16 @@ Each entry: a unique name (folder-what), the file, the exact original text
 (it must occur exactly once in the file), its faulty replacement, and one line
 on what the fault is. Keep originals short but unique; when the code moves on,
 the probe names the entries that no longer fit.
+
+Every fault listed here is caught by a test that means it. Faults found to be
+equivalent (no observable effect) are left out, with the reason:
+- the explicit x term of the design helix row's far-wake radius derivative
+  ("+ wa / wt" in assembleDesignSystem): it multiplies the sensitivities of
+  the far-wake radius to the circulation and to lw, which vanish to first
+  order (the stream-tube mass balance changes with the blade and far-wake
+  axial velocities together). On the test designs the dropped term is below
+  4e-7 in entries up to 14: it changes a Newton step far below the design
+  tolerance, and never the converged design, whose residual holds the term.
 """
 
 
@@ -117,10 +127,10 @@ FAULTS = [
           "i2 += 2.0f * xw * g * (1.0f - eps / x) * dxw / (1.0f + x * x);",
           "i2 += 2.0f * xw * g * (1.0f + eps / x) * dxw / (1.0f + x * x);",
           "sign of the drag term in the momentum integral I2"),
-    fault("design-helix-row-dx-term", DESIGN,
-          "(wa * x / (wt * wt)) * wtA + wa / wt);",
-          "(wa * x / (wt * wt)) * wtA);",
-          "explicit x term dropped from the helix row's radius derivative"),
+    fault("design-helix-row-dv-sign", DESIGN,
+          "const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;",
+          "const float dv = (x / wt) * waB + (wa * x / (wt * wt)) * wtB;",
+          "sign of the quotient rule's second term in the helix row's swirl derivative"),
     fault("design-pitch-row-diag-sign", DESIGN,
           "m(ii + 2, ii + 2) = d1 * s.pitchSumDenAdw + d2 * s.pitchSumNumAdw + sd / (sn * ud);",
           "m(ii + 2, ii + 2) = d1 * s.pitchSumDenAdw + d2 * s.pitchSumNumAdw - sd / (sn * ud);",

@@ -168,7 +168,7 @@ def suite(env, timeout, python, log=None):
     if rc is None:
         return "timeout", f"C++ suite ran past {timeout:.0f} s"
     if rc != 0:
-        failed = sorted({line.split("]", 1)[1].split()[0] for line in out.splitlines()
+        failed = sorted({line.split("]", 1)[1].split()[0].rstrip(",") for line in out.splitlines()
                          if line.startswith("[  FAILED  ]") and "." in line.split("]", 1)[1]})
         return "caught", describe(failed, out)
     if python:

@@ -22,11 +22,12 @@ Why it is built this way
       when the code has moved on the probe names the stale entries and stops,
       instead of probing something other than what the entry says.
     - The checkout is never touched. The tree of HEAD is exported (git
-      archive) into build/mutants/src, re-exported only when HEAD changes,
-      and built there in build/mutants/build. A fault is written into the
+      archive) into build/mutants/src, where only the files that differ from
+      HEAD are replaced (the build stays incremental), and built there in
+      build/mutants/build. A fault is written into the
       scratch file and the original is put back in a `finally`, so an
       interrupted run leaves at worst the scratch copy changed, and the next
-      run re-exports it (the scratch tree is checked against HEAD first).
+      run puts it right (the scratch tree is checked against HEAD first).
     - The scratch build compiles the library file by file (no unity units),
       so a fault costs the recompilation of one source file and two links.
       The test units are compiled as `make test` compiles them, so with ccache
@@ -128,14 +129,28 @@ def export_head():
                 ["git", "show", f"{head}:{name}"], cwd=ROOT) for name in files):
             return head
         print("mutants: the scratch tree differs from HEAD (an interrupted run?); re-exporting")
-    if SRC.exists():
-        shutil.rmtree(SRC)
-    SRC.mkdir(parents=True)
+    # Export into a fresh folder, then bring the scratch tree up to it file by
+    # file: unchanged files keep their times, so the build stays incremental.
+    fresh = WORK / "export"
+    if fresh.exists():
+        shutil.rmtree(fresh)
+    fresh.mkdir(parents=True)
     archive = subprocess.Popen(["git", "archive", "--format=tar", head], cwd=ROOT,
                                stdout=subprocess.PIPE)
-    subprocess.run(["tar", "-x", "-C", str(SRC)], stdin=archive.stdout, check=True)
+    subprocess.run(["tar", "-x", "-C", str(fresh)], stdin=archive.stdout, check=True)
     if archive.wait() != 0:
         sys.exit("mutants: git archive failed")
+    SRC.mkdir(parents=True, exist_ok=True)
+    wanted = {p.relative_to(fresh) for p in fresh.rglob("*") if p.is_file()}
+    for rel in wanted:
+        new, old = fresh / rel, SRC / rel
+        if not old.is_file() or old.read_bytes() != new.read_bytes():
+            old.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(new, old)
+    for old in [p for p in SRC.rglob("*") if p.is_file()]:
+        if old != STAMP and old.relative_to(SRC) not in wanted:
+            old.unlink()
+    shutil.rmtree(fresh)
     STAMP.write_text(head + "\n")
     return head
 

@@ -14,6 +14,9 @@ equivalent (no observable effect) are left out, with the reason:
   axial velocities together). On the test designs the dropped term is below
   4e-7 in entries up to 14: it changes a Newton step far below the design
   tolerance, and never the converged design, whose residual holds the term.
+- the factor 2 of the term 2 v.M' in the second rate of the approach Mach
+  number (sourceTerms): v.M' = -v.A/a is zero for a source that turns at a
+  constant rate and flies straight, so the factor multiplies zero.
 """
 
 
@@ -195,9 +198,9 @@ FAULTS = [
           "const float pT = rho * volume * dop * (dop * g2);",
           "one term of the thickness noise's second time derivative dropped"),
     fault("noise-mr2-factor-two", SIGNATURE,
-          "const float mr2 = dot(acc, m) / rd + 2.0f * dot(v, m1) / rd",
-          "const float mr2 = dot(acc, m) / rd + dot(v, m1) / rd",
-          "factor 2 of the cross term dropped from the second rate of Mr"),
+          "2.0f * vr * mr1 / rd",
+          "vr * mr1 / rd",
+          "factor 2 of the distance-rate term dropped from the second rate of Mr"),
     fault("noise-mach-rate-sign", SIGNATURE,
           "const Vec3 m1{0.0f, mt * omega * sn, -mt * omega * cs};",
           "const Vec3 m1{0.0f, -mt * omega * sn, mt * omega * cs};",

@@ -57,6 +57,9 @@ import sys
 import time
 from pathlib import Path
 
+# The fault list is imported without writing bytecode next to it: the probe
+# leaves the checkout exactly as it found it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from faults import FAULTS  # noqa: E402
 

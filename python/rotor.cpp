@@ -176,7 +176,8 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
   for (float x : r) requireFinite(x, "r_over_R");
   for (float x : c) requireFinite(x, "c_over_R");
   for (float x : betaDeg) requireFinite(x, "beta_deg");
-  if (blades < 1) refuse("Number of blades must be at least 1");
+  if (const std::string_view fault = bladeCountFault(blades); !fault.empty())
+    refuse(std::string(fault));
   // ARBI asks again silently for these; here they are named.
   if (!(tipRadius > 0.0f)) refuse("Tip radius must be positive");
   if (!(hubRadius >= 0.0f && hubRadius < tipRadius))
@@ -506,7 +507,8 @@ Result Rotor::design(const DesignRequest &req) {
     w << "Design CL is past stall limit(s): CLmin = " << s.clMin << " CLmax = " << s.clMax;
     refuse(w.str());
   }
-  if (req.blades < 1) refuse("Number of blades must be at least 1");
+  if (const std::string_view fault = bladeCountFault(req.blades); !fault.empty())
+    refuse(std::string(fault));
   if (!(req.tipRadius > 0.0f)) refuse("Tip radius must be positive");
   if (!(req.hubRadius >= 0.0f && req.hubRadius < req.tipRadius))
     refuse("Hub radius must lie between 0 and the tip radius");

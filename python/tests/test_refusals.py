@@ -42,6 +42,7 @@ GEOMETRY_CASES = {
     "nan_radius": (dict(r_over_R=with_nan(0, 0)), "r_over_R must be a finite number"),
     "infinite_speed": (dict(speed=np.inf), "speed must be a finite number"),
     "no_blades": (dict(blades=0), "Number of blades must be at least 1"),
+    "huge_blade_count": (dict(blades=2147483647), "Number of blades must not exceed 100"),
     "two_stations": (dict(r_over_R=ROWS[:2, 0], c_over_R=ROWS[:2, 1], beta_deg=ROWS[:2, 2]),
                      r"number of stations must be \.GE\. 3"),
     # The refusals ARBI itself prints, passed on in its words.
@@ -101,6 +102,10 @@ CALL_CASES = {
                                                 speed=10.0, advance_ratio=0.15, tip_cl=0.5,
                                                 hub_cl=0.6, power=-1.0e6),
                              "above ultimate Betz limits"),
+    "design_huge_blade_count": (lambda r: r.design(blades=101, tip_radius=0.9, hub_radius=0.1,
+                                                   speed=50.0, rpm=2400.0, tip_cl=0.5, hub_cl=0.6,
+                                                   thrust=800.0),
+                                "Number of blades must not exceed 100"),
     "twist_hold_unknown": (lambda r: r.optimize_twist(hold="torque"), "unknown hold 'torque'"),
     "twist_without_total": (lambda r: r.optimize_twist(), r"Prescribe a thrust \(THRU\)"),
     "save_nowhere": (lambda r: r.save("/nonexistent-folder/x.rst"), "could not be created"),

@@ -42,7 +42,8 @@ RestartRead refused(const RestartRead &sofar, std::string why) {
 
 std::string restartRefusal(const RotorState &s) {
   if (s.stationCount < 4 || s.stationCount > IX) return "Number of stations out of range";
-  if (s.bladeCount < 1) return "Number of blades must be at least 1";
+  if (const std::string_view fault = bladeCountFault(s.bladeCount); !fault.empty())
+    return std::string(fault);
   // Every real of the file must read back: the reader takes finite numbers only.
   struct Named {
     const char *name;
@@ -150,7 +151,8 @@ RestartRead readRestart(LineSource &f, RotorState &s) {
   int32_t blades = s.bladeCount;
   if (readList(f, {ii, blades}) != ReadStatus::Ok) return incompatible(r);
   if (ii < 4 || ii > IX) return incompatible(r);
-  if (blades < 1) return refused(r, "Number of blades must be at least 1");
+  if (const std::string_view fault = bladeCountFault(blades); !fault.empty())
+    return refused(r, std::string(fault));
   s.stationCount = ii;
   s.bladeCount = blades;
 

@@ -27,6 +27,18 @@ inline constexpr int SLIPX = 40;      // points of an external slipstream profil
 inline constexpr int NODEX = IX + 1;  // structural nodes
 inline constexpr int FNAMEX = 255;    // longest file name taken from a prompt
 
+// Blade counts a rotor may have. The acoustic blade sum and the report's
+// three-digit blade column are sized by it.
+inline constexpr int32_t kMinBlades = 1;
+inline constexpr int32_t kMaxBlades = 100;
+
+// Why a blade count cannot be taken; empty when it can.
+inline std::string_view bladeCountFault(int32_t blades) {
+  if (blades < kMinBlades) return "Number of blades must be at least 1";
+  if (blades > kMaxBlades) return "Number of blades must not exceed 100";
+  return {};
+}
+
 // Fixed-length, blank-padded text.
 template <int N>
 struct FText {

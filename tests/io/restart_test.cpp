@@ -623,6 +623,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, LoadRefused,
     ::testing::Values(
         RefusedCase{"NoBlades", exampleWithLine(2, " 30 0"), "Number of blades must be at least 1"},
+        RefusedCase{"HugeBladeCount", exampleWithLine(2, " 30 2147483647"),
+                    "Number of blades must not exceed 100"},
+        RefusedCase{"HundredAndOneBlades", exampleWithLine(2, " 30 101"),
+                    "Number of blades must not exceed 100"},
         RefusedCase{"ZeroSpeedOfSound", exampleWithLine(3, " 1.226 0.0 1.78E-05"),
                     "Fluid density, speed of sound and viscosity must be positive"},
         RefusedCase{"NegativeViscosity", exampleWithLine(3, " 1.226 340.0 -1.78E-05"),

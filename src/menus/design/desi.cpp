@@ -43,8 +43,8 @@ bool withinStallLimits(Context &ctx) {
 bool designInputsUsable(Context &ctx) {
   const RotorState &s = ctx.s;
   const char *why = nullptr;
-  if (s.bladeCount < 1)
-    why = "Number of blades must be at least 1";
+  if (const std::string_view fault = bladeCountFault(s.bladeCount); !fault.empty())
+    why = fault.data();
   else if (!(s.desTipRadius > 0.0f))
     why = "Tip radius must be positive";
   else if (!(s.desHubRadius >= 0.0f && s.desHubRadius < s.desTipRadius))
@@ -136,6 +136,22 @@ void showParameters(Context &ctx) {
       "/'   POWE  prescribed power'/)");
 }
 
+// Blade count of the design, asked again while it lies outside 1 to 100; the
+// count held before stays until one is taken.
+void readBladeCount(Context &ctx) {
+  RotorState &s = ctx.s;
+  for (;;) {
+    int32_t n = s.bladeCount;
+    READINT(ctx, "number of blades     ^", n);
+    const std::string_view fault = bladeCountFault(n);
+    if (fault.empty()) {
+      s.bladeCount = n;
+      return;
+    }
+    ctx.con.list({fault});
+  }
+}
+
 void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.desThrust); }
 void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.desPower); }
 
@@ -143,7 +159,7 @@ void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.desPower)
 bool editParameter(Context &ctx, const std::string &word) {
   RotorState &s = ctx.s;
   if (word == "BLAD") {
-    READINT(ctx, "number of blades     ^", s.bladeCount);
+    readBladeCount(ctx);
   } else if (word == "TIPR") {
     READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
   } else if (word == "HUBR") {
@@ -191,7 +207,7 @@ void editDesign(Context &ctx) {
 
 void inputDesign(Context &ctx) {
   RotorState &s = ctx.s;
-  READINT(ctx, "number of blades     ^", s.bladeCount);
+  readBladeCount(ctx);
   READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
   READREAL(ctx, "hub radius (m)       ^", s.desHubRadius);
   READREAL(ctx, "wake displacement body radius (m) ^", s.desWakeBodyRadius);

@@ -80,11 +80,14 @@ void ARBI(Context &ctx) {
   s.converged = false;
 
   // A rotor without blades gives no solution (every solve would end in a
-  // non-finite iterate): the count is asked again, as LOAD refuses it.
+  // non-finite iterate), and the blade sums of the report and the acoustic
+  // signature run over every blade: a count outside 1 to 100 is asked
+  // again, as LOAD refuses it.
   for (;;) {
     READINT(ctx, "number of blades   ^", s.bladeCount);
-    if (s.bladeCount >= 1) break;
-    ctx.con.list({"Number of blades must be at least 1"});
+    const std::string_view fault = bladeCountFault(s.bladeCount);
+    if (fault.empty()) break;
+    ctx.con.list({fault});
   }
   s.bladeCountReal = static_cast<float>(s.bladeCount);
   READREAL(ctx, "flight speed (m/s) ^", s.flightSpeed);

@@ -315,6 +315,19 @@ TEST(DesiEdit, UnusableInputsAreRefused) {
   EXPECT_EQ(t.run.status, 0);
 }
 
+// A blade count outside 1 to 100 is asked again where it is typed, at INPU
+// and at BLAD, and the count before it stays.
+TEST(DesiInput, BladeCountOutsideOneToHundredIsAskedAgain) {
+  DesiSession t(
+      "INPU\n0\n2147483647\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTHRU\n800\n"
+      "BLAD\n101\n-1\n3\n\n");
+  EXPECT_EQ(t.occurrences("Number of blades must be at least 1"), 2);
+  EXPECT_EQ(t.occurrences("Number of blades must not exceed 100"), 2);
+  EXPECT_EQ(t.occurrences("number of blades       i> "), 6);
+  EXPECT_EQ(t.s().bladeCount, 3);
+  EXPECT_TRUE(t.s().converged) << t.run.output();
+}
+
 // ---- OPTI ----
 
 TEST(DesiOpti, FreshDesignBarelyChanges) {

@@ -82,6 +82,12 @@ void reportFailure(Context &ctx, const NoiseSignature &sig) {
     case NoiseStatus::ObserverOnSource:
       ctx.con.list({"Observer lies on the path of a blade section."});
       break;
+    case NoiseStatus::ObserverTooFar:
+      ctx.con.list({"Observer too far from the rotor: distance or arrival times not finite."});
+      break;
+    case NoiseStatus::NotFinite:
+      ctx.con.list({"Acoustic pressure not finite at the observer."});
+      break;
     case NoiseStatus::FitFailed:
       if (sig.numericStatus == PeriodicStatus::ArrayOverflow ||
           sig.numericStatus == PeriodicStatus::NotPeriodic)
@@ -234,7 +240,10 @@ void NOISSIG(Context &ctx) {
   if (!signatureAvailable(ctx)) return;
 
   readObserver(ctx);
-  READREAL(ctx, "Enter blade airfoil  (cross-sectional area)/chord**2^", ctx.kept.noiseAreaRatio);
+  // A section's area is a part of the square on its chord.
+  readRealUntil(
+      ctx, "Enter blade airfoil  (cross-sectional area)/chord**2^", ctx.kept.noiseAreaRatio,
+      [](float a) { return a >= 0.0f && a <= 1.0f; }, "Area ratio must lie between 0 and 1");
 
   NoiseObserver obs;
   obs.x = ctx.kept.noiseX;

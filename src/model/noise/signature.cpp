@@ -38,6 +38,7 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
   const float omega = V / (op.advanceRatio * R);  // shaft rotation rate, rad/s
   const float machFlight = V / a;
   const float d0 = std::sqrt(obs.x * obs.x + obs.y * obs.y + obs.z * obs.z);
+  if (!std::isfinite(d0)) return NoiseStatus::ObserverTooFar;
 
   // Velocity triangle of each section as the solution has it (induced,
   // slipstream, duct and nacelle velocities included), fractions of V.
@@ -65,6 +66,7 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
       const Vec3 rv{obs.x, obs.y + r * sn, obs.z - r * cs};
       const float rd = std::sqrt(dot(rv, rv));
       if (rd == 0.0f) return NoiseStatus::ObserverOnSource;
+      if (!std::isfinite(rd)) return NoiseStatus::ObserverTooFar;
       const Vec3 n{rv.x / rd, rv.y / rd, rv.z / rd};
       const Vec3 v{-V, ur * cs, ur * sn};
       const Vec3 acc{0.0f, -omega * ur * sn, omega * ur * cs};
@@ -123,6 +125,9 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
 
       w.pressure(k, j) = (pL1 + pL2 + pT) / (4.0f * pi);
       w.time(k, j) = tau + rd / a - d0 / a;
+      // The periodic fit needs finite arrival times and pressures.
+      if (!std::isfinite(w.time(k, j))) return NoiseStatus::ObserverTooFar;
+      if (!std::isfinite(w.pressure(k, j))) return NoiseStatus::NotFinite;
     }
   }
   return NoiseStatus::Ok;
@@ -204,6 +209,12 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
   for (int m = 1; m <= NOISE_SAMPLES; ++m) mean += out.pressure(m);
   mean = mean / static_cast<float>(NOISE_SAMPLES);
   for (int m = 1; m <= NOISE_SAMPLES + 1; ++m) out.pressure(m) = out.pressure(m) - mean;
+  // Finite sources can still sum past single precision.
+  for (int m = 1; m <= NOISE_SAMPLES + 1; ++m)
+    if (!std::isfinite(out.pressure(m))) {
+      out.status = NoiseStatus::NotFinite;
+      return;
+    }
 
   // Harmonics of the blade-passing frequency.
   const PeriodicStatus st = SFT(out.pressure.at(1), out.time.at(1), NOISE_SAMPLES,

@@ -34,6 +34,8 @@ enum class NoiseStatus {
   Ok,
   SonicApproach,     // a source approaches the observer at exactly Mach 1
   ObserverOnSource,  // the observer sits on a blade station's path
+  ObserverTooFar,    // its distance or an arrival time is past single precision
+  NotFinite,         // a source pressure is past single precision
   FitFailed,         // the periodic fit of a station's signal failed
   AnalysisFailed,    // the harmonic analysis refused the history
 };
@@ -73,6 +75,8 @@ struct NoiseSignature {
 // number >= 1) is reported through `sink` per emission and the computation
 // goes on; exactly Mach 1 stops it (an infinite Doppler factor). An arrival
 // time outside the fitted revolution is reported and used all the same.
+// An observer whose distance or arrival times leave single precision, or a
+// source pressure that does, ends the computation before the fit.
 // The flight condition must be sound: V > 0, lambda > 0, a > 0.
 void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const OperatingPoint &op,
                            const ExternalFlow &flow, const BladeSolution &sol,

@@ -194,6 +194,64 @@ TEST(NoisCommand, ApproachAtExactlyMachOneIsReportedAndNothingIsPlotted) {
   EXPECT_TRUE(cs.ctx().plot.calls.empty());
 }
 
+// An observer so far away that its distance or its arrival times leave
+// single precision gets a message and no signature (no NaN times, no stop
+// in the periodic fit); the program goes on at the top level.
+struct FarObserver {
+  const char *name;
+  const char *position;
+};
+DRAVIK_PRINT_CASE_NAME(FarObserver)
+
+class NoisFarObserver : public ::testing::TestWithParam<FarObserver> {};
+
+TEST_P(NoisFarObserver, IsRefusedWithoutSignatureAndTheSessionGoesOn) {
+  const ProgramRun run(noiseSession(std::string(GetParam().position) + "\n0.08\nATMO\n0\nQUIT\n"));
+  EXPECT_EQ(run.status, 0);
+  const auto lines = splitLines(run.output());
+  EXPECT_EQ(
+      countOf(lines, "Observer too far from the rotor: distance or arrival times not finite."), 1)
+      << run.output();
+  EXPECT_EQ(countOf(lines, "No acoustic signature calculated."), 1);
+  EXPECT_EQ(titleAt(lines), lines.size());
+  EXPECT_EQ(run.output().find("NaN"), std::string::npos);
+  EXPECT_EQ(run.output().find("PSPLIN"), std::string::npos);
+  EXPECT_EQ(run.output().find("Time out of spline range"), std::string::npos);
+  EXPECT_NE(run.output().find("flight altitude (km)"), std::string::npos);
+  EXPECT_EQ(lines.back(), "Stop - Program terminated.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, NoisFarObserver,
+                         ::testing::Values(FarObserver{"AboveTheLimit", "0 0 3e38"},
+                                           FarObserver{"SquareOverflows", "0 0 1e20"},
+                                           FarObserver{"FarAhead", "-2e19 3e19 0"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The section area is a part of the square on its chord: a ratio outside
+// 0 to 1 is asked again and the kept ratio stays.
+TEST(NoisCommand, AreaRatioOutsideZeroToOneIsAskedAgain) {
+  const ProgramRun run(noiseSession("0 0 -5\n-1e38\n1e30\n1.01\n0.08\n\n\nQUIT\n"));
+  EXPECT_EQ(run.status, 0);
+  const auto lines = splitLines(run.output());
+  EXPECT_EQ(countOf(lines, "Area ratio must lie between 0 and 1"), 3);
+  EXPECT_EQ(occurrences(run.output(), "Enter blade airfoil  (cross-sectional area)/chord**2  r> "),
+            4);
+  EXPECT_EQ(run.h.ctx->kept.noiseAreaRatio, 0.08f);
+  const size_t t = titleAt(lines);
+  ASSERT_LT(t, lines.size());
+  for (const auto &[n, level] : harmonicRows(lines, t))
+    EXPECT_EQ(level.find("NaN"), std::string::npos) << n;
+}
+
+TEST(NoisCommand, AreaRatioAtItsLimitsIsTaken) {
+  for (const char *a : {"0", "1"}) {
+    const ProgramRun run(noiseSession(std::string("0 3 -5\n") + a + "\n\n\nQUIT\n"));
+    EXPECT_FALSE(run.output().find("Area ratio must lie between 0 and 1") != std::string::npos)
+        << a;
+    EXPECT_LT(titleAt(splitLines(run.output())), splitLines(run.output()).size()) << a;
+  }
+}
+
 TEST(NoisCommand, HarmonicsOfZeroAmplitudeSaySoInsteadOfALevel) {
   SolvedSession cs("0 0 -5\n0\n\n\n");
   for (int j = 1; j <= cs.s.stationCount; ++j) cs.s.gam(j) = 0.0f;  // unloaded, no thickness

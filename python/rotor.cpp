@@ -643,6 +643,9 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
     refuse(std::string(fault));
   const GridCount nj = mapGridCount(j[0], j[1], j[2], MAPJX);
   const GridCount nc = mapGridCount(cp[0], cp[1], cp[2], MAPCX);
+  if (mapRangeFault(j[0], j[1], j[2]) == RangeFault::ZeroStep) refuse("the J increment is zero");
+  if (mapRangeFault(cp[0], cp[1], cp[2]) == RangeFault::ZeroStep)
+    refuse("the Cp increment is zero");
   if (nj.count < 1) refuse("the J range holds no value");
   if (nc.count < 1) refuse("the Cp range holds no value");
 

@@ -91,6 +91,8 @@ CALL_CASES = {
     "altitude_and_density": (lambda r: r.set_fluid(altitude_km=1.0, density=1.0), "not both"),
     "empty_map_range": (lambda r: r.map(J=(1.0, 0.5, 0.1), Cp=(0.02, 0.1, 0.02)),
                         "J range holds no value"),
+    "zero_map_step": (lambda r: r.map(J=(0.5, 1.0, 0.0), Cp=(0.02, 0.1, 0.02)),
+                      "J increment is zero"),
     "design_cl_past_stall": (lambda r: r.design(blades=2, tip_radius=0.9, hub_radius=0.1,
                                                 speed=50.0, rpm=2400.0, tip_cl=1.8, hub_cl=0.6,
                                                 thrust=800.0),

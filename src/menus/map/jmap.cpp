@@ -19,12 +19,24 @@ namespace dravik {
 namespace {
 
 // Asks for a range of values and counts them, cut to `limit` with a notice.
+// A range that gives no grid (a zero increment between two ends, or ends
+// against the increment) is said to and counts -1: no map is computed.
 int32_t readRange(Context &ctx, const char *lowPrompt, const char *highPrompt,
                   const char *stepPrompt, float &lo, float &hi, float &step, int32_t limit,
-                  const char *cutText) {
+                  const char *cutText, const char *what) {
   READREAL(ctx, lowPrompt, lo);
   READREAL(ctx, highPrompt, hi);
   READREAL(ctx, stepPrompt, step);
+  switch (mapRangeFault(lo, hi, step)) {
+    case RangeFault::None:
+      break;
+    case RangeFault::ZeroStep:
+      ctx.con.list({std::string(what) + " increment is zero: map not calculated"});
+      return -1;
+    case RangeFault::Empty:
+      ctx.con.list({std::string(what) + " range runs against its increment: map not calculated"});
+      return -1;
+  }
   const GridCount n = mapGridCount(lo, hi, step, limit);
   if (n.cut) {
     ctx.con.list({" "});
@@ -73,9 +85,11 @@ void JMAPRUN(Context &ctx) {
   MapRequest req;
   req.jCount = readRange(ctx, "Enter smallest J (advance ratio * pi) ^",
                          "Enter  largest J (advance ratio * pi) ^", "Enter J increment ^", r.j1,
-                         r.j2, r.dj, MAPJX, "Number of J`s set to");
+                         r.j2, r.dj, MAPJX, "Number of J`s set to", "J");
+  if (req.jCount < 0) return;
   req.cpCount = readRange(ctx, "Enter smallest Cp^", "Enter  largest Cp^", "Enter Cp increment ^",
-                          r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to");
+                          r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to", "Cp");
+  if (req.cpCount < 0) return;
   const auto typed = askFileName(ctx, "Enter dump filename^", s.inputFileName, s.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;

@@ -19,6 +19,12 @@ GridCount mapGridCount(float lo, float hi, float step, int32_t limit) {
   return {static_cast<int32_t>(n), false};
 }
 
+RangeFault mapRangeFault(float lo, float hi, float step) {
+  if (hi != lo && step == 0.0f) return RangeFault::ZeroStep;
+  if (mapGridCount(lo, hi, step, 1).count < 1) return RangeFault::Empty;
+  return RangeFault::None;
+}
+
 std::string_view mapConditionFault(const RotorState &s) {
   if (!(s.flightSpeed > 0.0f)) return "Flight speed must be positive.  Set it with OPER VELO";
   if (!(s.advanceRatio > 0.0f))
@@ -26,6 +32,11 @@ std::string_view mapConditionFault(const RotorState &s) {
   if (!(s.density > 0.0f)) return "Fluid density must be positive";
   if (!(s.viscosity > 0.0f)) return "Fluid viscosity must be positive";
   if (!(s.speedOfSound > 0.0f)) return "Speed of sound must be positive";
+  const float tipSpeed = s.flightSpeed / s.advanceRatio;
+  const float reynolds = s.density * s.tipRadius * tipSpeed / s.viscosity * 1.0e-6f;
+  if (!std::isfinite(tipSpeed) || !std::isfinite(reynolds) ||
+      !std::isfinite(tipSpeed / s.speedOfSound))
+    return "Tip speed out of range: its Reynolds or Mach number is not finite";
   return {};
 }
 
@@ -150,13 +161,20 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       }
       if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
       const float eff = s.thrustCoef / s.powerCoef;
-      const bool good = eff > 0.0f && std::isfinite(eff);
+      const float tip = s.bladeAngle(n);
+      const bool finite = std::isfinite(eff) && std::isfinite(tip);
+      const bool good = eff > 0.0f && finite;
       if (good) {
         if (f.firstIndex(ij) == 0) f.firstIndex(ij) = kc;
       } else if (f.firstIndex(ij) != 0) {
         break;  // past the last good point of this J
       }
-      const float tip = s.bladeAngle(n);
+      if (!finite) {
+        // No figures to keep: a failed point, not recorded (the field keeps
+        // zero there).
+        pointLine("no solution");
+        continue;
+      }
       f.efficiency(ij, kc) = eff;
       f.bladeAngle(ij, kc) = beta75Deg(tip);
       f.lastIndex(ij) = kc;

@@ -39,11 +39,18 @@ struct GridCount {
 };
 GridCount mapGridCount(float lo, float hi, float step, int32_t limit);
 
+// Why a typed range gives no grid to sweep: a zero increment between two
+// different ends would repeat one value, and a range that runs against its
+// increment (or is not a number) holds none.
+enum class RangeFault { None, ZeroStep, Empty };
+RangeFault mapRangeFault(float lo, float hi, float step);
+
 // One computed map. Indices: I over J (1..jCount), K over Cp (1..cpCount).
 // Points K = 1..lastIndex(I) of each J were computed in this run; every
-// other entry is zero. firstIndex(I) is the first K that gave a converged
-// point of positive efficiency (0: none); a J skipped for its freestream
-// Mach number keeps both indices 0.
+// other entry is zero, and so is a point whose solve left no finite
+// efficiency or blade angle (a failed point, printed as such). firstIndex(I) is the first K that
+// gave a converged point of positive efficiency (0: none); a J skipped for its freestream Mach
+// number keeps both indices 0.
 struct MapField {
   int32_t jCount = 0;
   int32_t cpCount = 0;
@@ -78,7 +85,8 @@ enum class MapStatus {
 
 // Why the rotor's current condition gives no tip speed to hold (a flight
 // speed, advance ratio, density, viscosity and speed of sound that are all
-// positive are needed); empty when it does.
+// positive are needed, and a tip speed whose Reynolds and Mach numbers stay
+// finite); empty when it does.
 std::string_view mapConditionFault(const RotorState &s);
 
 // Solves the rotor's current operating point with the power coefficient

@@ -270,6 +270,54 @@ TEST(Jmap, ADumpFileThatCannotBeCreatedIsNamedAndTheProgramGoesOn) {
   EXPECT_TRUE(s.ended());
 }
 
+// A J or Cp range that gives no grid is named and nothing is computed: no
+// dump prompt, no point, no file; the next word goes to the top level.
+struct EmptyRange {
+  const char *name;
+  const char *jRange, *cpRange;
+  const char *message;
+  bool cpAsked;
+};
+
+class JmapEmptyRange : public ::testing::TestWithParam<EmptyRange> {};
+
+TEST_P(JmapEmptyRange, SaysSoAndComputesNothing) {
+  const EmptyRange &c = GetParam();
+  JmapSession s(propellerAt016() + "JMAP\n" + c.jRange + "\n" +
+                (c.cpAsked ? c.cpRange + std::string("\n") : "") + "ATMO\n0\n");
+  EXPECT_EQ(s.count(c.message), 1) << s.run.output();
+  const std::string out = s.run.output();
+  EXPECT_EQ(out.find("Enter smallest Cp") != std::string::npos, c.cpAsked);
+  EXPECT_EQ(out.find("Enter dump filename"), std::string::npos);
+  EXPECT_EQ(out.find("Calculating points"), std::string::npos);
+  EXPECT_TRUE(points(s.lines).empty());
+  EXPECT_NE(out.find("flight altitude (km)"), std::string::npos);
+  EXPECT_EQ(out.find("command not recognized"), std::string::npos);
+  EXPECT_TRUE(s.ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, JmapEmptyRange,
+    ::testing::Values(EmptyRange{"ZeroJStep", "0.4\n0.6\n0", "",
+                                 "J increment is zero: map not calculated", false},
+                      EmptyRange{"JAgainstItsStep", "0.6\n0.4\n0.1", "",
+                                 "J range runs against its increment: map not calculated", false},
+                      EmptyRange{"ZeroCpStep", "0.4\n0.6\n0.1", "0.02\n0.04\n0",
+                                 "Cp increment is zero: map not calculated", true},
+                      EmptyRange{"CpAgainstItsStep", "0.4\n0.6\n0.1", "0.04\n0.02\n0.01",
+                                 "Cp range runs against its increment: map not calculated", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A flight speed whose tip speed overflows is refused before the prompts.
+TEST(Jmap, RefusesATipSpeedThatOverflows) {
+  JmapSession s(propellerAt016() + "OPER\nVELO\n3.4e38\n\nJMAP\nATMO\n0\n");
+  EXPECT_EQ(s.count("Tip speed out of range: its Reynolds or Mach number is not finite"), 1)
+      << s.run.output();
+  EXPECT_EQ(s.run.output().find("Enter smallest J"), std::string::npos);
+  EXPECT_EQ(s.run.output().find("Inf"), std::string::npos);
+  EXPECT_TRUE(s.ended());
+}
+
 TEST(Jmap, RefusesWithoutARotor) {
   JmapSession none("JMAP\n");
   EXPECT_EQ(none.count("Must define rotor geometry first"), 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -198,6 +199,57 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{
             "NoGoodPointRecordsEveryConvergedPoint", {{-0.1f}, {0.3f, false}, {0.0f}}, 0, 3, 3}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A converged point whose efficiency is not finite is a failed point too: it
+// is printed as such, and neither the field nor the dump holds a NaN or an
+// infinity; before the first good point the sweep goes on past it.
+TEST(MapSweep, ANonFiniteEfficiencyIsAFailedPointAndKeepsZero) {
+  TestRotor r;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  ScriptedSolver solver{r.s, {{{nan}, {-inf}, {0.5f}, {0.6f}}}};
+  MapRecordingSink sink;
+  MapField f;
+  ASSERT_EQ(JMAPSWEEP(r.s, grid(1, 4), f, sink, solver), MapStatus::Done);
+  EXPECT_EQ(solver.calls, 4);
+  EXPECT_EQ(f.firstIndex(1), 3);
+  EXPECT_EQ(f.lastIndex(1), 4);
+  EXPECT_EQ(std::count(sink.texts.begin(), sink.texts.end(), "no solution"), 2);
+  EXPECT_EQ(sink.count("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff ="), 2);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(f.efficiency(1, k), 0.0f) << k;
+    EXPECT_EQ(f.bladeAngle(1, k), 0.0f) << k;
+  }
+  EXPECT_EQ(f.efficiency(1, 3), 0.5f);
+  EXPECT_EQ(f.efficiency(1, 4), 0.6f);
+  for (int k : {3, 4}) EXPECT_TRUE(std::isfinite(f.bladeAngle(1, k))) << k;
+}
+
+// A tip speed whose Reynolds or Mach number leaves single precision is
+// refused before any point is solved.
+TEST(MapSweep, RefusesATipSpeedThatOverflows) {
+  TestRotor r;
+  r.s.flightSpeed = 3.4e38f;
+  EXPECT_EQ(mapConditionFault(r.s),
+            "Tip speed out of range: its Reynolds or Mach number is not finite");
+  ScriptedSolver solver{r.s, {}};
+  MapRecordingSink sink;
+  MapField f;
+  EXPECT_EQ(JMAPSWEEP(r.s, grid(2, 2), f, sink, solver), MapStatus::NoTipSpeed);
+  EXPECT_EQ(solver.calls, 0);
+}
+
+// Ranges that give no grid to sweep.
+TEST(MapRange, ZeroStepAndRangesAgainstTheirStepGiveNoGrid) {
+  EXPECT_EQ(mapRangeFault(0.5f, 1.0f, 0.0f), RangeFault::ZeroStep);
+  EXPECT_EQ(mapRangeFault(1.0f, 0.5f, 0.0f), RangeFault::ZeroStep);
+  EXPECT_EQ(mapRangeFault(1.0f, 0.5f, 0.1f), RangeFault::Empty);
+  EXPECT_EQ(mapRangeFault(0.5f, 1.0f, -0.1f), RangeFault::Empty);
+  EXPECT_EQ(mapRangeFault(0.5f, 1.0f, std::numeric_limits<float>::quiet_NaN()), RangeFault::Empty);
+  EXPECT_EQ(mapRangeFault(0.5f, 0.5f, 0.0f), RangeFault::None);
+  EXPECT_EQ(mapRangeFault(1.0f, 0.5f, -0.1f), RangeFault::None);
+  EXPECT_EQ(mapRangeFault(0.5f, 1.0f, 0.1f), RangeFault::None);
+}
 
 // The iteration limits of a point are printed by the sweep, on lines that
 // name the point, and not by the driver; a point whose Potential pass

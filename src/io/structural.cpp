@@ -1,9 +1,44 @@
 // Structural properties file reader.
 #include "io/structural.h"
 
+#include <cmath>
 #include <string>
 
 namespace dravik {
+
+bool propertyPhysical(int column, float v) {
+  if (!std::isfinite(v)) return false;
+  switch (column) {
+    case 1:  // EI edgewise
+    case 2:  // EI flapwise
+    case 3:  // EA
+    case 4:  // GJ
+    case 6:  // mass per length
+      return v > 0.0f;
+    case 7:   // twisting inertia
+    case 10:  // outer-fibre distance
+      return v >= 0.0f;
+    default:
+      return true;
+  }
+}
+
+namespace {
+constexpr const char *kPropertyNames[STRPROPS] = {"EI edgewise",
+                                                  "EI flapwise",
+                                                  "EA",
+                                                  "GJ",
+                                                  "EK coupling",
+                                                  "Mass per length",
+                                                  "Twisting inertia",
+                                                  "Mass centre x/c",
+                                                  "Elastic axis x/c",
+                                                  "Fibre distance"};
+}  // namespace
+
+const char *propertyName(int column) {
+  return column >= 1 && column <= STRPROPS ? kPropertyNames[column - 1] : "";
+}
 
 namespace {
 
@@ -72,6 +107,15 @@ StructuralFileResult readStructuralFile(LineSource &file, StructuralTable &table
     result.status = StructuralFileStatus::TooFewStations;
   else if (!radiiUsable(table))
     result.status = StructuralFileStatus::RadiiOutOfOrder;
+  if (!result.ok()) return result;
+  for (int s = 1; s <= table.count; ++s)
+    for (int c = 1; c <= STRPROPS; ++c)
+      if (!propertyPhysical(c, table.property(s, c))) {
+        result.status = StructuralFileStatus::NotPhysical;
+        result.station = s;
+        result.column = c;
+        return result;
+      }
   return result;
 }
 

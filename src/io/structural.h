@@ -31,20 +31,34 @@ enum class StructuralFileStatus {
   NotANumber,       // a station value is not a number
   TooFewStations,   // fewer than two complete stations
   RadiiOutOfOrder,  // a radius decreases, or the first or last radius repeats
+  NotPhysical,      // a value no blade section can have (see propertyPhysical)
 };
+
+// Whether `v` can be property `column` (1..STRPROPS, file order) of a blade
+// section: every value finite; stiffnesses EI, EA, GJ and the mass per
+// length positive; the twisting inertia and the fibre distance not
+// negative. The coupling EK and the chordwise positions may take any sign.
+bool propertyPhysical(int column, float v);
+
+// Name of property `column` as the messages give it.
+const char *propertyName(int column);
 
 struct StructuralFileResult {
   StructuralFileStatus status = StructuralFileStatus::Ok;
   // The 40th station was read and reading stopped there (whether or not the
   // file holds more).
   bool overflow = false;
+  // NotPhysical: the file station and the column of the first such value.
+  int station = 0;
+  int column = 0;
   bool ok() const { return status == StructuralFileStatus::Ok; }
 };
 
 // Reads a properties file from `src` into `table`. Only an Ok result leaves a
 // table worth using; an incomplete last station is dropped. The radii must
 // not decrease, and neither the first nor the last radius may repeat (a
-// segment there would have a single point).
+// segment there would have a single point); every property must be
+// physical.
 [[nodiscard]] StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table);
 
 }  // namespace dravik

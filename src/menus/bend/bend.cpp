@@ -35,6 +35,7 @@ const char *refusalReason(StructuralFileStatus st) {
     case StructuralFileStatus::RadiiOutOfOrder:
       return "Radii must increase; a repeated radius may only separate two segments.";
     case StructuralFileStatus::NotANumber:
+    case StructuralFileStatus::NotPhysical:
     case StructuralFileStatus::Ok:
       break;
   }
@@ -47,6 +48,24 @@ bool propertiesFinite(const StructuralData &d, int n) {
     for (int i = 1; i <= n; ++i)
       if (!std::isfinite((d.*column)(i))) return false;
   return true;
+}
+
+// The first blade station (1..n) at which an interpolated property is not
+// physical (see propertyPhysical; a spline may overshoot between the file's
+// stations), or 0 when there is none.
+int unphysicalStation(const StructuralData &d, int n) {
+  for (int i = 1; i <= n; ++i)
+    for (int c = 1; c <= STRPROPS; ++c)
+      if (!propertyPhysical(c, (d.*kPropertyColumns[c - 1])(i))) return i;
+  return 0;
+}
+
+// True when the file's radii reach from the first blade station to the
+// last, so that no property is extrapolated.
+bool radiiCoverBlade(const RotorState &s, const StructuralTable &t) {
+  const float first = t.radius(1) / s.tipRadius;
+  const float last = t.radius(t.count) / s.tipRadius;
+  return first <= s.stationRadius(1) && last >= s.stationRadius(s.stationCount);
 }
 
 // Interpolates the file's columns onto the blade stations: one segmented
@@ -82,12 +101,29 @@ void evaluate(Context &ctx) {
   }
   // The Newton blocks are large; they live only while EVAL runs.
   auto sys = std::make_unique<BeamSystem>();
+  // A failed solve leaves the deflections as they were; so does one whose
+  // report would show a figure that is not finite.
+  const StructuralData before = s;
+  const float rmsBefore = s.rmsStep;
+  const float relaxBefore = s.relaxFactor;
   const StructResult r = STCALC(aeroInputs(s), s, s, *sys, ctx.sink);
   if (r.status == StructStatus::SingularBlock) {
     ctx.con.list({"Singular A block, i = ", r.where});
-    fatalStop(ctx, "Stop - Program terminated.");
+    ctx.con.list({"Structural solution failed: previous deflections kept"});
+    return;
+  }
+  if (r.status == StructStatus::NotFinite) {
+    ctx.con.list({"Structural solution not finite: previous deflections kept"});
+    return;
   }
   if (!r.solved()) return;
+  if (!structReportFinite(s)) {
+    static_cast<StructuralData &>(s) = before;
+    s.rmsStep = rmsBefore;
+    s.relaxFactor = relaxBefore;
+    ctx.con.list({"Structural loads out of range: previous deflections kept"});
+    return;
+  }
   // The last iterate of an EVAL that ran out of iterations is reported
   // (a repeated EVAL continues from it) under the NOT CONVERGED banner.
   s.deflectionUnconverged = r.status != StructStatus::Converged;
@@ -113,6 +149,12 @@ void selectPlot(Context &ctx) {
 }
 
 void writeReport(Context &ctx) {
+  // Without a blade (or with figures past single precision) the report
+  // would be a table of NaN: no file is asked for.
+  if (!(ctx.s.tipRadius > 0.0f) || !structReportFinite(ctx.s)) {
+    ctx.con.list({"No structural solution to write"});
+    return;
+  }
   OutFile f;
   if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
   STRREPT(ctx.s, f, 1);
@@ -166,18 +208,43 @@ void EILOAD(Context &ctx) {
     ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
     s.converged = false;
   };
+  if (r.status == StructuralFileStatus::NotPhysical) {
+    ctx.con.list(
+        {std::string(propertyName(r.column)) + " not physical at file station", r.station});
+    refuse(nullptr);
+    return;
+  }
   if (!r.ok()) {
     refuse(refusalReason(r.status));
     return;
   }
+  if (!radiiCoverBlade(s, table)) {
+    ctx.con.write("(' File radii must cover the blade stations, r/R from',F7.4,' to',F7.4)",
+                  {s.stationRadius(1), s.stationRadius(s.stationCount)});
+    refuse(nullptr);
+    return;
+  }
 
   // Finite values can still overflow in the fit (a steep spline between
-  // values near the single-precision limit) or in the blade's mass: such a
-  // file is refused and the properties held before stay.
+  // values near the single-precision limit) or in the blade's mass, and a
+  // spline can overshoot past zero between the file's stations: such a file
+  // is refused and the properties held before stay.
   const StructuralData before = s;
   fitProperties(ctx, table);
   const BladeMass b = bladeMassInertia(s, s);
-  if (!propertiesFinite(s, s.stationCount) || !std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
+  const int bad = unphysicalStation(s, s.stationCount);
+  if (bad != 0 && !propertiesFinite(s, s.stationCount)) {
+    static_cast<StructuralData &>(s) = before;
+    refuse("The properties overflow at the blade stations.");
+    return;
+  }
+  if (bad != 0) {
+    static_cast<StructuralData &>(s) = before;
+    ctx.con.list({"Interpolated properties not physical at blade station", bad});
+    refuse(nullptr);
+    return;
+  }
+  if (!std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
     static_cast<StructuralData &>(s) = before;
     refuse("The properties overflow at the blade stations.");
     return;
@@ -198,12 +265,25 @@ bool deflectionUsable(Context &ctx) {
   return false;
 }
 
+// True when the elastic twist of every station is finite; otherwise says
+// that the blade angles stay as they are.
+bool twistUsable(Context &ctx) {
+  const RotorState &s = ctx.s;
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(stationTwist(s, i))) {
+      ctx.con.list({"Structural twist not finite: blade angles not changed"});
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 void SETWORK(Context &ctx) {
   RotorState &s = ctx.s;
   if (!deflectionUsable(ctx)) return;
   const int n = s.stationCount;
+  if (!twistUsable(ctx)) return;
   for (int i = 1; i <= n; ++i) s.bladeAngle(i) = s.bladeAngleRef(i) + stationTwist(s, i);
   const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
@@ -215,6 +295,7 @@ void SETSTAT(Context &ctx) {
   RotorState &s = ctx.s;
   if (!deflectionUsable(ctx)) return;
   const int n = s.stationCount;
+  if (!twistUsable(ctx)) return;
   for (int i = 1; i <= n; ++i) s.bladeAngleRef(i) = s.bladeAngle(i) - stationTwist(s, i);
   const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",

@@ -5,38 +5,75 @@
 
 namespace dravik {
 
-void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
-  const int n = s.stationCount;
-  const int step = increment > 0 ? increment : 1;
+namespace {
+
+// Deflections and internal loads of station i in physical units: u/R, w/R,
+// elastic twist (deg), Mz, Mx, torsion T (N m) and tension P (N).
+struct LoadRow {
+  float u, w, twist, mz, mx, torsion, tension;
+};
+
+LoadRow loadRow(const RotorState &s, int i) {
   const float rad = s.tipRadius;
   const float s2 = s.density * s.flightSpeed * s.flightSpeed * rad * rad;  // force scale, N
   const float s3 = s2 * rad;                                               // moment scale, N m
+  return {s.deflX(i),        s.deflZ(i),        s.rotY(i) * 180.0f / kPi, s.momentZ(i) * s3,
+          s.momentX(i) * s3, s.momentY(i) * s3, s.forceY(i) * s2};
+}
+
+// Strains of station i in thousandths, from the change of rotation and
+// extension across it: bending Ex and Ez, extension Ey, the largest
+// normal strain Emax and the shear strain g of the twist rate.
+struct StrainRow {
+  float ex, ez, ey, emax, shear;
+};
+
+StrainRow strainRow(const RotorState &s, int i) {
+  const float dr = s.stationWidth(i);
+  const float fibre = s.fibreDistance(i) / s.tipRadius;
+  const float ex = (s.rotZ(i + 1) - s.rotZ(i)) * fibre / dr * 1000.0f;
+  const float ez = -(s.rotX(i + 1) - s.rotX(i)) * fibre / dr * 1000.0f;
+  const float ey = (s.deflY(i + 1) - s.deflY(i)) / dr * 1000.0f;
+  const float emax = std::sqrt(ex * ex + ez * ez) + ey;
+  const float shear = (s.rotY(i + 1) - s.rotY(i)) * fibre / dr * 1000.0f;
+  return {ex, ez, ey, emax, shear};
+}
+
+}  // namespace
+
+bool structReportFinite(const RotorState &s) {
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const LoadRow a = loadRow(s, i);
+    const StrainRow b = strainRow(s, i);
+    for (float v :
+         {a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension, b.ex, b.ez, b.ey, b.emax, b.shear})
+      if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
+  const int n = s.stationCount;
+  const int step = increment > 0 ? increment : 1;
 
   if (s.deflectionUnconverged) out.write("(/19X,'********** NOT CONVERGED **********')");
   out.write(
       "(/' i    r/R    u/R    w/R     t      Mz       Mx        T   ','     P   '/'                "
       "          (deg)   (N-m)    (N-m)    (N-m) ','    (N)  ')");
-  for (int i = 1; i <= n; i += step)
+  for (int i = 1; i <= n; i += step) {
+    const LoadRow a = loadRow(s, i);
     out.write("(1X,I2,F7.3,F7.3,F7.3,F7.2,F9.2,F9.2,F9.2,F9.1)",
-              {i, s.stationRadius(i), s.deflX(i), s.deflZ(i), s.rotY(i) * 180.0f / kPi,
-               s.momentZ(i) * s3, s.momentX(i) * s3, s.momentY(i) * s3, s.forceY(i) * s2});
+              {i, s.stationRadius(i), a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension});
+  }
 
-  // Strains from the change of rotation and extension across each station,
-  // in thousandths.
   out.write(
       "(/' i    r/R     Ex      Ez      Ey     Emax     g   '/'             /1e3    /1e3    /1e3   "
       " /1e3    /1e3 ')");
   out.list({" "});
   for (int i = 1; i <= n; i += step) {
-    const float dr = s.stationWidth(i);
-    const float fibre = s.fibreDistance(i) / rad;
-    const float ex = (s.rotZ(i + 1) - s.rotZ(i)) * fibre / dr * 1000.0f;
-    const float ez = -(s.rotX(i + 1) - s.rotX(i)) * fibre / dr * 1000.0f;
-    const float ey = (s.deflY(i + 1) - s.deflY(i)) / dr * 1000.0f;
-    const float emax = std::sqrt(ex * ex + ez * ez) + ey;
-    const float shear = (s.rotY(i + 1) - s.rotY(i)) * fibre / dr * 1000.0f;
+    const StrainRow b = strainRow(s, i);
     out.write("(1X,I2,F7.3,F8.3,F8.3,F8.3,F8.3,F8.3)",
-              {i, s.stationRadius(i), ex, ez, ey, emax, shear});
+              {i, s.stationRadius(i), b.ex, b.ez, b.ey, b.emax, b.shear});
   }
 }
 

@@ -13,4 +13,8 @@ namespace dravik {
 // CONVERGED banner.
 void STRREPT(const RotorState &s, RecordWriter &out, int increment);
 
+// True when every figure the report would show, at every station, is a
+// finite number.
+bool structReportFinite(const RotorState &s);
+
 }  // namespace dravik

@@ -314,17 +314,37 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
 
   const int n = in.geom.stationCount;
   sink.message("(A)", {""});
+  // The state on entry, put back when the solve fails.
+  const StructuralData entry = d;
+  const float rmsEntry = work.rmsStep;
+  const float relaxEntry = work.relaxFactor;
+  const auto failed = [&](StructStatus st, int where) {
+    d = entry;
+    work.rmsStep = rmsEntry;
+    work.relaxFactor = relaxEntry;
+    result.status = st;
+    result.where = where;
+    return result;
+  };
+  // True when every unknown at every node is finite.
+  const auto stateFinite = [&]() {
+    for (int k = 1; k <= NBLK; ++k) {
+      const NodeArray &x = beamUnknown(d, k);
+      for (int j = 1; j <= n + 1; ++j)
+        if (!std::isfinite(x(j))) return false;
+    }
+    return true;
+  };
   result.status = StructStatus::NotConverged;
   for (int it = 1; it <= kBeamMaxIterations; ++it) {
     result.iterations = it;
     STRLOADS(in, d);
     assembleBeam(in, d, sys);
     const BlockSolveStatus bs = BLKSOLV(sys.A, sys.B, sys.C, sys.R, n + 1);
-    if (!bs.ok()) {
-      result.status = StructStatus::SingularBlock;
-      result.where = bs.singularBlock;
-      return result;
-    }
+    if (!bs.ok()) return failed(StructStatus::SingularBlock, bs.singularBlock);
+    for (int j = 1; j <= n + 1; ++j)
+      for (int k = 1; k <= NBLK; ++k)
+        if (!std::isfinite(sys.R(k, j))) return failed(StructStatus::NotFinite, j);
     // The root and tip rows fix these steps at zero; the pivoted elimination
     // can leave a rounding trace in them, which would let the clamped root
     // and the free tip drift over many iterations.
@@ -348,6 +368,7 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
         sum = sum + q * q;
       }
     work.rmsStep = std::sqrt(sum / static_cast<float>(9 * n));
+    if (!std::isfinite(work.rmsStep)) return failed(StructStatus::NotFinite, 0);
     float relax = 1.0f;
     for (int k = 1; k <= NBLK; ++k) relax = std::fmin(relax, nodeRelax[k]);
     work.relaxFactor = relax;
@@ -356,6 +377,7 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
       NodeArray &x = beamUnknown(d, k);
       for (int j = 1; j <= n + 1; ++j) x(j) = x(j) - relax * sys.R(k, j);
     }
+    if (!stateFinite()) return failed(StructStatus::NotFinite, 0);
 
     sink.message("(1X,I3,'   max:',E9.3,'   rms:',E9.3,'   RLX =', F7.4)",
                  {it, maxStep, work.rmsStep, work.relaxFactor});
@@ -367,6 +389,8 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
   if (result.status == StructStatus::NotConverged)
     sink.message("(1X,A)", {"STCALC: Convergence failed.  Continuing ..."});
   integrateAxialDeflection(in.geom, d);
+  for (int j = 1; j <= n + 1; ++j)
+    if (!std::isfinite(d.deflX(j))) return failed(StructStatus::NotFinite, j);
   return result;
 }
 

@@ -82,6 +82,7 @@ enum class StructStatus {
   ZeroAxialStiffness,  // EA = 0 at a station
   ZeroStiffness,       // a bending or torsional stiffness is zero at a station
   SingularBlock,       // the Newton system has a singular diagonal block
+  NotFinite,           // a Newton step or the deflection state left single precision
 };
 
 struct StructResult {
@@ -102,7 +103,9 @@ StructResult checkBeamInputs(const BladeAeroInputs &in, const StructuralData &d,
 // loads, Newton system, limited and relaxed step, one history line per
 // iteration through `sink`; then integrates the axial deflection. The last
 // iteration's rms step and relaxation factor go to `work`. A singular block
-// stops the iteration at once, leaving the state of the iteration before.
+// or a step or state that is not finite stops the iteration at once and
+// puts the deflection state (and `work`'s step figures) back as they were
+// on entry: a failed solve changes nothing.
 StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspace &work,
                     BeamSystem &sys, MessageSink &sink);
 

@@ -3,6 +3,7 @@
 // commands, the plot selection and the command words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -367,9 +368,35 @@ const BadFileCase kBadFiles[] = {
      "The properties overflow at the blade stations."},
     // Finite masses whose spline slopes overflow between the stations.
     {"PropertiesOverflowInTheFit",
-     kHeader + stationLines({0.11f}, 3.0e38f) + stationLines({0.5f}, -3.0e38f) +
+     kHeader + stationLines({0.11f}, 3.0e38f) + stationLines({0.5f}, 1.0f) +
          stationLines({0.9f}, 3.0e38f),
      "The properties overflow at the blade stations."},
+    // Values no blade section can have, at one station of the file.
+    {"NegativeMassAtOneStation",
+     kHeader + stationLines({0.11f, 0.3f}) + stationLines({0.5f}, -9.31e28f) +
+         stationLines({0.7f, 0.9f}),
+     "Mass per length not physical at file station 3"},
+    {"ZeroAxialStiffness", propsFile(evenRadii(5, 0.11f, 0.9f), 2.0f, 0.008f, 0.0f),
+     "EA not physical at file station 1"},
+    {"NegativeFibreDistance", propsFile(evenRadii(5, 0.11f, 0.9f), 2.0f, -0.008f),
+     "Fibre distance not physical at file station 1"},
+    {"NegativeStiffness",
+     kHeader + "0.11 4.0e4 -2.0e3 8.0e7 3.0e3 0 2 1.5e-3 0.42 0.40 0.008\n" +
+         stationLines({0.5f, 0.9f}),
+     "EI flapwise not physical at file station 1"},
+    // A spline through positive masses that dips below zero between the
+    // file's stations.
+    {"SplineOvershootsBelowZero",
+     kHeader + stationLines({0.11f}, 0.001f) + stationLines({0.2f}, 0.001f) +
+         stationLines({0.3f}, 40.0f) + stationLines({0.4f}, 0.001f) +
+         stationLines({0.5f, 0.6f, 0.9f}, 0.001f),
+     "Interpolated properties not physical at blade station 1"},
+    // The radii must reach from the first blade station to the last: no
+    // property is extrapolated.
+    {"RadiiShortOfTheTip", propsFile(evenRadii(8, 0.11f, 0.80f), 2.0f),
+     "File radii must cover the blade stations, r/R from 0.1489 to 0.9993"},
+    {"RadiiStartOutsideTheHub", propsFile(evenRadii(8, 0.2f, 0.9f), 2.0f),
+     "File radii must cover the blade stations, r/R from 0.1489 to 0.9993"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BendBadFile, ::testing::ValuesIn(kBadFiles),
@@ -381,9 +408,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BendBadFile, ::testing::ValuesIn(kBadFiles),
 // are used; a forty-first is not read at all.
 TEST(BendMenu, FortyStationsFillTheTableAndAFortyFirstIsIgnored) {
   ScratchDir dir;
-  const std::vector<float> radii = evenRadii(40, 0.11f, 0.80f);
+  const std::vector<float> radii = evenRadii(40, 0.11f, 0.90f);
   dir.writeFile("forty.str", propsFile(radii, 2.0f));
-  dir.writeFile("fortyone.str", propsFile(radii, 2.0f) + stationLines({0.9f}, 900.0f));
+  dir.writeFile("fortyone.str", propsFile(radii, 2.0f) + stationLines({0.95f}, 900.0f));
   ProgramRun forty(solvedPropeller() + "BEND\nREAD\nforty.str\n\nQUIT\n");
   ProgramRun more(solvedPropeller() + "BEND\nREAD\nfortyone.str\n\nQUIT\n");
   for (const ProgramRun *run : {&forty, &more}) {
@@ -392,8 +419,7 @@ TEST(BendMenu, FortyStationsFillTheTableAndAFortyFirstIsIgnored) {
     ASSERT_LT(at, ls.size());
     EXPECT_EQ(ls[at + 1].substr(0, 12), "Blade mass =");
     EXPECT_TRUE(run->s().structLoaded);
-    // Constant data in every column: every station, also beyond the last
-    // radius of the file, gets the constant.
+    // Constant data in every column: every station gets the constant.
     for (int i = 1; i <= run->s().stationCount; ++i)
       EXPECT_FLOAT_EQ(run->s().massPerLength(i), 2.0f);
   }
@@ -425,16 +451,86 @@ TEST(BendMenu, RepeatedRadiusLetsAPropertyJump) {
   }
 }
 
-TEST(BendMenu, ZeroAxialStiffnessReturnsToTheMenuWithAMessage) {
+float tipDeflection(const std::string &line);
+
+// WRIT without a blade has nothing to write: it says so, asks for no file
+// name and creates no file; the next word goes to the menu.
+TEST(BendMenu, WriteWithoutARotorSaysThereIsNothingToWrite) {
   ScratchDir dir;
-  dir.writeFile("noea.str", propsFile(evenRadii(5, 0.11f, 0.9f), 2.0f, 0.008f, 0.0f));
-  ProgramRun run(solvedPropeller() + "BEND\nREAD\nnoea.str\nEVAL\nCLR\n\nQUIT\n");
+  ProgramRun run("BEND\nWRIT\nPLOT\n0\n\nQUIT\n");
   EXPECT_EQ(run.status, 0);
   const auto ls = splitLines(run.output());
-  const size_t at = findLine(ls, "Zero axial stiffness EA at station  1");
-  ASSERT_LT(at, ls.size());
+  const size_t at = findLine(ls, "No structural solution to write");
+  ASSERT_LT(at, ls.size()) << run.output();
   EXPECT_EQ(ls[at + 1], ".BEND  c> ");
-  EXPECT_EQ(findLine(ls, kConsole1), ls.size());
+  EXPECT_EQ(run.output().find("Enter disk output filename"), std::string::npos);
+  EXPECT_EQ(run.output().find("command not recognized"), std::string::npos);
+  EXPECT_FALSE(dir.exists("PLOT"));
+  EXPECT_LT(findLine(ls, " 0   CANCEL"), ls.size());
+}
+
+// A density that makes the Newton system singular (rho V^2 R^4 leaves
+// single precision) is a failed EVAL with a message, not a program stop;
+// the deflections stay as they were (zero), and DEFL adds no twist.
+TEST(BendMenu, SingularBlockIsAFailedEvalAndTheDeflectionsStay) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  ProgramRun run(solvedPropeller() +
+                 "DENS\n3.4e38\nBEND\nREAD\npropeller.str\nEVAL\nDEFL\n\nATMO\n0\nQUIT\n");
+  EXPECT_EQ(run.status, 0);
+  const auto ls = splitLines(run.output());
+  const size_t at = findLine(ls, "Singular A block, i =  2");
+  ASSERT_LT(at, ls.size()) << run.output();
+  EXPECT_EQ(ls[at + 1], "Structural solution failed: previous deflections kept");
+  EXPECT_EQ(ls[at + 2], ".BEND  c> ");
+  EXPECT_LT(findLine(ls, "Tip angle deflection =   0.000  deg."), ls.size());
+  EXPECT_NE(run.output().find("flight altitude (km)"), std::string::npos);
+  EXPECT_EQ(ls.back(), "Stop - Program terminated.");
+  for (int k = 1; k <= run.s().stationCount + 1; ++k) {
+    EXPECT_EQ(run.s().rotY(k), 0.0f) << k;
+    EXPECT_EQ(run.s().forceY(k), 0.0f) << k;
+  }
+}
+
+// From a solved deflection state the same density gives steps that are not
+// finite: again a failed EVAL, and the deflections of the EVAL before stay
+// for DEFL to apply.
+TEST(BendMenu, NonFiniteEvalKeepsTheEarlierDeflections) {
+  ScratchDir dir;
+  dir.writeFile("propeller.str", exampleText("propeller.str"));
+  const std::string start = solvedPropeller() + "BEND\nREAD\npropeller.str\nEVAL\n";
+  ProgramRun before(start + "DEFL\n\nQUIT\n");
+  ProgramRun run(start + "\nDENS\n3.4e38\nBEND\nEVAL\nDEFL\n\nQUIT\n");
+  EXPECT_EQ(run.status, 0);
+  const auto ls = splitLines(run.output());
+  EXPECT_EQ(
+      std::count(ls.begin(), ls.end(), "Structural solution not finite: previous deflections kept"),
+      1)
+      << run.output();
+  EXPECT_EQ(run.output().find("NaN"), std::string::npos);
+  const int n = run.s().stationCount;
+  for (int k = 1; k <= n + 1; ++k) {
+    EXPECT_EQ(run.s().rotY(k), before.s().rotY(k)) << k;
+    EXPECT_EQ(run.s().momentX(k), before.s().momentX(k)) << k;
+    EXPECT_EQ(run.s().deflX(k), before.s().deflX(k)) << k;
+  }
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(run.s().bladeAngle(i), before.s().bladeAngle(i)) << i;
+}
+
+// BEND READ of a file with a mass of -9.31e28 at one station is refused,
+// so no blade mass of asterisks and no NaN report follow.
+TEST(BendMenu, AbsurdPropertiesGiveNoAsterisksAndNoNaN) {
+  ScratchDir dir;
+  dir.writeFile("good.str", propsFile(evenRadii(8, 0.11f, 0.9f), 2.0f));
+  dir.writeFile("absurd.str", kHeader + stationLines({0.11f, 0.3f}) +
+                                  stationLines({0.5f}, -9.31e28f) + stationLines({0.7f, 0.9f}));
+  ProgramRun run(solvedPropeller() + "BEND\nREAD\nabsurd.str\nEVAL\nDEFL\n\nQUIT\n");
+  EXPECT_EQ(run.output().find("*****"), std::string::npos);
+  EXPECT_EQ(run.output().find("NaN"), std::string::npos);
+  EXPECT_FALSE(run.s().structLoaded);
+  EXPECT_TRUE(splitLines(run.output()).size() > 0);
+  for (int i = 1; i <= run.s().stationCount; ++i)
+    EXPECT_EQ(run.s().bladeAngle(i), run.s().bladeAngleRef(i)) << i;
 }
 
 float tipDeflection(const std::string &line) {

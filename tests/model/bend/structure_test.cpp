@@ -511,6 +511,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, BeamBadInput, ::testing::ValuesIn(kBadInputs),
                            return std::string(info.param.name);
                          });
 
+// A solve that fails inside the iteration (a singular block, a step or a
+// state past single precision) puts every deflection-state array and the
+// step figures back as they were on entry.
+struct FailCase {
+  const char *name;
+  void (*spoil)(RotorState &);
+  StructStatus status;
+};
+DRAVIK_PRINT_CASE_NAME(FailCase)
+
+class BeamFailure : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(BeamFailure, LeavesTheDeflectionStateAsItWas) {
+  Beam b;
+  RotorState &s = b.s;
+  setProps(s, BladeProps{});
+  setSections(s, 0.5f, 0.01f, 0.0f);
+  ASSERT_TRUE(b.solve().solved());
+  GetParam().spoil(s);
+  const StructuralData before = s;
+  const float rms = s.rmsStep, relax = s.relaxFactor;
+  const StructResult r = b.solve();
+  EXPECT_EQ(r.status, GetParam().status);
+  EXPECT_FALSE(r.solved());
+  for (int k = 1; k <= NBLK; ++k)
+    for (int j = 1; j <= s.stationCount + 1; ++j)
+      EXPECT_EQ(beamUnknown(s, k)(j), beamUnknown(before, k)(j)) << k << " " << j;
+  for (int j = 1; j <= s.stationCount + 1; ++j) EXPECT_EQ(s.deflX(j), before.deflX(j)) << j;
+  EXPECT_EQ(s.rmsStep, rms);
+  EXPECT_EQ(s.relaxFactor, relax);
+  for (const std::string &l : b.lines()) {
+    EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Inf"), std::string::npos) << l;
+  }
+}
+
+const FailCase kFailures[] = {
+    // Stiffnesses that vanish against rho V^2 R^4 (past single precision):
+    // no rotation is held and a diagonal block is singular.
+    {"StiffnessesVanishAgainstTheScale",
+     [](RotorState &s) {
+       s.density = 3.0e38f;
+       STRCLEAR(s, s.stationCount);
+       s.rotY(5) = 0.01f;  // a state of its own to keep
+     },
+     StructStatus::SingularBlock},
+    // Aerodynamic loads whose Newton step leaves single precision.
+    {"LoadsOverflowTheStep", [](RotorState &s) { setSections(s, 1.0e30f, 0.01f, 0.0f); },
+     StructStatus::NotFinite},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeamFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(BladeMassInertia, SumsStationMassesAndTheirSecondMoments) {
   TestRotor r;
   RotorState &s = r.s;

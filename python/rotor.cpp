@@ -180,6 +180,7 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
     refuse(std::string(fault));
   // ARBI asks again silently for these; here they are named.
   if (!(tipRadius > 0.0f)) refuse("Tip radius must be positive");
+  if (!tipRadiusInRange(tipRadius)) refuse("Tip radius out of range");
   if (!(hubRadius >= 0.0f && hubRadius < tipRadius))
     refuse("Hub radius must lie between 0 and the tip radius");
   if (!(speed > 0.0f)) refuse("Flight speed must be positive");
@@ -510,6 +511,7 @@ Result Rotor::design(const DesignRequest &req) {
   if (const std::string_view fault = bladeCountFault(req.blades); !fault.empty())
     refuse(std::string(fault));
   if (!(req.tipRadius > 0.0f)) refuse("Tip radius must be positive");
+  if (!tipRadiusInRange(req.tipRadius)) refuse("Tip radius out of range");
   if (!(req.hubRadius >= 0.0f && req.hubRadius < req.tipRadius))
     refuse("Hub radius must lie between 0 and the tip radius");
   if (!(body >= 0.0f && body < req.tipRadius))

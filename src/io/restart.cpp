@@ -88,6 +88,14 @@ std::string restartRefusal(const RotorState &s) {
     return "Lift-curve slope and reference Re number must be positive";
   for (int i = 1; i <= s.stationCount; ++i)
     if (!(s.chord(i) >= 0.0f)) return "Chord must not be negative";
+  // The force and moment scales go with R^2 and R^3, the chord in metres
+  // with c R, the angle in degrees with 180 / pi: none may leave single
+  // precision.
+  if (!tipRadiusInRange(s.tipRadius)) return "Tip radius out of range";
+  for (int i = 1; i <= s.stationCount; ++i)
+    if (!std::isfinite(s.chord(i) * s.tipRadius) ||
+        !std::isfinite(s.bladeAngleRef(i) * 180.0f / kPi))
+      return "Station " + std::to_string(i) + " chord or blade angle out of range";
   if (!(s.ductVelRatio > 0.0f)) return "Vdisk/Vslipstream must be positive";
   for (int i = 1; i <= s.stationCount; ++i)
     if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))

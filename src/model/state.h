@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ inline constexpr int FNAMEX = 255;    // longest file name taken from a prompt
 // three-digit blade column are sized by it.
 inline constexpr int32_t kMinBlades = 1;
 inline constexpr int32_t kMaxBlades = 100;
+
+// A tip radius whose square and cube (the scales of forces and moments)
+// stay finite and do not underflow: inside about 2e-13 to 7e12 m.
+inline bool tipRadiusInRange(float r) {
+  const float r3 = r * r * r;
+  return r3 >= std::numeric_limits<float>::min() && r3 <= std::numeric_limits<float>::max();
+}
 
 // Why a blade count cannot be taken; empty when it can.
 inline std::string_view bladeCountFault(int32_t blades) {

@@ -47,6 +47,8 @@ bool designInputsUsable(Context &ctx) {
     why = fault.data();
   else if (!(s.desTipRadius > 0.0f))
     why = "Tip radius must be positive";
+  else if (!tipRadiusInRange(s.desTipRadius))
+    why = "Tip radius out of range";
   else if (!(s.desHubRadius >= 0.0f && s.desHubRadius < s.desTipRadius))
     why = "Hub radius must lie between 0 and the tip radius";
   else if (!(s.desWakeBodyRadius >= 0.0f && s.desWakeBodyRadius < s.desTipRadius))

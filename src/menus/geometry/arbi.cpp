@@ -65,6 +65,31 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
   }
 }
 
+// Chord and blade angle (rad) of every blade station from splines of the
+// table in the spacing parameter of the grid. False when a value, the chord
+// in metres or the angle in degrees is not finite.
+bool interpolateTable(Context &ctx, const ArbiTable &tab, StationArray &chord,
+                      StationArray &angle) {
+  const RotorState &s = ctx.s;
+  const int n = tab.n;
+  RowArray tRow, rad, chordSlope, angleSlope;
+  for (int i = 1; i <= n; ++i) {
+    rad(i) = tab.angle(i) * kPi / 180.0f;
+    tRow(i) = TINVRT(s, tab.radius(i), ctx.sink);
+  }
+  stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
+  stopOnSplineFailure(ctx, SPLINE(rad.at(1), angleSlope.at(1), tRow.at(1), n));
+  bool finite = true;
+  for (int i = 1; i <= s.stationCount; ++i) {
+    const float t = s.stationAngle(i);
+    chord(i) = std::fabs(SPLVAL(t, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
+    angle(i) = SPLVAL(t, rad.at(1), angleSlope.at(1), tRow.at(1), n);
+    finite =
+        finite && std::isfinite(chord(i) * s.tipRadius) && std::isfinite(angle(i) * 180.0f / kPi);
+  }
+  return finite;
+}
+
 // Sets every blade station's nacelle velocity to zero after a failed NACE.
 void clearNacelle(Context &ctx) {
   RotorState &s = ctx.s;
@@ -92,12 +117,19 @@ void ARBI(Context &ctx) {
   s.bladeCountReal = static_cast<float>(s.bladeCount);
   READREAL(ctx, "flight speed (m/s) ^", s.flightSpeed);
 
-  // The hub must lie inside a tip of positive radius.
-  do {
+  // The hub must lie inside a tip of positive radius, and the tip radius
+  // must keep the force and moment scales (R^2, R^3) in single precision.
+  for (;;) {
     READREAL(ctx, "tip radius (m)     ^", s.tipRadius);
     READREAL(ctx, "hub radius (m)     ^", ctx.kept.arbiHubRadius);
-  } while (!(s.tipRadius > 0.0f && ctx.kept.arbiHubRadius >= 0.0f &&
-             ctx.kept.arbiHubRadius < s.tipRadius));
+    if (s.tipRadius > 0.0f && !tipRadiusInRange(s.tipRadius)) {
+      ctx.con.list({"Tip radius out of range"});
+      continue;
+    }
+    if (s.tipRadius > 0.0f && ctx.kept.arbiHubRadius >= 0.0f &&
+        ctx.kept.arbiHubRadius < s.tipRadius)
+      break;
+  }
 
   s.hubRadiusRatio = ctx.kept.arbiHubRadius / s.tipRadius;
   s.wakeBodyRadius = s.hubRadiusRatio;  // displacement body starts as the hub
@@ -127,29 +159,27 @@ void ARBI(Context &ctx) {
 
   bool fix = false;
   READYN(ctx, "Any corrections?^", fix);
-  if (fix) {
-    for (;;) {
-      int k = 0;
-      READINT(ctx, "station number (0=quit)?^", k);
-      if (k <= 0) break;
-      if (k > n) continue;
-      readArbiRow(ctx, tab, k);
+  StationArray chord, angle;
+  for (;;) {
+    if (fix) {
+      for (;;) {
+        int k = 0;
+        READINT(ctx, "station number (0=quit)?^", k);
+        if (k <= 0) break;
+        if (k > n) continue;
+        readArbiRow(ctx, tab, k);
+      }
     }
+    if (interpolateTable(ctx, tab, chord, angle)) break;
+    // Rows of finite but extreme values can still carry the splines, or the
+    // chord in metres, past single precision: the table is corrected first.
+    ctx.con.list({"Chord or blade angle out of range at the blade stations: correct the table"});
+    fix = true;
   }
-
-  // Splines of chord and angle in the spacing parameter of the grid.
-  RowArray tRow, chordSlope, angleSlope;
-  for (int i = 1; i <= n; ++i) {
-    tab.angle(i) = tab.angle(i) * kPi / 180.0f;
-    tRow(i) = TINVRT(s, tab.radius(i), ctx.sink);
-  }
-  stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
-  stopOnSplineFailure(ctx, SPLINE(tab.angle.at(1), angleSlope.at(1), tRow.at(1), n));
 
   for (int i = 1; i <= s.stationCount; ++i) {
-    const float t = s.stationAngle(i);
-    s.chord(i) = std::fabs(SPLVAL(t, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
-    s.bladeAngle(i) = SPLVAL(t, tab.angle.at(1), angleSlope.at(1), tRow.at(1), n);
+    s.chord(i) = chord(i);
+    s.bladeAngle(i) = angle(i);
     s.bladeAngleRef(i) = s.bladeAngle(i);
     s.nacelleAxialVel(i) = 0.0f;
   }

@@ -308,9 +308,10 @@ TEST(DesiEdit, WordsSetTheirFields) {
 // Inputs no rotor can be designed from are refused back to the editor, with
 // nothing divided by zero.
 TEST(DesiEdit, UnusableInputsAreRefused) {
-  DesiSession t(kInput + "HUBR\n1.0\n\nHUBR\n0.1\nHUBC\n-0.3\n\n");
+  DesiSession t(kInput + "HUBR\n1.0\n\nHUBR\n0.1\nHUBC\n-0.3\n\nTIPR\n3.4e38\nHUBC\n0.6\n\n");
   EXPECT_TRUE(t.has("Hub radius must lie between 0 and the tip radius"));
   EXPECT_TRUE(t.has("Design hub and tip CL must be non-zero and of one sign"));
+  EXPECT_TRUE(t.has("Tip radius out of range"));
   EXPECT_EQ(t.s().tipRadius, 0.0f);
   EXPECT_EQ(t.run.status, 0);
 }

@@ -225,6 +225,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "tip radius (m)       r> "}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A tip radius whose cube leaves single precision is named and both radii
+// are asked again.
+TEST(Arbi, TipRadiusOutOfRangeIsNamedAndAskedAgain) {
+  ArbiSession w("2\n40\n3.4e38\n0.1\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n");
+  ARBI(w.ctx());
+  EXPECT_EQ(w.count("Tip radius out of range"), 1) << w.h.output();
+  EXPECT_EQ(w.count("tip radius (m)       r> "), 2);
+  EXPECT_EQ(w.s.tipRadius, 1.0f);
+  EXPECT_TRUE(w.has("New rotor geometry created."));
+}
+
+// Rows whose finite values carry the splines, or the chord in metres, past
+// single precision at the blade stations are sent back for correction; the
+// rotor is made from the corrected table, with no value that is not finite.
+TEST(Arbi, ExtremeChordIsSentBackForCorrection) {
+  ArbiSession w("2\n40\n1\n0.1\n3\n0.1 3e38 20\n0.5 .1 20\n1 .1 20\nn\n1\n0.1 .1 20\n0\n");
+  ARBI(w.ctx());
+  EXPECT_EQ(w.count("Chord or blade angle out of range at the blade stations: correct the table"),
+            1)
+      << w.h.output();
+  EXPECT_EQ(w.count("station number (0=quit)?  i> "), 2);
+  EXPECT_TRUE(w.has("New rotor geometry created."));
+  for (int i = 1; i <= w.s.stationCount; ++i) {
+    EXPECT_NEAR(w.s.chord(i), 0.1f, 1e-6f) << i;
+    EXPECT_NEAR(w.s.bladeAngle(i), 20.0f * 3.14159265f / 180.0f, 1e-6f) << i;
+  }
+}
+
 TEST(Arbi, HubAtTipAsksBothAgainWithoutMessage) {
   ArbiSession w("2\n40\n1\n1\n1\n0.1\n3\n0.1 .1 20\n0.5 .1 20\n1 .1 20\nn\n");
   ARBI(w.ctx());

@@ -443,6 +443,8 @@ PYBIND11_MODULE(dravik, m) {
               throw std::invalid_argument("duct=True needs a ratio: give Vdisk/Vslipstream");
             if (ratio && !(*ratio > 0.0f && std::isfinite(*ratio)))
               throw std::invalid_argument("Vdisk/Vslipstream must be positive");
+            if (ratio && !dravik::ductRatioInRange(*ratio))
+              throw std::invalid_argument("Vdisk/Vslipstream must lie between 0.1 and 10");
             r.setOptions(formulation, wake);
             if (!duct.is_none()) r.setDuct(ratio);
           },

@@ -217,6 +217,8 @@ std::vector<std::string> Rotor::save(const std::string &path) {
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
   if (!ctx_->s.converged) refuse("*** Converged operating solution does not exist ***");
+  if (!solutionCurrent(ctx_->s))
+    refuse("*** Operating solution does not match the current inputs ***");
   if (!saveRotorFile(*ctx_, path)) refuse(joined(takeMessages()));
   return takeMessages();
 }
@@ -241,6 +243,8 @@ void Rotor::setFluid(std::optional<float> density, std::optional<float> viscosit
     refuse("Fluid viscosity must be positive");
   if (speedOfSound && !(*speedOfSound > 0.0f && std::isfinite(*speedOfSound)))
     refuse("Speed of sound must be positive");
+  if (speedOfSound && !speedOfSoundInRange(*speedOfSound, ctx_->s.flightSpeed))
+    refuse("Speed of sound out of range");
   RotorState &s = ctx_->s;
   if (density) s.density = *density;
   if (viscosity) s.viscosity = *viscosity;
@@ -354,6 +358,8 @@ void Rotor::setDuct(std::optional<float> velocityRatio) {
   RotorState &s = ctx_->s;
   if (velocityRatio && !(*velocityRatio > 0.0f && std::isfinite(*velocityRatio)))
     refuse("Vdisk/Vslipstream must be positive");
+  if (velocityRatio && !ductRatioInRange(*velocityRatio))
+    refuse("Vdisk/Vslipstream must lie between 0.1 and 10");
   s.ductOn = velocityRatio.has_value();
   s.ductVelRatio = velocityRatio ? *velocityRatio : 1.0f;
 }

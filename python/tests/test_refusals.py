@@ -73,6 +73,10 @@ CALL_CASES = {
     "unknown_wake": (lambda r: r.solve(advance_ratio=0.2, wake="loose"), "unknown wake 'loose'"),
     "non_positive_duct_ratio": (lambda r: r.set_options(formulation="graded_momentum", duct=0.0),
                                 "Vdisk/Vslipstream must be positive"),
+    "tiny_duct_ratio": (lambda r: r.set_options(formulation="graded_momentum", duct=1e-27),
+                        r"Vdisk/Vslipstream must lie between 0\.1 and 10"),
+    "tiny_speed_of_sound": (lambda r: r.set_fluid(speed_of_sound=1e-38),
+                            "Speed of sound out of range"),
     "unknown_fix": (lambda r: r.solve(thrust=500.0, fix="blade"), "unknown fix 'blade'"),
     "unknown_section_name": (lambda r: r.set_section(cl_maxx=1.2),
                              "unknown section parameter 'cl_maxx'"),
@@ -202,3 +206,18 @@ def test_a_start_up_file_sets_the_starting_values():
     rotor.set_stations(blades=2, tip_radius=0.9, hub_radius=0.13, r_over_R=rows[:, 0],
                        c_over_R=rows[:, 1], beta_deg=rows[:, 2], speed=50.0)
     assert len(rotor.geometry["r_over_R"]) == 20
+
+
+def test_save_refuses_a_solution_whose_inputs_changed(tmp_path):
+    # The duct option keeps the solution as it was; its inputs are no longer
+    # those it was solved for, so no file is written until it is solved again.
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.2)
+    rotor.set_options(duct=0.9)
+    path = tmp_path / "stale.rst"
+    with pytest.raises(ValueError, match="does not match the current inputs"):
+        rotor.save(str(path))
+    assert not path.exists()
+    rotor.solve(advance_ratio=0.2)
+    rotor.save(str(path))
+    assert dravik.Rotor.from_restart(str(path)).solve(advance_ratio=0.2).converged

@@ -69,6 +69,8 @@ void readDuctRatio(Context &ctx) {
     READREAL(ctx, "Enter Vdisk/Vslipstream^", r);
     if (!(r > 0.0f)) {
       ctx.con.list({"Vdisk/Vslipstream must be positive"});
+    } else if (!ductRatioInRange(r)) {
+      ctx.con.list({"Vdisk/Vslipstream must lie between 0.1 and 10"});
     } else if (s.tipRadius > 0.0f && !farWakeFinite(s, s, s.nacelleAxialVel, s.wakeBodyRadius, r)) {
       // The far-wake stream tubes scale with the ratio, the swirl with its
       // inverse: past single precision either way no wake can be built.
@@ -162,10 +164,24 @@ void setAltitude(Context &ctx) {
       {s.speedOfSound, s.density, s.viscosity});
 }
 
+// The Mach numbers of a solution divide by the speed of sound and square
+// the quotient: a speed of sound whose square, or the square of the flight
+// Mach number it gives, leaves single precision is refused.
 void setSpeedOfSound(Context &ctx) {
-  readPositive(ctx, "fluid speed of sound (m/s)^", ctx.s.speedOfSound,
-               "Speed of sound must be positive");
-  ctx.s.altitudeKnown = false;
+  RotorState &s = ctx.s;
+  for (;;) {
+    float a = s.speedOfSound;
+    READREAL(ctx, "fluid speed of sound (m/s)^", a);
+    if (!(a > 0.0f)) {
+      ctx.con.list({"Speed of sound must be positive"});
+    } else if (!speedOfSoundInRange(a, s.flightSpeed)) {
+      ctx.con.list({"Speed of sound out of range"});
+    } else {
+      s.speedOfSound = a;
+      break;
+    }
+  }
+  s.altitudeKnown = false;
 }
 
 void setDensity(Context &ctx) {

@@ -40,6 +40,21 @@ inline bool tipRadiusInRange(float r) {
   return r3 >= std::numeric_limits<float>::min() && r3 <= std::numeric_limits<float>::max();
 }
 
+// A duct velocity ratio Vdisk/Vslipstream a duct can give: the far
+// slipstream at most ten times faster or slower than the flow through the
+// disk. Far outside it the pitch row of the Newton system degenerates.
+inline bool ductRatioInRange(float r) { return r >= 0.1f && r <= 10.0f; }
+
+// A speed of sound whose square stays a normal single-precision number,
+// and with which the square of the flight Mach number of `flightSpeed`
+// stays finite.
+inline bool speedOfSoundInRange(float a, float flightSpeed) {
+  const float a2 = a * a;
+  const float m = flightSpeed / a;
+  return a2 >= std::numeric_limits<float>::min() && a2 <= std::numeric_limits<float>::max() &&
+         m * m <= std::numeric_limits<float>::max();
+}
+
 // Why a blade count cannot be taken; empty when it can.
 inline std::string_view bladeCountFault(int32_t blades) {
   if (blades < kMinBlades) return "Number of blades must be at least 1";
@@ -163,6 +178,10 @@ struct OperatingPoint {
   float ductVelRatio = 0.0f;
   Influence influenceKind = Influence::None;
   bool converged = false;
+  // Digest of the inputs the converged solution was computed from
+  // (solveInputsDigest, model/oper/driver.h): a solution is current only
+  // while the inputs still give this digest.
+  uint64_t solvedInputs = 0;
 };
 
 // Flow imposed from outside the rotor: slipstream profile and nacelle velocities.

@@ -13,6 +13,7 @@
 
 #include "io/io_support.h"
 #include "menus/files/save_load.h"
+#include "model/oper/driver.h"
 #include "numeric/spline.h"
 #include "support/rotor_fixture.h"
 
@@ -291,7 +292,7 @@ TEST_P(CaseNameRoundTrip, SurvivesSaveAndLoadUnchanged) {
   CommandSession saving("n.rst\n");
   testing::loadTestRotor(saving.ctx());
   saving.s.caseName.assign(GetParam());
-  saving.s.converged = true;
+  markSolved(saving.s, saving.s);  // taken as the solution of its inputs
   SAVEROT(saving.ctx());
   const std::string file = saving.dir.readFile("n.rst");
   // One blank, then the 32 characters of the name.
@@ -339,7 +340,7 @@ TEST_P(WakeFlag, TellsWhetherTheSavedWakeDeformed) {
   s.ductOn = c.duct;
   s.ductVelRatio = c.ductRatio;
   s.wakeAdvanceRatio = s.advanceRatio * s.ductVelRatio + c.offset;
-  s.converged = true;
+  markSolved(s, s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_EQ(splitLines(save.dir.readFile("w.rst"))[8], c.line);
 }
@@ -377,7 +378,7 @@ TEST_P(SaveProfile, WritesAProfileOfTwoOrMorePointsOnly) {
     s.slipAxialVel(k) = 1.5f;
     s.slipTanVel(k) = -0.25f;
   }
-  s.converged = true;
+  markSolved(s, s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   const auto ls = splitLines(save.dir.readFile("p.rst"));
   EXPECT_EQ(static_cast<int>(ls.size()), 10 + s.stationCount + c.profileLines);
@@ -405,7 +406,7 @@ TEST(Save, WithoutConvergedSolutionSaysSoAndWritesNothing) {
 TEST(Save, FileThatCannotBeCreatedIsNamedAndNothingIsSaved) {
   CommandSession save("nodir/r.rst\n");
   testing::loadTestRotor(save.ctx());
-  save.s.converged = true;
+  markSolved(save.s, save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has("File  nodir/r.rst could not be created"));
   EXPECT_TRUE(save.has("Rotor not saved"));
@@ -416,7 +417,7 @@ TEST(Save, WriteFailureIsReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   CommandSession save("/dev/full\n");
   testing::loadTestRotor(save.ctx());
-  save.s.converged = true;
+  markSolved(save.s, save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has("File  /dev/full could not be written completely"));
   EXPECT_TRUE(save.has("Restart file is incomplete"));
@@ -425,7 +426,7 @@ TEST(Save, WriteFailureIsReported) {
 TEST(Save, BlankNameIsAskedForOnUnitThree) {
   CommandSession save("\nr.rst\n");
   testing::loadTestRotor(save.ctx());
-  save.s.converged = true;
+  markSolved(save.s, save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_NE(save.h.output().find("UNIT 3? "), std::string::npos);
   EXPECT_TRUE(save.dir.exists("r.rst"));

@@ -217,24 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"Profile radii must increase from line to line", "New wake velocities not read"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST(VelLoad, WeightDrivingAVelocityBeyondSinglePrecisionLeavesTheStore) {
-  // 30 m/s weighted by 1e38 exceeds the largest single-precision number.
-  CommandSession load("prof.dat\n1e38\n1\n");
+// The weights are fractions of the profile read: the axial one from 0 to 1,
+// the tangential one from -1 to 1. Others (1e24, say, which drove the
+// velocities far past any solution) are asked again, and the store takes
+// the profile weighted by the weights finally accepted.
+TEST(VelLoad, WeightsOutsideTheirRangesAreAskedAgain) {
+  CommandSession load("prof.dat\n1e24\n-0.5\n0.5\n1.5\n-1e38\n-1\n");
   load.dir.writeFile("prof.dat", " 0.1 2.5 0.75\n 0.2 30.0 0.5\n 0.4 2.0 0.25\n");
-  storeProfile(load.s, 5);
-  const RotorState before = load.s;
   VELLOAD(load.ctx());
-  const auto ls = load.lines();
-  ASSERT_GE(ls.size(), 2u);
-  EXPECT_EQ(ls[ls.size() - 2], "Weighted velocities overflow");
-  EXPECT_EQ(ls.back(), "New wake velocities not read");
-  EXPECT_EQ(load.s.slipProfileCount, 5);
-  for (int k = 1; k <= SLIPX; ++k) {
-    EXPECT_EQ(load.s.slipRadius(k), before.slipRadius(k));
-    EXPECT_EQ(load.s.slipAxialVel(k), before.slipAxialVel(k));
-    EXPECT_EQ(load.s.slipTanVel(k), before.slipTanVel(k));
-    EXPECT_EQ(load.s.slipAxialSlope(k), before.slipAxialSlope(k));
-  }
+  EXPECT_EQ(load.count("Axial velocity weight must lie between 0 and 1"), 2) << load.h.output();
+  EXPECT_EQ(load.count("Tangential velocity weight must lie between -1 and 1"), 2);
+  ASSERT_EQ(load.s.slipProfileCount, 3);
+  EXPECT_EQ(load.s.slipAxialVel(2), 15.0f);
+  EXPECT_EQ(load.s.slipTanVel(2), -0.5f);
+  EXPECT_EQ(load.ctx().kept.slipAxialWeight, 0.5f);
+  EXPECT_EQ(load.ctx().kept.slipTanWeight, -1.0f);
 }
 
 TEST(VelLoad, BlankNameIsAskedForOnUnitNine) {

@@ -10,6 +10,7 @@
 
 #include "io/restart.h"
 #include "menus/files/save_load.h"
+#include "model/oper/driver.h"
 #include "support/case_names.h"
 #include "support/rotor_fixture.h"
 #include "support/session.h"
@@ -284,8 +285,10 @@ TEST_P(ExtremeNumbers, LeaveNoNonFiniteValueAndPrintNone) {
     EXPECT_EQ(nonFiniteField(run.s()), "");
     EXPECT_FALSE(showsNonFinite(run.output())) << run.output();
     if (!dir.exists("out.rst")) continue;
+    // Every file SAVE writes loads and re-solves.
     const ProgramRun load("LOAD\nout.rst\nQUIT\n");
     EXPECT_FALSE(load.result().contains("incompatible format")) << dir.readFile("out.rst");
+    EXPECT_TRUE(load.s().converged) << dir.readFile("out.rst");
   }
 }
 
@@ -334,14 +337,97 @@ class SaveRefuses : public ::testing::TestWithParam<UnsavableState> {};
 TEST_P(SaveRefuses, NamesTheValueAndWritesNothing) {
   CommandSession save("out.rst\n");
   testing::loadTestRotor(save.ctx());
-  save.s.converged = true;
   GetParam().spoil(save.s);
+  markSolved(save.s, save.s);  // the spoilt state taken as solved
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has(GetParam().why));
   EXPECT_TRUE(save.has("File  out.rst not written"));
   EXPECT_TRUE(save.has("Rotor not saved"));
   EXPECT_FALSE(save.dir.exists("out.rst"));
 }
+
+// A rotor whose stored solution is current but which would not solve again
+// from its file is not written either: LOAD would find no operating point.
+TEST(SaveRefusesUnsolvable, AnOperatingPointLoadWouldNotFindIsNotWritten) {
+  CommandSession save("out.rst\n");
+  testing::loadTestRotor(save.ctx());
+  save.s.flightSpeed = 1.0e-30f;  // every figure of the report underflows or overflows
+  markSolved(save.s, save.s);
+  SAVEROT(save.ctx());
+  EXPECT_TRUE(save.has("The rotor would load without a solution of its operating point"))
+      << save.h.output();
+  EXPECT_TRUE(save.has("File  out.rst not written"));
+  EXPECT_FALSE(save.dir.exists("out.rst"));
+}
+
+// The commands that change an input of the solution but keep `converged`
+// as it was (fluid, duct, slipstream, body radius) make the stored solution
+// stale: SAVE says so and writes nothing until the point is solved again.
+struct StaleCase {
+  const char *name;
+  const char *change;  // typed at the top level after the solve
+};
+DRAVIK_PRINT_CASE_NAME(StaleCase)
+
+class SaveRefusesStale : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(SaveRefusesStale, UntilThePointIsSolvedAgain) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  dir.writeFile("prof.dat", " 0.05 1.0 0.0\n 0.5 1.0 0.0\n 1.0 1.0 0.0\n");
+  const std::string start = std::string("LOAD\nprop.rst\n") + GetParam().change;
+  const ProgramRun stale(start + "SAVE\nstale.rst\nQUIT\n");
+  EXPECT_TRUE(stale.result().has("*** Operating solution does not match the current inputs ***"))
+      << stale.output();
+  EXPECT_FALSE(dir.exists("stale.rst"));
+  EXPECT_TRUE(stale.s().converged);  // still shown as it was
+  const ProgramRun fresh(start + "OPER\nADVA\n0.2\n\nSAVE\nfresh.rst\nQUIT\n");
+  ASSERT_TRUE(dir.exists("fresh.rst")) << fresh.output();
+  const ProgramRun load("LOAD\nfresh.rst\nQUIT\n");
+  EXPECT_TRUE(load.s().converged) << dir.readFile("fresh.rst");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SaveRefusesStale,
+    ::testing::Values(StaleCase{"SpeedOfSound", "VSOU\n300\n"}, StaleCase{"Density", "DENS\n1.0\n"},
+                      StaleCase{"Viscosity", "VISC\n2e-5\n"}, StaleCase{"Altitude", "ATMO\n3\n"},
+                      StaleCase{"Duct", "DUCT\n0.9\n"}, StaleCase{"BodyRadius", "WAKR\n0.2\n"},
+                      StaleCase{"Slipstream", "VLOA\nprof.dat\n0.5\n0\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The inputs behind the files LOAD could not solve are refused where they
+// are typed: a duct ratio far from one and a vanishing speed of sound.
+struct TypedCase {
+  const char *name;
+  const char *typed;
+  const char *refusal;
+};
+DRAVIK_PRINT_CASE_NAME(TypedCase)
+
+class RefusedWhereTyped : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(RefusedWhereTyped, AndThePreviousValueStays) {
+  ScratchDir dir;
+  dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
+  const ProgramRun base("LOAD\nprop.rst\nQUIT\n");
+  const ProgramRun run(std::string("LOAD\nprop.rst\n") + GetParam().typed + "/\nQUIT\n");
+  EXPECT_TRUE(run.result().has(GetParam().refusal)) << run.output();
+  EXPECT_EQ(run.s().speedOfSound, base.s().speedOfSound);
+  EXPECT_EQ(run.s().ductVelRatio, base.s().ductVelRatio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedWhereTyped,
+    ::testing::Values(TypedCase{"TinyDuctRatio", "DUCT\n1e-27\n",
+                                "Vdisk/Vslipstream must lie between 0.1 and 10"},
+                      TypedCase{"HugeDuctRatio", "DUCT\n1e4\n",
+                                "Vdisk/Vslipstream must lie between 0.1 and 10"},
+                      TypedCase{"TinyRatioAtVrat", "DUCT\n1\nVRAT\n0.01\n",
+                                "Vdisk/Vslipstream must lie between 0.1 and 10"},
+                      TypedCase{"TinySpeedOfSound", "VSOU\n1e-38\n", "Speed of sound out of range"},
+                      TypedCase{"SpeedOfSoundSquaringTheMachNumberPastRange", "VSOU\n1e-18\n",
+                                "Speed of sound out of range"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     States, SaveRefuses,

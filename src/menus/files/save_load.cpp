@@ -3,7 +3,9 @@
 #include "menus/files/save_load.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "io/restart.h"
 #include "io/slipstream_file.h"
@@ -32,9 +34,10 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
 }
 
 // Derived values, station grid and unloaded far wake of a rotor whose
-// station count, geometry and section values were just read.
-void rebuildRotor(Context &ctx) {
-  RotorState &s = ctx.s;
+// station count, geometry and section values were just read. Returns the
+// grid's status; the far wake is built only on a grid that stands.
+GridStatus rebuildRotor(ModelRun &run) {
+  RotorState &s = run.s;
   SETSTALL(s);
   s.converged = false;
   s.wakeStationCount = s.stationCount + s.stationCount / 2;
@@ -45,8 +48,55 @@ void rebuildRotor(Context &ctx) {
     s.gam(i) = 0.0f;
     s.inducedTan(i) = 0.0f;
   }
-  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(s, s, s, s, s);
+  const GridStatus grid = SETGRID(s, run.sink);
+  if (grid == GridStatus::Ok) FARWAKE(s, s, s, s, s);
+  return grid;
+}
+
+// The lines of a restart file kept in memory.
+class ImageWriter : public RecordWriter {
+ public:
+  std::vector<std::string> lines;
+
+ protected:
+  void emit(const Records &r) override {
+    for (const std::string &l : r.lines) lines.push_back(l);
+  }
+};
+
+class ImageReader : public LineSource {
+ public:
+  explicit ImageReader(const std::vector<std::string> &lines) : lines_(lines) {}
+  bool nextLine(std::string &line) override {
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+  }
+
+ private:
+  const std::vector<std::string> &lines_;
+  size_t next_ = 0;
+};
+
+// True when the restart file of the rotor in `s` loads and re-solves: its
+// image is read back into a copy of the session and solved there as LOAD
+// would solve it, without a word on the console.
+bool reloadSolves(const RotorState &s) {
+  ImageWriter image;
+  writeRestart(image, s);
+  NullSink quiet;
+  const auto run = std::make_unique<ModelRun>(quiet);
+  run->s = s;
+  ImageReader src(image.lines);
+  const RestartRead read = readRestart(src, run->s);
+  if (read.status != RestartStatus::Ok) return false;
+  if (read.slip.n >= 2 && radiiIncrease(read.slip) &&
+      storeSlipstream(run->s, read.slip) != SplineStatus::Ok)
+    return false;
+  run->s.altitudeKnown = false;
+  if (rebuildRotor(*run) != GridStatus::Ok) return false;
+  OPDRIVE(*run, Prescribed::AdvanceRatio, Held::BladeAngle);
+  return run->s.converged;
 }
 
 }  // namespace
@@ -55,6 +105,12 @@ void SAVEROT(Context &ctx) {
   RotorState &s = ctx.s;
   if (!s.converged) {
     ctx.con.write("(/' *** Converged operating solution does not exist ***')");
+    return;
+  }
+  // A fluid, duct or slipstream command keeps the solution marked as it
+  // was; a file is written only from inputs that were solved.
+  if (!solutionCurrent(s)) {
+    ctx.con.write("(/' *** Operating solution does not match the current inputs ***')");
     return;
   }
 
@@ -69,6 +125,12 @@ bool saveRotorFile(Context &ctx, const std::string &name) {
   const std::string why = restartRefusal(s);
   if (!why.empty()) {
     ctx.con.list({why});
+    ctx.con.write("(' File  ',A,' not written'/' Rotor not saved'/)", {name});
+    return false;
+  }
+  // Nor one whose operating point LOAD would not find again.
+  if (!reloadSolves(s)) {
+    ctx.con.list({"The rotor would load without a solution of its operating point"});
     ctx.con.write("(' File  ',A,' not written'/' Rotor not saved'/)", {name});
     return false;
   }
@@ -134,7 +196,7 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
   }
 
   s.altitudeKnown = false;  // fluid properties given directly
-  rebuildRotor(ctx);
+  stopOnGridFailure(ctx, rebuildRotor(ctx));
 
   OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   if (s.converged)
@@ -201,20 +263,22 @@ void VELLOAD(Context &ctx) {
     ctx.con.list({"*** Current slipstream profiles overwritten"});
   }
 
-  // The profile is weighted before it is stored: a weight that drives a
-  // velocity beyond single precision leaves the store as it was.
+  // The profile is weighted before it is stored; a weight is a fraction of
+  // the profile (the tangential one may turn the swirl round), so a weighted
+  // velocity never exceeds the one read.
   float &wa = ctx.kept.slipAxialWeight;
   float &wt = ctx.kept.slipTanWeight;
-  READREAL(ctx, "Enter axial velocity weight (0 ===> 1)^", wa);
-  READREAL(ctx, "Enter tang. velocity weight (0 , +/-1)^", wt);
+  readRealUntil(
+      ctx, "Enter axial velocity weight (0 ===> 1)^", wa,
+      [](float v) { return v >= 0.0f && v <= 1.0f; },
+      "Axial velocity weight must lie between 0 and 1");
+  readRealUntil(
+      ctx, "Enter tang. velocity weight (0 , +/-1)^", wt,
+      [](float v) { return v >= -1.0f && v <= 1.0f; },
+      "Tangential velocity weight must lie between -1 and 1");
   for (int k = 1; k <= w.n; ++k) {
     w.axial(k) = wa * w.axial(k);
     w.tangential(k) = wt * w.tangential(k);
-    if (!std::isfinite(w.axial(k)) || !std::isfinite(w.tangential(k))) {
-      ctx.con.list({"Weighted velocities overflow"});
-      ctx.con.list({"New wake velocities not read"});
-      return;
-    }
   }
   stopOnSplineFailure(ctx, storeSlipstream(s, w));
   const int m = s.slipProfileCount;

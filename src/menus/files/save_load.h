@@ -10,12 +10,14 @@
 namespace dravik {
 
 // SAVE: writes the rotor, its operating condition and any stored external
-// slipstream to a restart file. Needs a converged operating point.
+// slipstream to a restart file. Needs a converged operating point whose
+// inputs have not changed since it was solved.
 void SAVEROT(Context &ctx);
 
 // SAVE to the file `name`: false (with the message on the console) when
-// the rotor is one LOAD would refuse or the file cannot be written. Needs a
-// converged operating point.
+// the rotor is one LOAD would refuse or would load without solving its
+// operating point, or the file cannot be written. Needs a converged
+// operating point.
 bool saveRotorFile(Context &ctx, const std::string &name);
 
 // LOAD: reads a restart file, rebuilds the stations and the far wake, solves

@@ -330,7 +330,7 @@ DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
           return DesignEnd::NoSectionAngle;
         }
       }
-      s.converged = true;
+      markSolved(s, s);
       return DesignEnd::Converged;
     }
 

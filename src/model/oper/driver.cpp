@@ -54,6 +54,62 @@ void ensureFarWake(const RotorGeometry &geometry, const OperatingPoint &op,
 
 }  // namespace
 
+namespace {
+
+// FNV-1a over the bytes of each value.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void add(const void *p, size_t n) {
+    const auto *b = static_cast<const unsigned char *>(p);
+    for (size_t k = 0; k < n; ++k) {
+      h ^= b[k];
+      h *= 1099511628211ull;
+    }
+  }
+  void add(float v) { add(&v, sizeof v); }
+  void add(int32_t v) { add(&v, sizeof v); }
+  void add(bool v) { add(static_cast<int32_t>(v)); }
+};
+
+}  // namespace
+
+uint64_t solveInputsDigest(const RotorState &s) {
+  Digest d;
+  d.add(s.stationCount);
+  d.add(s.bladeCount);
+  for (float v :
+       {s.density, s.speedOfSound, s.viscosity, s.tipRadius, s.flightSpeed, s.advanceRatio,
+        s.hubRadiusRatio, s.wakeBodyRadius, s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin, s.cdMin,
+        s.clAtCdMin, s.dCdDCl2, s.reynoldsRef, s.reynoldsExp, s.ductVelRatio})
+    d.add(v);
+  d.add(s.ductOn);
+  const int n = s.stationCount >= 1 && s.stationCount <= IX ? s.stationCount : 0;
+  for (int i = 1; i <= n; ++i) {
+    d.add(s.stationRadius(i));
+    d.add(s.chord(i));
+    d.add(s.bladeAngle(i));
+    d.add(s.bladeAngleRef(i));
+    d.add(s.nacelleAxialVel(i));
+  }
+  const int m = s.slipProfileCount >= 2 && s.slipProfileCount <= SLIPX ? s.slipProfileCount : 0;
+  d.add(static_cast<int32_t>(m));
+  for (int k = 1; k <= m; ++k) {
+    d.add(s.slipRadius(k));
+    d.add(s.slipAxialVel(k));
+    d.add(s.slipTanVel(k));
+  }
+  return d.h;
+}
+
+void markSolved(const RotorState &s, OperatingPoint &op) {
+  op.converged = true;
+  op.solvedInputs = solveInputsDigest(s);
+}
+
+bool solutionCurrent(const RotorState &s) {
+  return s.converged && s.solvedInputs == solveInputsDigest(s);
+}
+
 bool iterateIsSolution(const RotorState &s) {
   // The figures the report shows are these coefficients scaled by powers of
   // V, R and rho: a product that overflows is no operating point either.
@@ -95,6 +151,8 @@ bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const cha
     sink.list({" "});
     sink.list({limitMessage});
   }
+  // A converged pass records the inputs its solution belongs to.
+  if (op.converged) markSolved(s, op);
   return true;
 }
 

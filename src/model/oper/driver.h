@@ -48,4 +48,18 @@ DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptio
 // figure finite and the advance ratio positive.
 bool iterateIsSolution(const RotorState &s);
 
+// Digest of every input of an operating point that the restart file holds:
+// station and blade counts, fluid, tip radius, flight speed and advance
+// ratio, hub and body radii, section data, duct, the stations' radii,
+// chords, blade angles and nacelle velocities, and the slipstream profile.
+uint64_t solveInputsDigest(const RotorState &s);
+
+// Marks the solution in `s` as converged and records the digest of the
+// inputs it belongs to in `op` (the operating point of `s`).
+void markSolved(const RotorState &s, OperatingPoint &op);
+
+// True when `s` holds a converged solution whose inputs have not changed
+// since (a fluid, duct or slipstream command keeps `converged` as it was).
+bool solutionCurrent(const RotorState &s);
+
 }  // namespace dravik

@@ -3,15 +3,19 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "io/dump.h"
 #include "io/restart.h"
 #include "menus/files/save_load.h"
 #include "menus/toplevel.h"
+#include "model/map/opmap.h"
 
 namespace dravik::fuzz {
 
@@ -33,6 +37,63 @@ void freshScratch() {
   if (ec) fail("scratch folder", dir.string());
   fs::current_path(dir);
   for (const auto &entry : fs::directory_iterator(dir, ec)) fs::remove_all(entry.path(), ec);
+  fs::create_directory(dir / "folder", ec);
+  if (ec) fail("scratch folder", (dir / "folder").string());
+  std::ofstream(dir / "folder" / "inside.txt") << "planted by the fuzz target\n";
+  fs::create_directory_symlink("folder", dir / "folder.lnk", ec);
+  fs::create_symlink("folder/inside.txt", dir / "file.lnk", ec);
+  fs::create_symlink("missing/nowhere.txt", dir / "dangling.lnk", ec);
+  fs::create_symlink("loop.lnk", dir / "loop.lnk", ec);
+}
+
+bool mapsSmall(std::string_view script, int points) {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  while (pos <= script.size()) {
+    size_t end = script.find('\n', pos);
+    if (end == std::string_view::npos) end = script.size();
+    lines.push_back(script.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].substr(0, 4) != "JMAP") continue;
+    float v[6];
+    for (int q = 0; q < 6; ++q) {
+      if (k + 1 + q >= lines.size()) return false;
+      const std::string text(lines[k + 1 + q]);
+      char *after = nullptr;
+      v[q] = std::strtof(text.c_str(), &after);
+      if (after == text.c_str()) return false;  // not a plain number: kept ranges, say
+    }
+    const int32_t nj = mapGridCount(v[0], v[1], v[2], MAPJX).count;
+    const int32_t nc = mapGridCount(v[3], v[4], v[5], MAPCX).count;
+    if (static_cast<int64_t>(nj) * nc > points) return false;
+  }
+  return true;
+}
+
+void requireWrittenFilesFinite(std::string_view typed) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(fs::current_path(), ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+    const std::string name = it->path().string();
+    if (const auto dump = readMapDump(name)) {
+      const auto finite = [&](float v) {
+        if (!std::isfinite(v)) fail("a map dump holds a non-finite number", name);
+      };
+      finite(dump->reynoldsPerJ);
+      finite(dump->machPerJ);
+      for (float v : dump->jValue) finite(v);
+      for (float v : dump->cpValue) finite(v);
+      for (const auto &rec : dump->efficiency)
+        for (float v : rec) finite(v);
+      for (const auto &rec : dump->bladeAngle)
+        for (float v : rec) finite(v);
+      continue;
+    }
+    requireNoNonFinite(readWhole(name), typed, "a written file holds a non-finite number");
+  }
 }
 
 Program::Program(const std::string &input) : in(input), ctx(std::make_unique<Context>(in, out)) {
@@ -106,18 +167,30 @@ void requireSaveLoadsBack(Program &p) {
   if (!fs::exists("fuzz-first.rst")) return;  // SAVE refused the state with a message
   const std::string first = readWhole("fuzz-first.rst");
 
+  // LOAD in the session that saved (its state copied: the options the file
+  // does not hold stay): the rotor loads and its operating point solves.
   Program q("fuzz-first.rst\n");
+  q.ctx->s = p.ctx->s;
   q.run([](Context &c) { LOADROT(c); });
   const std::string loadOut = q.out.str();
   if (loadOut.find("incompatible format") != std::string::npos ||
       loadOut.find("not found") != std::string::npos)
     fail("a file written by SAVE does not load", first + "\n--- LOAD said:\n" + loadOut);
-  if (!q.ctx->s.converged) return;  // loaded, but its re-solve failed: said so
+  if (!q.ctx->s.converged)
+    fail("a file written by SAVE loads without a solution", first + "\n--- LOAD said:\n" + loadOut);
   q.feed("fuzz-second.rst\n");
   q.run([](Context &c) { SAVEROT(c); });
   const std::string second = readWhole("fuzz-second.rst");
   if (second != first)
     fail("SAVE, LOAD, SAVE changes the file", first + "\n--- second SAVE:\n" + second);
+
+  // A fresh program (start-up values) takes the file without a complaint.
+  Program r("fuzz-first.rst\n");
+  r.run([](Context &c) { LOADROT(c); });
+  const std::string freshOut = r.out.str();
+  if (freshOut.find("incompatible format") != std::string::npos)
+    fail("a file written by SAVE does not load in a fresh program",
+         first + "\n--- LOAD said:\n" + freshOut);
 }
 
 void fail(const char *what, const std::string &detail) {

@@ -15,8 +15,24 @@
 namespace dravik::fuzz {
 
 // Makes a fresh temporary folder the current directory (once per process)
-// and empties it before each input, so no input sees another's files.
+// and empties it before each input, so no input sees another's files. Then
+// plants what a file prompt may meet besides plain files: a folder
+// ("folder", holding "folder/inside.txt"), a link to it ("folder.lnk"), a
+// link to a file ("file.lnk" to "folder/inside.txt"), a dangling link
+// ("dangling.lnk") and a link to itself ("loop.lnk"). Every link points
+// inside the scratch folder.
 void freshScratch();
+
+// True when every JMAP of a console script asks for a small grid (at most
+// `points` operating points): the six lines after the word are plain
+// numbers and give that few J and Cp values. A map's cost follows its grid,
+// so larger ones (up to 4331 points) are not tried.
+bool mapsSmall(std::string_view script, int points);
+
+// Aborts when a file in the scratch folder (links not followed) holds a
+// number that is not finite: the map dump by its values, every other file
+// by its text (`typed` as for requireNoNonFinite).
+void requireWrittenFilesFinite(std::string_view typed);
 
 // A program on string streams, started as the executable starts it
 // (file unit, version, start-up values), without the banner.
@@ -47,8 +63,9 @@ bool namesStayInside(std::string_view script);
 void requireNoNonFinite(const std::string &printed, std::string_view typed, const char *what);
 
 // When the program holds a solution: SAVE writes a file (unless SAVE
-// refuses the state), that file loads back without a complaint, and the
-// loaded rotor saves to the same bytes.
+// refuses the state with a message), that file loads back into the session
+// and re-solves, the loaded rotor saves to the same bytes, and a fresh
+// program loads it without a complaint.
 void requireSaveLoadsBack(Program &p);
 
 // Every field SAVE writes, as SAVE writes it (empty when there is no

@@ -55,15 +55,23 @@ bool mapsSmall(std::string_view script, int points) {
     lines.push_back(script.substr(pos, end - pos));
     pos = end + 1;
   }
+  const auto trimmed = [](std::string_view l) {
+    const size_t b = l.find_first_not_of(" \t");
+    return b == std::string_view::npos ? std::string_view() : l.substr(b);
+  };
   for (size_t k = 0; k < lines.size(); ++k) {
-    if (lines[k].substr(0, 4) != "JMAP") continue;
+    if (trimmed(lines[k]).substr(0, 4) != "JMAP") continue;
     float v[6];
     for (int q = 0; q < 6; ++q) {
       if (k + 1 + q >= lines.size()) return false;
-      const std::string text(lines[k + 1 + q]);
+      const std::string text(trimmed(lines[k + 1 + q]));
       char *after = nullptr;
       v[q] = std::strtof(text.c_str(), &after);
-      if (after == text.c_str()) return false;  // not a plain number: kept ranges, say
+      // Nothing but the number on its line: a slash (kept ranges), a word
+      // or a bad line would shift the answers to later lines.
+      if (after == text.c_str()) return false;
+      while (*after == ' ' || *after == '\t' || *after == '\r') ++after;
+      if (*after != '\0') return false;
     }
     const int32_t nj = mapGridCount(v[0], v[1], v[2], MAPJX).count;
     const int32_t nc = mapGridCount(v[3], v[4], v[5], MAPCX).count;

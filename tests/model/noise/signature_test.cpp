@@ -67,6 +67,26 @@ struct NoiseRotor : TestRotor {
 
 // ---- Verification against the far field of a rotating steady force ----
 
+// A two-bladed rotor of one compact station (radius re, width dr) turning
+// at omega rad/s with circulation gamma, at a flight speed too small to
+// give the sections any tangential force of their own.
+struct SingleRing {
+  static constexpr float omega = 300.0f, re = 0.75f, width = 0.1f, circulation = 10.0f;
+  TestRotor r;
+  SingleRing() {
+    RotorState &s = r.s;
+    s.tipRadius = 1.0f;
+    s.stationCount = 1;
+    s.stationRadius(1) = re;
+    s.stationWidth(1) = width;
+    s.bladeCount = 2;
+    s.bladeCountReal = 2.0f;
+    s.flightSpeed = 1.0e-3f;
+    s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
+    s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+  }
+};
+
 // One compact station per blade at radius re carrying only thrust (the
 // flight speed is negligible, so the tangential force vanishes): its harmonic
 // m of the blade-passing frequency at distance d, angle theta from the axis,
@@ -74,18 +94,10 @@ struct NoiseRotor : TestRotor {
 //   p_m = m B Omega T cos(theta) / (2 pi a d) * J_mB(m B Omega re sin(theta) / a),
 // T the total thrust (the classical result for a rotating point dipole).
 TEST(NoiseSignature, SingleRingOfThrustMatchesTheRotatingDipoleFarField) {
-  TestRotor r;
-  RotorState &s = r.s;
-  const float omega = 300.0f, re = 0.75f, width = 0.1f, circulation = 10.0f;
-  s.tipRadius = 1.0f;
-  s.stationCount = 1;
-  s.stationRadius(1) = re;
-  s.stationWidth(1) = width;
-  s.bladeCount = 2;
-  s.bladeCountReal = 2.0f;
-  s.flightSpeed = 1.0e-3f;
-  s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
-  s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+  SingleRing ring;
+  RotorState &s = ring.r.s;
+  const float omega = SingleRing::omega, re = SingleRing::re, width = SingleRing::width,
+              circulation = SingleRing::circulation;
   const double d = 1000.0, theta = kPi / 3.0;
   const auto e = evaluate(s, static_cast<float>(d * std::cos(theta)), 0.0f,
                           static_cast<float>(d * std::sin(theta)), 0.0f);
@@ -111,18 +123,10 @@ TEST(NoiseSignature, SingleRingOfThrustMatchesTheRotatingDipoleFarField) {
 // ahead of the disc and the same with +T cos(theta) behind it (the two
 // terms add on one side; which side is the sign convention of theta).
 TEST(NoiseSignature, SingleRingRadiatesTheForcesOfItsOwnVelocityTriangle) {
-  TestRotor r;
-  RotorState &s = r.s;
-  const float omega = 300.0f, re = 0.75f, width = 0.1f, circulation = 10.0f;
-  s.tipRadius = 1.0f;
-  s.stationCount = 1;
-  s.stationRadius(1) = re;
-  s.stationWidth(1) = width;
-  s.bladeCount = 2;
-  s.bladeCountReal = 2.0f;
-  s.flightSpeed = 1.0e-3f;
-  s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
-  s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+  SingleRing ring;
+  RotorState &s = ring.r.s;
+  const float omega = SingleRing::omega, re = SingleRing::re, width = SingleRing::width,
+              circulation = SingleRing::circulation;
   s.inducedTan(1) = 0.3f * re / s.advanceRatio;
   const double d = 1000.0, theta = kPi / 3.0;
   const auto ahead = evaluate(s, static_cast<float>(d * std::cos(theta)), 0.0f,

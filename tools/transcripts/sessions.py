@@ -333,8 +333,9 @@ def hand_written():
                                   "one_slip.dat", "1", "0", "VLOA", "text_slip.dat", "VLOA",
                                   "slipstream.dat", "1e30", "1e30", "QUIT"]
     s["vsav_before_solution"] = p + ["VSAV", "x.slip", "QUIT"]
+    # SAVE keeps only a solution of the current inputs: solve again after VLOA.
     s["save_load_roundtrip"] = p + ["OPER", "ADVA", "0.2", "", "VLOA", "slipstream.dat", "1",
-                                    "0", "SAVE", "r.rst", "ARBI", "1", "10", "1", "0.1", "3",
+                                    "0", "OPER", "ADVA", "0.2", "", "SAVE", "r.rst", "ARBI", "1", "10", "1", "0.1", "3",
                                     "0.2 0.1 30", "0.6 0.1 20", "1.0 0.05 10", "n", "LOAD",
                                     "r.rst", "OPER", "ADVA", "0.2", "", "QUIT"]
     s["load_errors"] = ["LOAD", "missing.rst", "LOAD", "truncated.rst", "LOAD", "garbage.rst",

@@ -2,75 +2,230 @@
 // list-directed reading.
 #include "text/format.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "text/exact_decimal.h"
+
 namespace dravik {
 
 namespace {
 
-// Decimal digits of |v| rounded to `d` decimals, halves away from zero.
-// The float is expanded exactly (every float has a finite decimal form), so
-// ties such as 0.125 at two decimals are recognised and rounded up.
-std::string roundedFixed(float v, int d) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%.160f", std::fabs(static_cast<double>(v)));
-  std::string s(buf);
-  const size_t dot = s.find('.');
-  std::string intPart = s.substr(0, dot);
-  std::string frac = s.substr(dot + 1);
-  const bool up = frac[static_cast<size_t>(d)] >= '5';
-  std::string digits = intPart + frac.substr(0, static_cast<size_t>(d));
-  if (up) {
-    int k = static_cast<int>(digits.size()) - 1;
-    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') {
-      digits[static_cast<size_t>(k)] = '0';
-      --k;
-    }
-    if (k < 0)
-      digits.insert(digits.begin(), '1');
-    else
-      ++digits[static_cast<size_t>(k)];
+// ---- Exact decimal rounding in integer arithmetic ----
+//
+// A finite float is |v| = m 2^e exactly, with an integer significand m below
+// 2^24 and -149 <= e <= 104. Scaling by 10^q = 5^q 2^q keeps it a ratio of
+// integers, so round(|v| 10^q) (halves away from zero) and the test for a tie
+// are exact integer operations: a product m 5^q of at most three 64-bit words
+// for q >= 0, one 128-bit division for q < 0. That holds every F field with
+// up to 27 decimals and every E field with up to 19 digits, over the whole
+// float range; wider counts use the decimal expansion of ExactDecimal.
+
+// Unsigned 128-bit integers, a compiler extension of GCC and Clang.
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kMaxPow5 = 27;  // 5^27 < 2^63
+constexpr int kMaxFixedDecimals = 27;
+constexpr int kMaxMantissaDigits = 19;
+
+constexpr std::array<uint64_t, kMaxPow5 + 1> kPow5 = [] {
+  std::array<uint64_t, kMaxPow5 + 1> p{};
+  p[0] = 1;
+  for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 5;
+  return p;
+}();
+
+constexpr std::array<uint64_t, 20> kPow10 = [] {
+  std::array<uint64_t, 20> p{};
+  p[0] = 1;
+  for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+  return p;
+}();
+
+// Significand and exponent of a finite |v| = m 2^e, with the trailing zero
+// bits of m moved into e.
+struct Binary {
+  uint64_t m;
+  int e;
+};
+
+Binary binaryOf(float v) {
+  const uint32_t bits = std::bit_cast<uint32_t>(v);
+  const uint32_t frac = bits & 0x7fffffu;
+  const int biased = static_cast<int>((bits >> 23) & 0xffu);
+  Binary b{biased ? (frac | 0x800000u) : frac, biased ? biased - 150 : -149};
+  if (b.m != 0) {
+    const int tz = std::countr_zero(b.m);
+    b.m >>= tz;
+    b.e += tz;
   }
-  const size_t nInt = digits.size() - static_cast<size_t>(d);
-  return digits.substr(0, nInt) + "." + digits.substr(nInt);
+  return b;
 }
 
-// Mantissa digits (exactly d of them) and exponent e of |v| = 0.D x 10^e,
-// rounded halves away from zero. Zero gives all zeros and e = 0.
-void roundedMantissa(float v, int d, std::string &digits, int &e) {
-  if (v == 0.0f) {
-    digits.assign(static_cast<size_t>(d), '0');
-    e = 0;
-    return;
-  }
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%.120e", std::fabs(static_cast<double>(v)));
-  std::string s(buf);
-  const size_t epos = s.find('e');
-  const int p = std::atoi(s.c_str() + epos + 1);
-  std::string all = s.substr(0, 1) + s.substr(2, epos - 2);
-  digits = all.substr(0, static_cast<size_t>(d));
-  e = p + 1;
-  // With no digit to show (Ew.0) there is nothing to round: only the
-  // exponent of the leading digit remains.
-  if (d > 0 && all[static_cast<size_t>(d)] >= '5') {
-    int k = d - 1;
-    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') {
-      digits[static_cast<size_t>(k)] = '0';
-      --k;
+// floor(m 2^e 10^q) into `t`, and whether the rest is at least one half into
+// `up`. Exact for -54 <= q <= 71 whenever the floor is below 2^128; false
+// otherwise.
+bool scaledDecimal(Binary b, int q, Wide &t, bool &up) {
+  if (q >= 0) {
+    if (q > 71) return false;
+    // N = m 5^q in three words, least significant first (m 5^71 < 2^189).
+    uint64_t n[3] = {b.m, 0, 0};
+    for (int left = q; left > 0; left -= kMaxPow5) {
+      const uint64_t f = kPow5[static_cast<size_t>(std::min(left, kMaxPow5))];
+      uint64_t carry = 0;
+      for (uint64_t &word : n) {
+        const Wide p = static_cast<Wide>(word) * f + carry;
+        word = static_cast<uint64_t>(p);
+        carry = static_cast<uint64_t>(p >> 64);
+      }
     }
-    if (k < 0) {
-      // All nines rounded up: 0.999.. becomes 0.100.. of the next decade.
-      digits[0] = '1';
-      ++e;
+    // |v| 10^q = N 2^s
+    const int s = b.e + q;
+    if (s >= 0) {
+      const Wide x = (static_cast<Wide>(n[1]) << 64) | n[0];
+      if (n[2] != 0 || s >= 128 || (s > 0 && (x >> (128 - s)) != 0)) return false;
+      t = x << s;
+      up = false;
+      return true;
+    }
+    // N 2^-r: the words of N shifted right by r bits, and bit r - 1.
+    const int r = -s;
+    const int word = r / 64, bit = r % 64;
+    uint64_t out[3] = {0, 0, 0};
+    for (int i = 0; i + word < 3; ++i) {
+      out[i] = n[i + word] >> bit;
+      if (bit != 0 && i + word + 1 < 3) out[i] |= n[i + word + 1] << (64 - bit);
+    }
+    if (out[2] != 0) return false;
+    t = (static_cast<Wide>(out[1]) << 64) | out[0];
+    const int half = r - 1;
+    up = half < 192 && ((n[half / 64] >> (half % 64)) & 1u) != 0;
+    return true;
+  }
+  // m 2^(e-k) / 5^k with k = -q
+  const int k = -q;
+  if (k > 2 * kMaxPow5) return false;
+  const int k1 = std::min(k, kMaxPow5);
+  Wide num = b.m;
+  Wide den = static_cast<Wide>(kPow5[static_cast<size_t>(k1)]) * kPow5[static_cast<size_t>(k - k1)];
+  const int s = b.e - k;
+  if (s >= 0) {
+    if (s > 103) return false;  // m 2^103 < 2^127
+    num <<= s;
+  } else if (-s < 128 && den <= (~Wide{0} >> -s)) {
+    den <<= -s;
+  } else {
+    // den 2^-s >= 2^128 > 2 m: below one half.
+    t = 0;
+    up = false;
+    return true;
+  }
+  t = num / den;
+  const Wide rest = num % den;
+  up = rest >= den - rest;
+  return true;
+}
+
+// Writes the decimal digits of n, at least `minDigits` of them, so that the
+// last ends just before `end`; returns the first.
+char *putDigits(char *end, Wide n, int minDigits) {
+  constexpr uint64_t kChunk = 10000000000000000000u;  // 10^19
+  char *p = end;
+  while (n > ~uint64_t{0}) {
+    uint64_t low = static_cast<uint64_t>(n % kChunk);
+    n /= kChunk;
+    for (int k = 0; k < 19; ++k, low /= 10) *--p = static_cast<char>('0' + low % 10);
+    minDigits -= 19;
+  }
+  for (uint64_t x = static_cast<uint64_t>(n); x != 0 || minDigits > 0; x /= 10, --minDigits)
+    *--p = static_cast<char>('0' + x % 10);
+  return p;
+}
+
+// Writes the digits of round(|v| 10^d), halves away from zero, at least
+// d + 1 of them (d <= kMaxFixedDecimals), so that the last ends just before
+// `end`; returns the first (nullptr only if the arithmetic above were short).
+char *putFixedDigits(char *end, float v, int d) {
+  const Binary b = binaryOf(v);
+  if (b.e >= 0) {
+    // An integer below 2^128: its digits, then d zeros.
+    char *const point = end - d;
+    std::fill(point, end, '0');
+    return putDigits(point, static_cast<Wide>(b.m) << b.e, 1);
+  }
+  // |v| < 2^24, so |v| 10^d < 2^114.
+  Wide t = 0;
+  bool up = false;
+  if (!scaledDecimal(b, d, t, up)) return nullptr;
+  return putDigits(end, t + (up ? 1u : 0u), d + 1);
+}
+
+// Mantissa digits (d of them, d <= kMaxMantissaDigits, or none for d = 0)
+// and the exponent e of |v| = 0.D x 10^e, halves away from zero, for a
+// nonzero finite v; false only if the arithmetic above were short.
+bool roundedMantissa(float v, int d, uint64_t &digits, int &e) {
+  const Binary b = binaryOf(v);
+  // The decade 10^p <= |v| < 10^(p+1) from the binary exponent: p is
+  // floor(log10 2^ebin) or the next one up, and the scaled value decides.
+  const int ebin = b.e + static_cast<int>(std::bit_width(b.m)) - 1;
+  int p = (ebin * 78913) >> 18;  // floor(ebin log10 2), or one less
+  const int shown = d > 0 ? d : 1;
+  for (int tries = 0; tries < 3; ++tries) {
+    // -40 < shown - 1 - p < 66 over the float range.
+    Wide t = 0;
+    bool up = false;
+    if (!scaledDecimal(b, shown - 1 - p, t, up)) return false;
+    if (t < kPow10[static_cast<size_t>(shown - 1)]) {
+      --p;
+    } else if (t >= kPow10[static_cast<size_t>(shown)]) {
+      ++p;
     } else {
-      ++digits[static_cast<size_t>(k)];
+      e = p + 1;
+      if (d == 0) {
+        // No digit to show: only the decade of the leading digit.
+        digits = 0;
+        return true;
+      }
+      digits = static_cast<uint64_t>(t) + (up ? 1u : 0u);
+      if (digits == kPow10[static_cast<size_t>(d)]) {
+        // All nines rounded up: 0.999.. becomes 0.100.. of the next decade.
+        digits = kPow10[static_cast<size_t>(d - 1)];
+        ++e;
+      }
+      return true;
     }
   }
+  return false;
+}
+
+// [first, last) right-justified in w columns; asterisks when it is longer.
+std::string justified(const char *first, const char *last, int w) {
+  const size_t n = static_cast<size_t>(last - first);
+  if (n > static_cast<size_t>(w)) return std::string(static_cast<size_t>(w), '*');
+  std::string out(static_cast<size_t>(w), ' ');
+  std::copy(first, last, out.end() - static_cast<std::ptrdiff_t>(n));
+  return out;
+}
+
+// Writes 0.D x 10^e (D the d digits of `mantissa`) as "0.DDDE+xx" from `p`;
+// returns the end.
+char *putExponentForm(char *p, uint64_t mantissa, int e, int d) {
+  *p++ = '0';
+  *p++ = '.';
+  p += d;
+  putDigits(p, mantissa, d);
+  *p++ = 'E';
+  *p++ = e < 0 ? '-' : '+';
+  const int shown = std::abs(e) % 100;
+  *p++ = static_cast<char>('0' + shown / 10);
+  *p++ = static_cast<char>('0' + shown % 10);
+  return p;
 }
 
 std::string stars(int w) { return std::string(static_cast<size_t>(w), '*'); }
@@ -334,32 +489,49 @@ class Runner {
 
 }  // namespace
 
-std::string editI(int32_t v, int w) { return rightJustify(std::to_string(v), w); }
+std::string editI(int32_t v, int w) {
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return justified(buf, res.ptr, w);
+}
 
 std::string editF(float v, int w, int d) {
   if (!std::isfinite(v)) return nonFinite(v, w);
-  std::string s = roundedFixed(v, d);
-  const std::string sign = v < 0.0f ? "-" : "";
-  if (s.size() > 1 && s[0] == '0' && s[1] == '.') {
-    // Leading zero only when the field has room for it.
-    std::string full = sign + s;
-    if (static_cast<int>(full.size()) <= w || d == 0) return rightJustify(full, w);
-    return rightJustify(sign + s.substr(1), w);
-  }
-  return rightJustify(sign + s, w);
+  char digits[72];
+  char *const digitsEnd = digits + sizeof digits;
+  const char *const digitsFirst =
+      d <= kMaxFixedDecimals ? putFixedDigits(digitsEnd, v, d) : nullptr;
+  if (digitsFirst == nullptr) return ExactDecimal(v).editF(w, d);
+  const char *const point = digitsEnd - d;  // the decimals start here
+  const bool negative = v < 0.0f;
+  char field[80];
+  char *p = field;
+  if (negative) *p++ = '-';
+  // A value below one keeps its zero before the point only when the field
+  // has room for it (always with no decimals).
+  const bool belowOne = point - digitsFirst == 1 && *digitsFirst == '0';
+  const auto withZero = (negative ? 1 : 0) + 2 + d;
+  if (!(belowOne && d > 0 && withZero > w)) p = std::copy(digitsFirst, point, p);
+  *p++ = '.';
+  p = std::copy(point, static_cast<const char *>(digitsEnd), p);
+  return justified(field, p, w);
 }
 
 std::string editE(float v, int w, int d) {
   if (!std::isfinite(v)) return nonFinite(v, w);
-  std::string digits;
+  uint64_t mantissa = 0;
   int e = 0;
-  roundedMantissa(v, d, digits, e);
-  char ex[16];
-  std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e) % 100);
-  const std::string sign = v < 0.0f ? "-" : "";
-  std::string full = sign + "0." + digits + ex;
-  if (static_cast<int>(full.size()) <= w) return rightJustify(full, w);
-  return rightJustify(sign + "." + digits + ex, w);
+  if (d > kMaxMantissaDigits || (v != 0.0f && !roundedMantissa(v, d, mantissa, e)))
+    return ExactDecimal(v).editE(w, d);
+  const bool negative = v < 0.0f;
+  char field[48];
+  char *p = field;
+  if (negative) *p++ = '-';
+  p = putExponentForm(p, mantissa, e, d);
+  if (p - field <= w) return justified(field, p, w);
+  // No room for the zero before the point: a minus sign moves into its place.
+  if (negative) field[1] = '-';
+  return justified(field + 1, p, w);
 }
 
 std::string editA(std::string_view s, int w) {
@@ -377,16 +549,33 @@ Records formatRecords(std::string_view format, const FmtValue *values, size_t co
 std::string listReal(float v) {
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
   const float a = std::fabs(v);
-  const std::string sign = v < 0.0f ? "-" : "";
   if (a == 0.0f) return "0.000000";
+  const bool negative = v < 0.0f;
+  char field[48];
+  char *p = field;
+  if (negative) *p++ = '-';
   if (a >= 0.1f && a < 1.0e7f) {
+    // Fixed point with seven significant digits (eight when rounding
+    // carries into a new decade, as 9.9999999 -> 10.000000).
     int intDigits = 0;
     for (float t = a; t >= 1.0f && intDigits < 8; t /= 10.0f) ++intDigits;
-    return sign + roundedFixed(a, 7 - intDigits);
+    const int d = 7 - intDigits;
+    char digits[72];
+    char *const digitsEnd = digits + sizeof digits;
+    const char *const digitsFirst = putFixedDigits(digitsEnd, a, d);
+    if (digitsFirst == nullptr) return ExactDecimal(v).listReal();
+    const char *const point = digitsEnd - d;
+    p = std::copy(digitsFirst, point, p);
+    *p++ = '.';
+    p = std::copy(point, static_cast<const char *>(digitsEnd), p);
+    return std::string(field, p);
   }
-  std::string s = editE(a, 15, 7);
-  const size_t first = s.find_first_not_of(' ');
-  return sign + s.substr(first);
+  // Exponent form, as E15.7 of |v| without its leading blanks, after the sign.
+  uint64_t mantissa = 0;
+  int e = 0;
+  if (!roundedMantissa(a, 7, mantissa, e)) return ExactDecimal(v).listReal();
+  p = putExponentForm(p, mantissa, e, 7);
+  return std::string(field, p);
 }
 
 std::string listRecord(const FmtValue *values, size_t count) {

@@ -47,7 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{0.15f, 4, 1, " 0.2"}, FixedCase{9.999f, 5, 2, "10.00"},
                       FixedCase{99.96f, 5, 1, "100.0"}, FixedCase{0.0f, 7, 3, "  0.000"},
                       FixedCase{340.0f, 10, 3, "   340.000"},
-                      FixedCase{1.226f, 10, 5, "   1.22600"}));
+                      FixedCase{1.226f, 10, 5, "   1.22600"},
+                      // Exact digits far from the report range: 1e20 and the
+                      // largest float are integers, 2^-149 is the smallest
+                      // subnormal, 2^-20 = 9.5367431640625e-7 is a tie at 13
+                      // decimals; 30 decimals are past the integer arithmetic.
+                      FixedCase{1.0e20f, 24, 2, "100000002004087734272.00"},
+                      FixedCase{3.40282347e38f, 41, 0, " 340282346638528859811704183484516925440."},
+                      FixedCase{1.4e-45f, 6, 3, " 0.000"}, FixedCase{-1.4e-45f, 6, 3, "-0.000"},
+                      FixedCase{9.5367431640625e-7f, 16, 12, "  0.000000953674"},
+                      FixedCase{9.5367431640625e-7f, 16, 13, " 0.0000009536743"},
+                      FixedCase{0.1f, 33, 30, " 0.100000001490116119384765625000"}));
 
 struct ExpoCase {
   float v;
@@ -65,21 +75,28 @@ TEST_P(ExpoEdit, PrintsExpectedField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpoEdit,
-    ::testing::Values(ExpoCase{1.7894e-5f, 11, 4, " 0.1789E-04"},
-                      ExpoCase{1.78e-5f, 10, 4, "0.1780E-04"},
-                      ExpoCase{1.78e-5f, 9, 4, ".1780E-04"}, ExpoCase{1.78e-5f, 8, 4, "********"},
-                      ExpoCase{-1.78e-5f, 11, 4, "-0.1780E-04"},
-                      ExpoCase{-1.78e-5f, 10, 4, "-.1780E-04"}, ExpoCase{0.0f, 10, 4, "0.0000E+00"},
-                      ExpoCase{9.9996f, 10, 4, "0.1000E+02"},
-                      ExpoCase{123456.0f, 9, 3, "0.123E+06"}, ExpoCase{1.0f, 9, 3, "0.100E+01"},
-                      // No mantissa digits: only the decade is shown.
-                      ExpoCase{7.0f, 8, 0, "  0.E+01"}, ExpoCase{0.0f, 6, 0, "0.E+00"}));
+    ::testing::Values(
+        ExpoCase{1.7894e-5f, 11, 4, " 0.1789E-04"}, ExpoCase{1.78e-5f, 10, 4, "0.1780E-04"},
+        ExpoCase{1.78e-5f, 9, 4, ".1780E-04"}, ExpoCase{1.78e-5f, 8, 4, "********"},
+        ExpoCase{-1.78e-5f, 11, 4, "-0.1780E-04"}, ExpoCase{-1.78e-5f, 10, 4, "-.1780E-04"},
+        ExpoCase{0.0f, 10, 4, "0.0000E+00"}, ExpoCase{9.9996f, 10, 4, "0.1000E+02"},
+        ExpoCase{123456.0f, 9, 3, "0.123E+06"}, ExpoCase{1.0f, 9, 3, "0.100E+01"},
+        // No mantissa digits: only the decade is shown.
+        ExpoCase{7.0f, 8, 0, "  0.E+01"}, ExpoCase{0.0f, 6, 0, "0.E+00"},
+        // The ends of the float range (2^-149 = 1.40129846e-45).
+        ExpoCase{1.4e-45f, 10, 4, "0.1401E-44"}, ExpoCase{3.40282347e38f, 11, 4, " 0.3403E+39"},
+        ExpoCase{-3.40282347e38f, 10, 4, "-.3403E+39"},
+        // A tie at three digits: 2^-10 = 0.0009765625.
+        ExpoCase{9.765625e-4f, 9, 3, "0.977E-03"}));
 
 TEST(IntegerEdit, RightJustifiesAndOverflowsToAsterisks) {
   EXPECT_EQ(editI(7, 2), " 7");
   EXPECT_EQ(editI(-12, 4), " -12");
   EXPECT_EQ(editI(123, 2), "**");
   EXPECT_EQ(editI(-5, 1), "*");
+  EXPECT_EQ(editI(-2147483647 - 1, 11), "-2147483648");
+  EXPECT_EQ(editI(-2147483647 - 1, 10), "**********");
+  EXPECT_EQ(editI(2147483647, 12), "  2147483647");
 }
 
 TEST(TextEdit, CutsOrPadsOnTheLeft) {

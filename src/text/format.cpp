@@ -171,13 +171,14 @@ char *putFixedDigits(char *end, float v, int d) {
 // nonzero finite v; false only if the arithmetic above were short.
 bool roundedMantissa(float v, int d, uint64_t &digits, int &e) {
   const Binary b = binaryOf(v);
-  // The decade 10^p <= |v| < 10^(p+1) from the binary exponent: p is
-  // floor(log10 2^ebin) or the next one up, and the scaled value decides.
+  // The decade 10^p <= |v| < 10^(p+1): with 2^ebin <= |v| < 2^(ebin+1), p
+  // is floor(ebin log10 2) or the next one up, and the scaled value decides.
   const int ebin = b.e + static_cast<int>(std::bit_width(b.m)) - 1;
-  int p = (ebin * 78913) >> 18;  // floor(ebin log10 2), or one less
+  int p = (ebin * 78913) >> 18;  // floor(ebin log10 2) for -149 <= ebin <= 127
   const int shown = d > 0 ? d : 1;
   for (int tries = 0; tries < 3; ++tries) {
-    // -40 < shown - 1 - p < 66 over the float range.
+    // -40 < shown - 1 - p < 66 over the float range, where the scaling is
+    // exact.
     Wide t = 0;
     bool up = false;
     if (!scaledDecimal(b, shown - 1 - p, t, up)) return false;

@@ -2,9 +2,12 @@
 // reference formatting through the exact decimal expansion of each value
 // (ExactDecimal) over the whole float range.
 //
-// The families below run in about two seconds. DRAVIK_FORMAT_VALUES=N sets
-// the count of values of the two random families (4000 each by default; a
-// million takes some ten minutes); DRAVIK_FORMAT_SEED=S changes the seed.
+// The families below run in about a second and a half. DRAVIK_FORMAT_VALUES=N
+// sets the count of draws of the two random families (4000 each by default; a
+// million draws take a few minutes a family); DRAVIK_FORMAT_SEED=S changes
+// the seed. For example:
+//
+//   DRAVIK_FORMAT_VALUES=3000000 ./build/test/dravik_tests --gtest_filter='ExactFormat.Random*'
 #include <gtest/gtest.h>
 
 #include <algorithm>

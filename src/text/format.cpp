@@ -556,8 +556,7 @@ std::string listReal(float v) {
   char *p = field;
   if (negative) *p++ = '-';
   if (a >= 0.1f && a < 1.0e7f) {
-    // Fixed point with seven significant digits (eight when rounding
-    // carries into a new decade, as 9.9999999 -> 10.000000).
+    // Fixed point with seven significant digits.
     int intDigits = 0;
     for (float t = a; t >= 1.0f && intDigits < 8; t /= 10.0f) ++intDigits;
     const int d = 7 - intDigits;

@@ -479,11 +479,19 @@ std::vector<Result> Rotor::solveMany(SolveRequest req, const std::string &swept,
   if (swept == "torque") field = &SolveRequest::torque;
   if (swept == "power") field = &SolveRequest::power;
   if (field == nullptr) refuse("unknown swept quantity '" + swept + "'");
+  // A value refused after others were solved refuses the whole sweep, and
+  // the rotor is put back as it was before the first point.
+  const auto before = std::make_unique<RotorState>(ctx_->s);
   std::vector<Result> out;
   out.reserve(values.size());
-  for (float x : values) {
-    req.*field = x;
-    out.push_back(solveLocked(req));
+  try {
+    for (float x : values) {
+      req.*field = x;
+      out.push_back(solveLocked(req));
+    }
+  } catch (...) {
+    ctx_->s = *before;
+    throw;
   }
   return out;
 }

@@ -365,6 +365,10 @@ void Rotor::setDuct(std::optional<float> velocityRatio) {
 }
 
 void Rotor::setCaseName(const std::string &name) {
+  // The name is one line of a restart file: a line break in it would end
+  // that line early, and the file would not load.
+  if (name.find_first_of("\n\r") != std::string::npos)
+    refuse("Case name must be one line: no line break");
   std::lock_guard<std::mutex> lock(mutex_);
   ctx_->s.caseName.assign(utf8Field(name, 32));  // whole characters only
 }

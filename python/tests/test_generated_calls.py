@@ -271,6 +271,20 @@ def test_a_sweep_refused_part_way_leaves_the_rotor_as_it_was():
     assert rotor.result().report() == report
 
 
+def test_a_case_name_with_a_line_break_is_refused(tmp_path):
+    # Found by the call sequences below: the name '\n0' was saved as two
+    # lines, and the file did not load.
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.2)
+    rotor.case_name = "kept"
+    for name in ("\n0", "a\rb"):
+        with pytest.raises(ValueError, match="Case name must be one line"):
+            rotor.case_name = name
+        assert rotor.case_name == "kept"
+    rotor.save(str(tmp_path / "named.rst"))
+    check_restart(str(tmp_path / "named.rst"), "save of a named rotor")
+
+
 # ---- call sequences ----
 
 def maybe(strategy):

@@ -35,7 +35,13 @@ std::string highMachLine(float radius) {
 }  // namespace
 
 Result::Result(const RotorState &s, std::vector<std::string> msgs)
-    : converged(s.converged), showable(solutionShowable(s)), messages(std::move(msgs)) {
+    : converged(s.converged && solutionShowable(s)),
+      showable(solutionShowable(s)),
+      messages(std::move(msgs)) {
+  // A solve that met its tolerance at a point with no figures to show (no
+  // power, or a figure not finite) is no result: it counts as failed.
+  if (s.converged && !showable)
+    messages.push_back("Solution has no figures to show (zero power or not finite): not converged");
   // A result whose sections pass the section model's Mach range carries the
   // warning the console prints after its report.
   if (converged && showable)

@@ -469,7 +469,7 @@ Result Rotor::solveLocked(const SolveRequest &req) {
     stopped(takeMessages());
   }
   Result res(s, takeMessages());
-  if (!s.converged) before.restore(s);  // a failed solve leaves the rotor as it was
+  if (!res.converged) before.restore(s);  // a failed solve leaves the rotor as it was
   return res;
 }
 
@@ -585,7 +585,7 @@ Result Rotor::design(const DesignRequest &req) {
     stopped(takeMessages());
   }
   Result res(s, takeMessages());
-  if (!s.converged) {
+  if (!res.converged) {
     s = *before;
     s.gradedMomentum = gm;
     s.freeWake = fw;
@@ -633,7 +633,7 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
   }
 
   Result res(s, takeMessages());
-  if (!s.converged) {
+  if (!res.converged) {
     s = *before;
     res.messages.push_back("Blade twist distribution restored");
   }

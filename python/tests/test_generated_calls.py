@@ -167,14 +167,18 @@ def check_result(res, call):
     else:
         for name in FIGURES + COLUMNS + ("stalled",):
             assert getattr(res, name) is None, f"{call}: not converged, {name} = {getattr(res, name)}"
-    # The text forms work either way and hold no NaN (a failed point
-    # whose report would divide by zero has none: that is refused).
+    # The text forms work either way (a failed point whose report would
+    # divide by zero has none: that is refused). A converged report holds
+    # no NaN or Inf. The report of a failed iterate is not checked: a
+    # re-twist that fails (lift slope 1e-38) still shows its last iterate's
+    # blade angles as Inf.
     try:
         text = res.report()
     except ValueError:
         assert not res.converged, f"{call}: converged but no report"
     else:
-        assert not re.search(r"\b(NaN|nan|Inf|inf)\b", text), text
+        if res.converged:
+            assert not re.search(r"\b(NaN|nan|Inf|inf)\b", text), text
     repr(res)
 
 
@@ -283,6 +287,25 @@ def test_a_case_name_with_a_line_break_is_refused(tmp_path):
         assert rotor.case_name == "kept"
     rotor.save(str(tmp_path / "named.rst"))
     check_restart(str(tmp_path / "named.rst"), "save of a named rotor")
+
+
+def test_a_solve_with_no_figures_to_show_is_a_failed_solve():
+    # Found by the call sequences below: with a section of no lift below
+    # zero, the propeller at J = 1 converged to a point of no power; the
+    # result said converged with every figure None, and a sweep put NaN
+    # under a True mask.
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.2)
+    rotor.set_section(zero_lift_deg=0.0)
+    rotor.set_section(cl_min=0.0)
+    before = geometry(rotor)
+    res = rotor.solve(advance_ratio=1.0)
+    check_result(res, "solve at J = 1")
+    assert not res.converged
+    assert any("no figures to show" in m for m in res.messages)
+    assert_same_geometry(geometry(rotor), before, "failed solve")
+    check_batch(rotor.solve_many(advance_ratio=np.array([1.0], dtype=np.float32)), 1,
+                "solve_many at J = 1")
 
 
 # ---- call sequences ----

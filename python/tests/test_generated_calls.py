@@ -163,11 +163,6 @@ def check_result(res, call):
         for name in COLUMNS:
             v = getattr(res, name)
             assert v is not None, f"{call}: converged but {name} is None"
-            # Not checked, a known fault: a viscosity the fluid takes (1e-38)
-            # makes every section's Reynolds number Inf in a converged
-            # solution; the range a viscosity may have is the core's to set.
-            if name == "reynolds":
-                continue
             assert np.all(np.isfinite(v)), f"{call}: converged with {name} = {v}"
     else:
         for name in FIGURES + COLUMNS + ("stalled",):

@@ -64,15 +64,19 @@ TEST_P(FailedSolves, AreNeverShownStoredOrSaved) {
   EXPECT_EQ(s.caseAdvRatio(1), base.s().advanceRatio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, FailedSolves,
-                         ::testing::Values(
-                             // Runs to the iteration limit with the advance ratio diverging.
-                             FailedSolve{"TorqueOutOfReachAtFixedPitch", "TORQ\n5000\nP\n",
-                                         "Advance ratio restored"},
-                             // The flight speed stays, the solve of it fails: infinite thrust.
-                             FailedSolve{"FlightSpeedOverflowsTheThrust", "VELO\n3e38\nADVA\n0.2\n",
-                                         "Iterate not finite or not physical: no solution"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FailedSolves,
+    ::testing::Values(
+        // Runs to the iteration limit with the advance ratio diverging.
+        FailedSolve{"TorqueOutOfReachAtFixedPitch", "TORQ\n5000\nP\n", "Advance ratio restored"},
+        // The flight speed stays, the solve of it fails: infinite thrust.
+        FailedSolve{"FlightSpeedOverflowsTheThrust", "VELO\n3e38\nADVA\n0.2\n",
+                    "Iterate not finite or not physical: no solution"},
+        // A viscosity so small that every section's Reynolds
+        // number (rho W c / mu) overflows: no drag to speak of.
+        FailedSolve{"ViscosityOverflowsTheReynoldsNumber", "\nVISC\n1e-38\nOPER\nADVA\n0.2\n",
+                    "Iterate not finite or not physical: no solution"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // An advance-ratio sweep at a flight speed so high that the power of the
 // low advance ratios overflows: those points fail, the others solve.

@@ -76,7 +76,8 @@ bool reportFiguresFinite(const RotorState &s) {
     if (!std::isfinite(f)) return false;
   for (int i = 1; i <= s.stationCount; ++i)
     if (!std::isfinite(s.sectionCl(i)) || !std::isfinite(s.sectionCd(i)) ||
-        !std::isfinite(s.profileEfficiency(i)) || !std::isfinite(sectionMach(s, i)))
+        !std::isfinite(s.profileEfficiency(i)) || !std::isfinite(sectionMach(s, i)) ||
+        !std::isfinite(s.reynolds(i)))
       return false;
   return true;
 }

@@ -7,21 +7,17 @@
 
 namespace dravik {
 
-namespace {
+std::string fieldStars(int w) { return std::string(static_cast<size_t>(w), '*'); }
 
-std::string exactStars(int w) { return std::string(static_cast<size_t>(w), '*'); }
-
-std::string exactRightJustify(const std::string &s, int w) {
-  if (static_cast<int>(s.size()) > w) return exactStars(w);
+std::string rightJustifyField(const std::string &s, int w) {
+  if (static_cast<int>(s.size()) > w) return fieldStars(w);
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
 }
 
-std::string exactNonFinite(float v, int w) {
+std::string nonFiniteField(float v, int w) {
   std::string s = std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf");
-  return exactRightJustify(s, w);
+  return rightJustifyField(s, w);
 }
-
-}  // namespace
 
 ExactDecimal::ExactDecimal(float v) : v_(v) {
   if (!std::isfinite(v)) return;
@@ -91,20 +87,20 @@ void ExactDecimal::roundedMantissa(int d, std::string &digits, int &e) const {
 
 std::string ExactDecimal::editF(int w, int d) const {
   const float v = v_;
-  if (!std::isfinite(v)) return exactNonFinite(v, w);
+  if (!std::isfinite(v)) return nonFiniteField(v, w);
   std::string s = roundedFixed(d);
   const std::string sign = v < 0.0f ? "-" : "";
   if (s.size() > 1 && s[0] == '0' && s[1] == '.') {
     // Leading zero only when the field has room for it.
     std::string full = sign + s;
-    if (static_cast<int>(full.size()) <= w || d == 0) return exactRightJustify(full, w);
-    return exactRightJustify(sign + s.substr(1), w);
+    if (static_cast<int>(full.size()) <= w || d == 0) return rightJustifyField(full, w);
+    return rightJustifyField(sign + s.substr(1), w);
   }
-  return exactRightJustify(sign + s, w);
+  return rightJustifyField(sign + s, w);
 }
 
 std::string ExactDecimal::editE(int w, int d) const {
-  if (!std::isfinite(v_)) return exactNonFinite(v_, w);
+  if (!std::isfinite(v_)) return nonFiniteField(v_, w);
   return expoField(v_ < 0.0f, w, d);
 }
 
@@ -117,8 +113,8 @@ std::string ExactDecimal::expoField(bool negative, int w, int d) const {
   std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e) % 100);
   const std::string sign = negative ? "-" : "";
   std::string full = sign + "0." + digits + ex;
-  if (static_cast<int>(full.size()) <= w) return exactRightJustify(full, w);
-  return exactRightJustify(sign + "." + digits + ex, w);
+  if (static_cast<int>(full.size()) <= w) return rightJustifyField(full, w);
+  return rightJustifyField(sign + "." + digits + ex, w);
 }
 
 std::string ExactDecimal::listReal() const {

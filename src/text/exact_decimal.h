@@ -12,6 +12,14 @@
 
 namespace dravik {
 
+// Pieces of every real field, shared with the fast edit descriptors so
+// that both spell overflow and non-finite values the same way: w
+// asterisks; s right-justified in w columns (asterisks when it does not
+// fit); "NaN", "Inf" or "-Inf" right-justified.
+std::string fieldStars(int w);
+std::string rightJustifyField(const std::string &s, int w);
+std::string nonFiniteField(float v, int w);
+
 class ExactDecimal {
  public:
   // Expands |v| once; NaN and infinities need no expansion.

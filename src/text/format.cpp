@@ -229,18 +229,6 @@ char *putExponentForm(char *p, uint64_t mantissa, int e, int d) {
   return p;
 }
 
-std::string stars(int w) { return std::string(static_cast<size_t>(w), '*'); }
-
-std::string rightJustify(const std::string &s, int w) {
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
-}
-
-std::string nonFinite(float v, int w) {
-  std::string s = std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf");
-  return rightJustify(s, w);
-}
-
 // ---- Format parsing ----
 
 struct Node {
@@ -473,16 +461,16 @@ class Runner {
     switch (n.type) {
       case Node::Type::Int:
         if (v.kind == FmtValue::Kind::Int) return editI(v.i, n.w);
-        return stars(n.w);
+        return fieldStars(n.w);
       case Node::Type::Fixed:
         if (v.kind == FmtValue::Kind::Real) return editF(v.r, n.w, n.d);
         if (v.kind == FmtValue::Kind::Int) return editF(static_cast<float>(v.i), n.w, n.d);
-        return stars(n.w);
+        return fieldStars(n.w);
       case Node::Type::Expo:
         if (v.kind == FmtValue::Kind::Real) return editE(v.r, n.w, n.d);
-        return stars(n.w);
+        return fieldStars(n.w);
       default:
-        if (v.kind != FmtValue::Kind::Text) return stars(n.w > 0 ? n.w : 1);
+        if (v.kind != FmtValue::Kind::Text) return fieldStars(n.w > 0 ? n.w : 1);
         return n.w > 0 ? editA(v.t, n.w) : v.t;
     }
   }
@@ -497,7 +485,7 @@ std::string editI(int32_t v, int w) {
 }
 
 std::string editF(float v, int w, int d) {
-  if (!std::isfinite(v)) return nonFinite(v, w);
+  if (!std::isfinite(v)) return nonFiniteField(v, w);
   char digits[72];
   char *const digitsEnd = digits + sizeof digits;
   const char *const digitsFirst =
@@ -519,7 +507,7 @@ std::string editF(float v, int w, int d) {
 }
 
 std::string editE(float v, int w, int d) {
-  if (!std::isfinite(v)) return nonFinite(v, w);
+  if (!std::isfinite(v)) return nonFiniteField(v, w);
   uint64_t mantissa = 0;
   int e = 0;
   if (d > kMaxMantissaDigits || (v != 0.0f && !roundedMantissa(v, d, mantissa, e)))

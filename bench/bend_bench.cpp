@@ -22,19 +22,19 @@ void figures(benchmark::internal::Benchmark *b) {
 // aluminium propeller (uniform section, mass offset and twisting inertia).
 struct BenchBlade : testing::TestRotor {
   explicit BenchBlade(int stations) : TestRotor(stations) {
-    s.nxLimitCount = NX;
+    s.geometry.nxLimitCount = NX;
     OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    for (int i = 1; i <= s.stationCount; ++i) {
-      s.eiEdgewise(i) = 4.0e4f;
-      s.eiFlapwise(i) = 2.0e3f;
-      s.eaAxial(i) = 8.0e7f;
-      s.gjTorsion(i) = 3.0e3f;
-      s.ekCoupling(i) = 0.0f;
-      s.massPerLength(i) = 2.0f;
-      s.twistInertia(i) = 1.5e-3f;
-      s.massCenterX(i) = 0.42f;
-      s.elasticAxisX(i) = 0.40f;
-      s.fibreDistance(i) = 0.008f;
+    for (int i = 1; i <= s.geometry.stationCount; ++i) {
+      s.structure.eiEdgewise(i) = 4.0e4f;
+      s.structure.eiFlapwise(i) = 2.0e3f;
+      s.structure.eaAxial(i) = 8.0e7f;
+      s.structure.gjTorsion(i) = 3.0e3f;
+      s.structure.ekCoupling(i) = 0.0f;
+      s.structure.massPerLength(i) = 2.0f;
+      s.structure.twistInertia(i) = 1.5e-3f;
+      s.structure.massCenterX(i) = 0.42f;
+      s.structure.elasticAxisX(i) = 0.40f;
+      s.structure.fibreDistance(i) = 0.008f;
     }
   }
   NullSink quiet;
@@ -47,11 +47,11 @@ void BM_StcalcFromUndeflected(benchmark::State &state) {
   BenchBlade b(static_cast<int>(state.range(0)));
   StructResult r;
   for (auto _ : state) {
-    STRCLEAR(b.s, b.s.stationCount);
-    r = STCALC(aeroInputs(b.s), b.s, b.s, *b.sys, b.quiet);
-    benchmark::DoNotOptimize(b.s.deflX(b.s.stationCount + 1));
+    STRCLEAR(b.s.structure, b.s.geometry.stationCount);
+    r = STCALC(aeroInputs(b.s), b.s.structure, *b.sys, b.quiet);
+    benchmark::DoNotOptimize(b.s.structure.deflX(b.s.geometry.stationCount + 1));
   }
-  if (!b.s.converged || r.status != StructStatus::Converged)
+  if (!b.s.op.converged || r.status != StructStatus::Converged)
     state.SkipWithError("no converged structural solution");
   state.counters["iterations"] = r.iterations;
 }
@@ -59,13 +59,13 @@ BENCHMARK(BM_StcalcFromUndeflected)->Arg(30)->Arg(40)->Apply(figures);
 
 void BM_Blksolv(benchmark::State &state) {
   BenchBlade b(static_cast<int>(state.range(0)));
-  STRCLEAR(b.s, b.s.stationCount);
-  STRLOADS(aeroInputs(b.s), b.s);
-  assembleBeam(aeroInputs(b.s), b.s, *b.sys);
+  STRCLEAR(b.s.structure, b.s.geometry.stationCount);
+  STRLOADS(aeroInputs(b.s), b.s.structure);
+  assembleBeam(aeroInputs(b.s), b.s.structure, *b.sys);
   auto work = std::make_unique<BeamSystem>();
   for (auto _ : state) {
     *work = *b.sys;
-    const BlockSolveStatus st = BLKSOLV(work->A, work->B, work->C, work->R, b.s.stationCount + 1);
+    const BlockSolveStatus st = BLKSOLV(work->A, work->B, work->C, work->R, b.s.geometry.stationCount + 1);
     benchmark::DoNotOptimize(st);
     benchmark::DoNotOptimize(work->R(1, 2));
   }

@@ -20,14 +20,14 @@ void figures(benchmark::internal::Benchmark *b) {
 // design CL 0.6 at the hub and 0.4 at the tip.
 struct DesignPoint : testing::TestRotor {
   explicit DesignPoint(int stations) : TestRotor(stations) {
-    s.nxLimitCount = NX;
-    s.desHubRadius = 0.12f;
-    s.desWakeBodyRadius = 0.12f;
-    s.desHubCl = 0.6f;
-    s.desTipCl = 0.4f;
-    s.thrustPrescribed = true;
-    s.powerPrescribed = false;
-    s.desThrust = 200.0f;
+    s.geometry.nxLimitCount = NX;
+    s.design.desHubRadius = 0.12f;
+    s.design.desWakeBodyRadius = 0.12f;
+    s.design.desHubCl = 0.6f;
+    s.design.desTipCl = 0.4f;
+    s.design.thrustPrescribed = true;
+    s.design.powerPrescribed = false;
+    s.design.desThrust = 200.0f;
   }
 };
 
@@ -37,11 +37,11 @@ void BM_DesignBothPasses(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(setDesignPoint(r.ctx));
-    DESINIT(r.s, r.s, r.s, r.s, r.ctx.sink);
+    DESINIT(r.s, r.ctx.sink);
     DESDRIVE(r.ctx, DesignMode::ChordFromCl);
-    benchmark::DoNotOptimize(r.s.gam(1));
+    benchmark::DoNotOptimize(r.s.solution.gam(1));
   }
-  if (!r.s.converged) state.SkipWithError("design did not converge");
+  if (!r.s.op.converged) state.SkipWithError("design did not converge");
 }
 BENCHMARK(BM_DesignBothPasses)->Arg(30)->Arg(40)->Apply(figures);
 
@@ -49,15 +49,15 @@ BENCHMARK(BM_DesignBothPasses)->Arg(30)->Arg(40)->Apply(figures);
 void BM_DesignRetwist(benchmark::State &state) {
   DesignPoint r(static_cast<int>(state.range(0)));
   if (setDesignPoint(r.ctx) != GridStatus::Ok) state.SkipWithError("no grid");
-  DESINIT(r.s, r.s, r.s, r.s, r.ctx.sink);
+  DESINIT(r.s, r.ctx.sink);
   DESDRIVE(r.ctx, DesignMode::ChordFromCl);
-  r.s.desThrustCoef = r.s.thrustCoef;
+  r.s.design.desThrustCoef = r.s.coef.thrustCoef;
   for (auto _ : state) {
-    retwistStart(r.s, r.s, r.s, r.s);
+    retwistStart(r.s.geometry, r.s.coef, r.s.op, r.s.solution);
     DESDRIVE(r.ctx, DesignMode::AngleFromChord);
-    benchmark::DoNotOptimize(r.s.bladeAngle(1));
+    benchmark::DoNotOptimize(r.s.geometry.bladeAngle(1));
   }
-  if (!r.s.converged) state.SkipWithError("re-design did not converge");
+  if (!r.s.op.converged) state.SkipWithError("re-design did not converge");
 }
 BENCHMARK(BM_DesignRetwist)->Arg(30)->Arg(40)->Apply(figures);
 

@@ -14,7 +14,7 @@ namespace {
 
 void BM_FullMap71x61(benchmark::State &state) {
   testing::TestRotor r(30);
-  r.s.nxLimitCount = NX;
+  r.s.geometry.nxLimitCount = NX;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   MapRequest q;
   q.jCount = MAPJX;

@@ -22,7 +22,7 @@ void BM_NoiseSignature(benchmark::State &state) {
   auto sig = std::make_unique<NoiseSignature>();
   NullSink quiet;
   for (auto _ : state) {
-    computeNoiseSignature(r.s, r.s, r.s, r.s, r.s, obs, *work, *sig, quiet);
+    computeNoiseSignature(r.s.geometry, r.s.fluid, r.s.op, r.s.external, r.s.solution, obs, *work, *sig, quiet);
     benchmark::DoNotOptimize(sig->level(1));
   }
 }

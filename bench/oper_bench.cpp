@@ -34,7 +34,7 @@ void figures(benchmark::internal::Benchmark *b) {
 // The test rotor at its design advance ratio, with the program's harmonic
 // count for the Potential formulation.
 struct BenchRotor : testing::TestRotor {
-  explicit BenchRotor(int stations) : TestRotor(stations) { s.nxLimitCount = NX; }
+  explicit BenchRotor(int stations) : TestRotor(stations) { s.geometry.nxLimitCount = NX; }
 };
 
 // OPDRIVE with the advance ratio prescribed and the blade angles held starts
@@ -44,20 +44,20 @@ void BM_OpdriveBothPasses(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    benchmark::DoNotOptimize(r.s.thrustCoef);
+    benchmark::DoNotOptimize(r.s.coef.thrustCoef);
   }
-  if (!r.s.converged) state.SkipWithError("operating point did not converge");
+  if (!r.s.op.converged) state.SkipWithError("operating point did not converge");
 }
 BENCHMARK(BM_OpdriveBothPasses)->Arg(30)->Arg(40)->Apply(figures);
 
 void BM_OpdriveGradedMomentum(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
-  r.s.gradedMomentum = true;
+  r.s.op.gradedMomentum = true;
   for (auto _ : state) {
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    benchmark::DoNotOptimize(r.s.thrustCoef);
+    benchmark::DoNotOptimize(r.s.coef.thrustCoef);
   }
-  if (!r.s.converged) state.SkipWithError("operating point did not converge");
+  if (!r.s.op.converged) state.SkipWithError("operating point did not converge");
 }
 BENCHMARK(BM_OpdriveGradedMomentum)->Arg(30)->Arg(40)->Apply(figures);
 
@@ -66,8 +66,8 @@ void BM_Potinfl(benchmark::State &state) {
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio,
           Held::BladeAngle);  // a converged circulation and wake pitch
   for (auto _ : state) {
-    POTINFL(r.s, r.s, r.s, r.s);
-    benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
+    POTINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+    benchmark::DoNotOptimize(r.work.inducedTanGam.v[0]);
   }
 }
 BENCHMARK(BM_Potinfl)->Arg(30)->Arg(40)->Apply(figures);
@@ -77,8 +77,8 @@ void BM_PotinflReference(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    potinflReference(r.s, r.s, r.s, r.s);
-    benchmark::DoNotOptimize(r.s.inducedTanGam.v[0]);
+    potinflReference(r.s.geometry, r.s.solution, r.s.op, r.work);
+    benchmark::DoNotOptimize(r.work.inducedTanGam.v[0]);
   }
 }
 BENCHMARK(BM_PotinflReference)->Arg(30)->Arg(40)->Apply(figures);
@@ -87,8 +87,8 @@ void BM_Forces(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    FORCES(r.s, r.s, r.s, r.s, r.s, ForcesMode::Analysis, r.ctx.sink);
-    benchmark::DoNotOptimize(r.s.thrustCoef);
+    FORCES(r.s.fluid, r.s.section, r.s.op, r.s.external, r.s.geometry, r.s.solution, r.s.coef, r.work, ForcesMode::Analysis, r.ctx.sink);
+    benchmark::DoNotOptimize(r.s.coef.thrustCoef);
   }
 }
 BENCHMARK(BM_Forces)->Arg(30)->Arg(40)->Apply(figures);

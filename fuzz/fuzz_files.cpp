@@ -17,7 +17,7 @@ std::unique_ptr<const StartState> solvedExample() {
                              std::filesystem::copy_options::overwrite_existing);
   Program p("example.rst\n");
   p.run([](Context &c) { LOADROT(c); });
-  if (!p.ctx->s.converged) fail("example propeller does not load", p.out.str());
+  if (!p.ctx->s.op.converged) fail("example propeller does not load", p.out.str());
   auto start = std::make_unique<StartState>();
   start->s = p.ctx->s;
   start->kept = p.ctx->kept;
@@ -30,20 +30,20 @@ void startFrom(Program &p, const StartState &start) {
 }
 
 bool sameSolution(const RotorState &a, const RotorState &b) {
-  if (a.converged != b.converged || a.freeWake != b.freeWake || a.ductOn != b.ductOn ||
-      a.gradedMomentum != b.gradedMomentum || a.stationCount != b.stationCount ||
-      a.caseCount != b.caseCount || a.slipProfileCount != b.slipProfileCount)
+  if (a.op.converged != b.op.converged || a.op.freeWake != b.op.freeWake || a.op.ductOn != b.op.ductOn ||
+      a.op.gradedMomentum != b.op.gradedMomentum || a.geometry.stationCount != b.geometry.stationCount ||
+      a.cases.caseCount != b.cases.caseCount || a.external.slipProfileCount != b.external.slipProfileCount)
     return false;
   const auto same = [](float x, float y) { return x == y || (x != x && y != y); };
-  if (!same(a.thrustCoef, b.thrustCoef) || !same(a.powerCoef, b.powerCoef) ||
-      !same(a.advanceRatio, b.advanceRatio) || !same(a.wakeAdvanceRatio, b.wakeAdvanceRatio) ||
-      !same(a.wakeBodyRadius, b.wakeBodyRadius))
+  if (!same(a.coef.thrustCoef, b.coef.thrustCoef) || !same(a.coef.powerCoef, b.coef.powerCoef) ||
+      !same(a.op.advanceRatio, b.op.advanceRatio) || !same(a.op.wakeAdvanceRatio, b.op.wakeAdvanceRatio) ||
+      !same(a.external.wakeBodyRadius, b.external.wakeBodyRadius))
     return false;
   // A station count past the arrays (a start-up file may hold one; the
   // program stops when a rotor is built on it) has only IX stations to compare.
-  for (int i = 1; i <= std::min(a.stationCount, IX); ++i)
-    if (!same(a.gam(i), b.gam(i)) || !same(a.bladeAngle(i), b.bladeAngle(i)) ||
-        !same(a.wakeRadius(i), b.wakeRadius(i)))
+  for (int i = 1; i <= std::min(a.geometry.stationCount, IX); ++i)
+    if (!same(a.solution.gam(i), b.solution.gam(i)) || !same(a.geometry.bladeAngle(i), b.geometry.bladeAngle(i)) ||
+        !same(a.solution.wakeRadius(i), b.solution.wakeRadius(i)))
       return false;
   return true;
 }
@@ -52,23 +52,23 @@ void requireFiniteRotor(const RotorState &s, const char *what) {
   const auto bad = [&](float v, const char *name) {
     if (!std::isfinite(v)) fail(what, std::string(name) + " is not finite");
   };
-  bad(s.density, "density");
-  bad(s.speedOfSound, "speed of sound");
-  bad(s.viscosity, "viscosity");
-  bad(s.tipRadius, "tip radius");
-  bad(s.flightSpeed, "flight speed");
-  bad(s.advanceRatio, "advance ratio");
-  bad(s.wakeBodyRadius, "wake body radius");
-  bad(s.ductVelRatio, "duct velocity ratio");
-  for (int i = 1; i <= std::min(s.stationCount, IX); ++i) {
-    bad(s.chord(i), "chord");
-    bad(s.bladeAngle(i), "blade angle");
-    bad(s.nacelleAxialVel(i), "nacelle velocity");
+  bad(s.fluid.density, "density");
+  bad(s.fluid.speedOfSound, "speed of sound");
+  bad(s.fluid.viscosity, "viscosity");
+  bad(s.geometry.tipRadius, "tip radius");
+  bad(s.op.flightSpeed, "flight speed");
+  bad(s.op.advanceRatio, "advance ratio");
+  bad(s.external.wakeBodyRadius, "wake body radius");
+  bad(s.op.ductVelRatio, "duct velocity ratio");
+  for (int i = 1; i <= std::min(s.geometry.stationCount, IX); ++i) {
+    bad(s.geometry.chord(i), "chord");
+    bad(s.geometry.bladeAngle(i), "blade angle");
+    bad(s.external.nacelleAxialVel(i), "nacelle velocity");
   }
-  for (int k = 1; k <= std::min(s.slipProfileCount, SLIPX); ++k) {
-    bad(s.slipRadius(k), "slipstream radius");
-    bad(s.slipAxialVel(k), "slipstream axial velocity");
-    bad(s.slipTanVel(k), "slipstream tangential velocity");
+  for (int k = 1; k <= std::min(s.external.slipProfileCount, SLIPX); ++k) {
+    bad(s.external.slipRadius(k), "slipstream radius");
+    bad(s.external.slipAxialVel(k), "slipstream axial velocity");
+    bad(s.external.slipTanVel(k), "slipstream tangential velocity");
   }
 }
 

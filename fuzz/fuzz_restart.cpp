@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::requireFiniteRotor(p.ctx->s, "LOAD leaves a non-finite value");
   if (said.find("Loading not completed") != std::string::npos) {
     // Refused: the rotor in memory is the one from before, solution and all.
-    if (!p.ctx->s.converged) fuzz::fail("a refused LOAD drops the solution", said);
+    if (!p.ctx->s.op.converged) fuzz::fail("a refused LOAD drops the solution", said);
     if (!fuzz::sameSolution(p.ctx->s, fuzz::startState().s))
       fuzz::fail("a refused LOAD changes the solution", said);
     const std::string after = fuzz::savedImage(p);

@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string file(reinterpret_cast<const char *>(data), size);
   fuzz::requireNoNonFinite(said, file, "VLOA prints a non-finite number");
   if (said.find("New wake velocities not read") != std::string::npos) {
-    if (s.slipProfileCount != fuzz::startState().s.slipProfileCount)
+    if (s.external.slipProfileCount != fuzz::startState().s.external.slipProfileCount)
       fuzz::fail("a refused profile changes the store", said);
     return 0;
   }
   fuzz::requireFiniteRotor(s, "VLOA stores a non-finite value");
-  for (int k = 2; k <= s.slipProfileCount; ++k)
-    if (!(s.slipRadius(k) > s.slipRadius(k - 1)))
+  for (int k = 2; k <= s.external.slipProfileCount; ++k)
+    if (!(s.external.slipRadius(k) > s.external.slipRadius(k - 1)))
       fuzz::fail("VLOA stores radii that do not increase", said);
   return 0;
 }

@@ -105,8 +105,7 @@ void requireWrittenFilesFinite(std::string_view typed) {
 }
 
 Program::Program(const std::string &input) : in(input), ctx(std::make_unique<Context>(in, out)) {
-  ctx->s.fileUnit = 3;
-  ctx->s.versionNumber = 6.4f;
+  ctx->session.fileUnit = 3;
   run([](Context &c) { SETDEFS(c); });
 }
 
@@ -157,7 +156,7 @@ void requireNoNonFinite(const std::string &printed, std::string_view typed, cons
 }
 
 std::string savedImage(Program &p) {
-  if (!p.ctx->s.converged) return "";
+  if (!p.ctx->s.op.converged) return "";
   std::error_code ec;
   fs::remove("fuzz-image.rst", ec);
   p.feed("fuzz-image.rst\n");
@@ -166,7 +165,7 @@ std::string savedImage(Program &p) {
 }
 
 void requireSaveLoadsBack(Program &p) {
-  if (!p.ctx->s.converged) return;
+  if (!p.ctx->s.op.converged) return;
   std::error_code ec;
   fs::remove("fuzz-first.rst", ec);
   fs::remove("fuzz-second.rst", ec);
@@ -184,7 +183,7 @@ void requireSaveLoadsBack(Program &p) {
   if (loadOut.find("incompatible format") != std::string::npos ||
       loadOut.find("not found") != std::string::npos)
     fail("a file written by SAVE does not load", first + "\n--- LOAD said:\n" + loadOut);
-  if (!q.ctx->s.converged)
+  if (!q.ctx->s.op.converged)
     fail("a file written by SAVE loads without a solution", first + "\n--- LOAD said:\n" + loadOut);
   q.feed("fuzz-second.rst\n");
   q.run([](Context &c) { SAVEROT(c); });

@@ -179,18 +179,18 @@ Batch solveRotors(const py::sequence &items, const SolveRequest &req, int thread
 py::dict geometryOf(const Rotor &r) {
   const dravik::RotorState &s = r.state();
   py::dict d;
-  d["blades"] = s.bladeCount;
-  d["tip_radius"] = s.tipRadius;
-  d["hub_radius"] = s.hubRadiusRatio * s.tipRadius;
-  d["body_radius"] = s.wakeBodyRadius * s.tipRadius;
-  d["speed"] = s.flightSpeed;
-  d["advance_ratio"] = s.advanceRatio;
-  const int n = s.tipRadius > 0.0f ? s.stationCount : 0;
+  d["blades"] = s.geometry.bladeCount;
+  d["tip_radius"] = s.geometry.tipRadius;
+  d["hub_radius"] = s.geometry.hubRadiusRatio * s.geometry.tipRadius;
+  d["body_radius"] = s.external.wakeBodyRadius * s.geometry.tipRadius;
+  d["speed"] = s.op.flightSpeed;
+  d["advance_ratio"] = s.op.advanceRatio;
+  const int n = s.geometry.tipRadius > 0.0f ? s.geometry.stationCount : 0;
   std::vector<float> x, c, b;
   for (int i = 1; i <= n; ++i) {
-    x.push_back(s.stationRadius(i));
-    c.push_back(s.chord(i));
-    b.push_back(180.0f * s.bladeAngle(i) / dravik::kPi);
+    x.push_back(s.geometry.stationRadius(i));
+    c.push_back(s.geometry.chord(i));
+    b.push_back(180.0f * s.geometry.bladeAngle(i) / dravik::kPi);
   }
   d["r_over_R"] = toArray(x);
   d["c_over_R"] = toArray(c);
@@ -414,10 +414,10 @@ PYBIND11_MODULE(dravik, m) {
                              [](const Rotor &r) {
                                const auto &s = r.state();
                                py::dict d;
-                               d["density"] = s.density;
-                               d["viscosity"] = s.viscosity;
-                               d["speed_of_sound"] = s.speedOfSound;
-                               if (s.altitudeKnown) d["altitude_km"] = s.altitudeKm;
+                               d["density"] = s.fluid.density;
+                               d["viscosity"] = s.fluid.viscosity;
+                               d["speed_of_sound"] = s.fluid.speedOfSound;
+                               if (s.fluid.altitudeKnown) d["altitude_km"] = s.fluid.altitudeKm;
                                return d;
                              })
       .def(
@@ -456,17 +456,17 @@ PYBIND11_MODULE(dravik, m) {
                              [](const Rotor &r) {
                                py::dict d;
                                d["formulation"] =
-                                   r.state().gradedMomentum ? "graded_momentum" : "potential";
-                               d["wake"] = r.state().freeWake ? "free" : "rigid";
-                               if (r.state().ductOn)
-                                 d["duct"] = r.state().ductVelRatio;
+                                   r.state().op.gradedMomentum ? "graded_momentum" : "potential";
+                               d["wake"] = r.state().op.freeWake ? "free" : "rigid";
+                               if (r.state().op.ductOn)
+                                 d["duct"] = r.state().op.ductVelRatio;
                                else
                                  d["duct"] = false;
                                return d;
                              })
       .def_property(
           "case_name",
-          [](const Rotor &r) { return dravik::validUtf8(r.state().caseName.trimmed()); },
+          [](const Rotor &r) { return dravik::validUtf8(r.state().report.caseName.trimmed()); },
           &Rotor::setCaseName)
       .def_property_readonly("geometry", &geometryOf)
       .def(

@@ -35,25 +35,25 @@ std::string highMachLine(float radius) {
 }  // namespace
 
 Result::Result(const RotorState &s, std::vector<std::string> msgs)
-    : converged(s.converged && solutionShowable(s)),
+    : converged(s.op.converged && solutionShowable(s)),
       showable(solutionShowable(s)),
       messages(std::move(msgs)) {
   // A solve that met its tolerance at a point with no figures to show (no
   // power, or a figure not finite) is no result: it counts as failed.
-  if (s.converged && !showable)
+  if (s.op.converged && !showable)
     messages.push_back("Solution has no figures to show (zero power or not finite): not converged");
   // A result whose sections pass the section model's Mach range carries the
   // warning the console prints after its report.
   if (converged && showable)
     if (const auto r = highMachRadius(s)) messages.push_back(highMachLine(*r));
   auto p = std::make_shared<ReportParts>();
-  static_cast<Session &>(*p) = s;
-  static_cast<Fluid &>(*p) = s;
-  static_cast<RotorGeometry &>(*p) = s;
-  static_cast<OperatingPoint &>(*p) = s;
-  static_cast<ExternalFlow &>(*p) = s;
-  static_cast<BladeSolution &>(*p) = s;
-  static_cast<Coefficients &>(*p) = s;
+  static_cast<ReportSettings &>(*p) = s.report;
+  static_cast<Fluid &>(*p) = s.fluid;
+  static_cast<RotorGeometry &>(*p) = s.geometry;
+  static_cast<OperatingPoint &>(*p) = s.op;
+  static_cast<ExternalFlow &>(*p) = s.external;
+  static_cast<BladeSolution &>(*p) = s.solution;
+  static_cast<Coefficients &>(*p) = s.coef;
   parts_ = std::move(p);
   if (showable) summary = reportSummary(s);
 }
@@ -63,13 +63,13 @@ const Result::Replay &Result::replay() const {
     auto r = std::make_shared<Replay>();
     RotorState &s = r->ctx.s;
     const ReportParts &p = *parts_;
-    static_cast<Session &>(s) = p;
-    static_cast<Fluid &>(s) = p;
-    static_cast<RotorGeometry &>(s) = p;
-    static_cast<OperatingPoint &>(s) = p;
-    static_cast<ExternalFlow &>(s) = p;
-    static_cast<BladeSolution &>(s) = p;
-    static_cast<Coefficients &>(s) = p;
+    s.report = p;
+    s.fluid = p;
+    s.geometry = p;
+    s.op = p;
+    s.external = p;
+    s.solution = p;
+    s.coef = p;
     replay_ = std::move(r);
   }
   return *replay_;

@@ -15,7 +15,7 @@ namespace dravik::python {
 [[noreturn]] void refuse(const std::string &words);
 
 // The parts of the state a report reads, kept with a result.
-struct ReportParts : Session,
+struct ReportParts : ReportSettings,
                      Fluid,
                      RotorGeometry,
                      OperatingPoint,

@@ -74,12 +74,12 @@ struct SolveParts {
   OperatingPoint op;
   BladeSolution solution;
   Coefficients coefficients;
-  explicit SolveParts(const RotorState &s) : geometry(s), op(s), solution(s), coefficients(s) {}
+  explicit SolveParts(const RotorState &s) : geometry(s.geometry), op(s.op), solution(s.solution), coefficients(s.coef) {}
   void restore(RotorState &s) const {
-    static_cast<RotorGeometry &>(s) = geometry;
-    static_cast<OperatingPoint &>(s) = op;
-    static_cast<BladeSolution &>(s) = solution;
-    static_cast<Coefficients &>(s) = coefficients;
+    s.geometry = geometry;
+    s.op = op;
+    s.solution = solution;
+    s.coef = coefficients;
   }
 };
 
@@ -100,8 +100,7 @@ Rotor::Rotor(const std::optional<std::string> &startupFile)
   } catch (const ProgramStop &) {
     refuse(joined(takeMessages()));
   }
-  ctx_->s.fileUnit = 3;
-  ctx_->s.versionNumber = 6.4f;
+  ctx_->session.fileUnit = 3;
   takeMessages();
 }
 
@@ -156,9 +155,9 @@ void Rotor::requireRotor() {
 void Rotor::requireReadyToSolve() {
   requireRotor();
   const RotorState &s = ctx_->s;
-  if (!(s.flightSpeed > 0.0f)) refuse("Flight speed must be positive.  Set it with VELO");
-  if (!(s.density > 0.0f)) refuse("Fluid density must be positive");
-  if (!(s.speedOfSound > 0.0f)) refuse("Speed of sound must be positive");
+  if (!(s.op.flightSpeed > 0.0f)) refuse("Flight speed must be positive.  Set it with VELO");
+  if (!(s.fluid.density > 0.0f)) refuse("Fluid density must be positive");
+  if (!(s.fluid.speedOfSound > 0.0f)) refuse("Speed of sound must be positive");
 }
 
 std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, float hubRadius,
@@ -216,7 +215,7 @@ std::vector<std::string> Rotor::save(const std::string &path) {
   requireUsablePath(path);
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
-  if (!ctx_->s.converged) refuse("*** Converged operating solution does not exist ***");
+  if (!ctx_->s.op.converged) refuse("*** Converged operating solution does not exist ***");
   if (!solutionCurrent(ctx_->s))
     refuse("*** Operating solution does not match the current inputs ***");
   if (!saveRotorFile(*ctx_, path)) refuse(joined(takeMessages()));
@@ -227,11 +226,11 @@ void Rotor::setAltitude(float km) {
   std::lock_guard<std::mutex> lock(mutex_);
   requireFinite(km, "altitude_km");
   RotorState &s = ctx_->s;
-  s.altitudeKm = km;
-  s.altitudeKnown = true;
+  s.fluid.altitudeKm = km;
+  s.fluid.altitudeKnown = true;
   NullSink quiet;  // the notes at the ends of the table
-  ATMO(s.altitudeKm, s, quiet);
-  s.converged = false;
+  ATMO(s.fluid.altitudeKm, s.fluid, quiet);
+  s.op.converged = false;
 }
 
 void Rotor::setFluid(std::optional<float> density, std::optional<float> viscosity,
@@ -243,15 +242,15 @@ void Rotor::setFluid(std::optional<float> density, std::optional<float> viscosit
     refuse("Fluid viscosity must be positive");
   if (speedOfSound && !(*speedOfSound > 0.0f && std::isfinite(*speedOfSound)))
     refuse("Speed of sound must be positive");
-  if (speedOfSound && !speedOfSoundInRange(*speedOfSound, ctx_->s.flightSpeed))
+  if (speedOfSound && !speedOfSoundInRange(*speedOfSound, ctx_->s.op.flightSpeed))
     refuse("Speed of sound out of range");
   RotorState &s = ctx_->s;
-  if (density) s.density = *density;
-  if (viscosity) s.viscosity = *viscosity;
-  if (speedOfSound) s.speedOfSound = *speedOfSound;
+  if (density) s.fluid.density = *density;
+  if (viscosity) s.fluid.viscosity = *viscosity;
+  if (speedOfSound) s.fluid.speedOfSound = *speedOfSound;
   if (density || viscosity || speedOfSound) {
-    s.altitudeKnown = false;  // fluid properties given directly
-    s.converged = false;
+    s.fluid.altitudeKnown = false;  // fluid properties given directly
+    s.op.converged = false;
   }
 }
 
@@ -280,7 +279,7 @@ std::string sectionNames() {
 void Rotor::setSection(const std::map<std::string, float> &values) {
   std::lock_guard<std::mutex> lock(mutex_);
   RotorState &s = ctx_->s;
-  SectionModel m = s;
+  SectionModel m = s.section;
   for (const auto &[name, v] : values) {
     requireFinite(v, name.c_str());
     if (name == "zero_lift_deg") {
@@ -299,24 +298,24 @@ void Rotor::setSection(const std::map<std::string, float> &values) {
   // Re over the reference Re.
   if (!(m.liftSlope > 0.0f)) refuse("d(Cl)/d(alpha) must be positive");
   if (!(m.reynoldsRef > 0.0f)) refuse("Reference Re number must be positive");
-  static_cast<SectionModel &>(s) = m;
+  s.section = m;
   if (values.count("zero_lift_deg")) ctx_->kept.zeroLiftDeg = values.at("zero_lift_deg");
-  copyCmToStations(s, s);
-  s.converged = false;
-  SETSTALL(s);
+  copyCmToStations(s.geometry, s.section);
+  s.op.converged = false;
+  SETSTALL(s.section);
 }
 
 std::map<std::string, float> Rotor::section() const {
   const RotorState &s = ctx_->s;
   std::map<std::string, float> m;
-  m["zero_lift_deg"] = 180.0f * s.alphaZeroLift / kPi;
-  for (const auto &f : kSectionFields) m[f.name] = s.*f.field;
+  m["zero_lift_deg"] = 180.0f * s.section.alphaZeroLift / kPi;
+  for (const auto &f : kSectionFields) m[f.name] = s.section.*f.field;
   return m;
 }
 
 void Rotor::reflectSection() {
   std::lock_guard<std::mutex> lock(mutex_);
-  dravik::reflectSection(ctx_->s, ctx_->s, ctx_->s);
+  dravik::reflectSection(ctx_->s.geometry, ctx_->s.section, ctx_->s.op);
 }
 
 namespace {
@@ -339,12 +338,12 @@ void twoWayOption(const char *what, const std::optional<std::string> &name, cons
 void Rotor::applyOptions(const std::optional<std::string> &formulation,
                          const std::optional<std::string> &wake) {
   // Both are checked before either is set, so a refused name changes nothing.
-  bool gm = ctx_->s.gradedMomentum, fw = ctx_->s.freeWake;
+  bool gm = ctx_->s.op.gradedMomentum, fw = ctx_->s.op.freeWake;
   twoWayOption("formulation", formulation, "graded_momentum", "potential",
                "potential, graded_momentum", gm);
   twoWayOption("wake", wake, "free", "rigid", "free, rigid", fw);
-  ctx_->s.gradedMomentum = gm;
-  ctx_->s.freeWake = fw;
+  ctx_->s.op.gradedMomentum = gm;
+  ctx_->s.op.freeWake = fw;
 }
 
 void Rotor::setOptions(const std::optional<std::string> &formulation,
@@ -360,8 +359,8 @@ void Rotor::setDuct(std::optional<float> velocityRatio) {
     refuse("Vdisk/Vslipstream must be positive");
   if (velocityRatio && !ductRatioInRange(*velocityRatio))
     refuse("Vdisk/Vslipstream must lie between 0.1 and 10");
-  s.ductOn = velocityRatio.has_value();
-  s.ductVelRatio = velocityRatio ? *velocityRatio : 1.0f;
+  s.op.ductOn = velocityRatio.has_value();
+  s.op.ductVelRatio = velocityRatio ? *velocityRatio : 1.0f;
 }
 
 void Rotor::setCaseName(const std::string &name) {
@@ -370,7 +369,7 @@ void Rotor::setCaseName(const std::string &name) {
   if (name.find_first_of("\n\r") != std::string::npos)
     refuse("Case name must be one line: no line break");
   std::lock_guard<std::mutex> lock(mutex_);
-  ctx_->s.caseName.assign(utf8Field(name, 32));  // whole characters only
+  ctx_->s.report.caseName.assign(utf8Field(name, 32));  // whole characters only
 }
 
 Result Rotor::solve(const SolveRequest &req) {
@@ -393,22 +392,22 @@ Result Rotor::solveLocked(const SolveRequest &req) {
     refuse("Flight speed must be positive");
 
   // Refusals first, so that a refused call changes nothing.
-  const bool gm = s.gradedMomentum, fw = s.freeWake;
+  const bool gm = s.op.gradedMomentum, fw = s.op.freeWake;
   applyOptions(req.formulation, req.wake);
   try {
     requireReadyToSolve();
   } catch (...) {
-    s.gradedMomentum = gm;
-    s.freeWake = fw;
+    s.op.gradedMomentum = gm;
+    s.op.freeWake = fw;
     throw;
   }
-  const float v = req.speed ? *req.speed : s.flightSpeed;
+  const float v = req.speed ? *req.speed : s.op.flightSpeed;
   auto restoreOptions = [&] {
-    s.gradedMomentum = gm;
-    s.freeWake = fw;
+    s.op.gradedMomentum = gm;
+    s.op.freeWake = fw;
   };
-  const auto advanceOf = [&](float rpm) { return v / (s.tipRadius * kPi * rpm / 30.0f); };
-  float lam = s.advanceRatio;
+  const auto advanceOf = [&](float rpm) { return v / (s.geometry.tipRadius * kPi * rpm / 30.0f); };
+  float lam = s.op.advanceRatio;
   if (req.advanceRatio) {
     lam = *req.advanceRatio;
     if (!(lam > 0.0f && std::isfinite(lam))) {
@@ -430,7 +429,7 @@ Result Rotor::solveLocked(const SolveRequest &req) {
   Held hold = Held::BladeAngle;
   float coef = 0.0f;
   if (loads) {
-    const float rho = s.density, r = s.tipRadius;
+    const float rho = s.fluid.density, r = s.geometry.tipRadius;
     float value = 0.0f, scale = 0.0f;
     if (req.thrust) {
       kind = Prescribed::Thrust;
@@ -458,10 +457,10 @@ Result Rotor::solveLocked(const SolveRequest &req) {
 
   const SolveParts before(s);
   begin();
-  s.flightSpeed = v;
-  s.advanceRatio = lam;
-  if (loads) s.prescribedValue = coef;
-  s.converged = false;
+  s.op.flightSpeed = v;
+  s.op.advanceRatio = lam;
+  if (loads) s.op.prescribedValue = coef;
+  s.op.converged = false;
   try {
     OPDRIVE(*ctx_, kind, hold);
   } catch (const ProgramStop &) {
@@ -521,9 +520,9 @@ Result Rotor::design(const DesignRequest &req) {
     requireFinite(v, what);
 
   // DESI's checks, in its order and words.
-  if (req.hubCl > s.clMax || s.clMin > req.hubCl || req.tipCl > s.clMax || s.clMin > req.tipCl) {
+  if (req.hubCl > s.section.clMax || s.section.clMin > req.hubCl || req.tipCl > s.section.clMax || s.section.clMin > req.tipCl) {
     std::ostringstream w;
-    w << "Design CL is past stall limit(s): CLmin = " << s.clMin << " CLmax = " << s.clMax;
+    w << "Design CL is past stall limit(s): CLmin = " << s.section.clMin << " CLmax = " << s.section.clMax;
     refuse(w.str());
   }
   if (const std::string_view fault = bladeCountFault(req.blades); !fault.empty())
@@ -542,7 +541,7 @@ Result Rotor::design(const DesignRequest &req) {
   const float lam = req.advanceRatio ? adv : req.speed / (req.tipRadius * adv * kPi / 30.0f);
   // The ultimate momentum limits of a windmill.
   {
-    const float rho = s.density, v = req.speed, r = req.tipRadius;
+    const float rho = s.fluid.density, v = req.speed, r = req.tipRadius;
     const float tLim = -0.5f * rho * kPi * (v * v) * (r * r);
     const float pLim = -(16.0f / 27.0f) * 0.5f * rho * kPi * (v * v * v) * (r * r);
     if (((req.thrust && tLim > total) || (req.power && pLim > total)) && !req.allowBeyondBetz) {
@@ -555,30 +554,30 @@ Result Rotor::design(const DesignRequest &req) {
   }
 
   const auto before = std::make_unique<RotorState>(s);
-  const bool gm = s.gradedMomentum, fw = s.freeWake;
+  const bool gm = s.op.gradedMomentum, fw = s.op.freeWake;
   applyOptions(req.formulation, req.wake);
   begin();
-  s.bladeCount = req.blades;
-  s.desTipRadius = req.tipRadius;
-  s.desHubRadius = req.hubRadius;
-  s.desWakeBodyRadius = body;
-  s.desSpeed = req.speed;
-  s.desAdvOrRpm = adv;
-  s.desTipCl = req.tipCl;
-  s.desHubCl = req.hubCl;
-  s.thrustPrescribed = req.thrust.has_value();
-  s.powerPrescribed = req.power.has_value();
-  if (req.thrust) s.desThrust = total;
-  if (req.power) s.desPower = total;
+  s.geometry.bladeCount = req.blades;
+  s.design.desTipRadius = req.tipRadius;
+  s.design.desHubRadius = req.hubRadius;
+  s.design.desWakeBodyRadius = body;
+  s.design.desSpeed = req.speed;
+  s.design.desAdvOrRpm = adv;
+  s.design.desTipCl = req.tipCl;
+  s.design.desHubCl = req.hubCl;
+  s.design.thrustPrescribed = req.thrust.has_value();
+  s.design.powerPrescribed = req.power.has_value();
+  if (req.thrust) s.design.desThrust = total;
+  if (req.power) s.design.desPower = total;
 
-  s.converged = false;
-  s.bladeCountReal = static_cast<float>(s.bladeCount);
-  s.tipRadius = s.desTipRadius;
-  s.flightSpeed = s.desSpeed;
-  s.advanceRatio = lam;
+  s.op.converged = false;
+  s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
+  s.geometry.tipRadius = s.design.desTipRadius;
+  s.op.flightSpeed = s.design.desSpeed;
+  s.op.advanceRatio = lam;
   try {
     stopOnGridFailure(*ctx_, setDesignPoint(*ctx_));
-    DESINIT(ctx_->s, ctx_->s, ctx_->s, ctx_->s, ctx_->sink);
+    DESINIT(ctx_->s, ctx_->sink);
     DESDRIVE(*ctx_, DesignMode::ChordFromCl);
   } catch (const ProgramStop &) {
     s = *before;
@@ -587,8 +586,8 @@ Result Rotor::design(const DesignRequest &req) {
   Result res(s, takeMessages());
   if (!res.converged) {
     s = *before;
-    s.gradedMomentum = gm;
-    s.freeWake = fw;
+    s.op.gradedMomentum = gm;
+    s.op.freeWake = fw;
     res.messages.push_back("Rotor not changed");
   }
   return res;
@@ -600,33 +599,33 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
   RotorState &s = ctx_->s;
   requireRotor();
   if (!solutionShowable(s)) refuse("No operating point calculated yet");
-  if (s.thrustInv == 0.0f)
+  if (s.coef.thrustInv == 0.0f)
     refuse("Current solution has no thrust: blade twist cannot be optimized");
   if (hold && *hold != "thrust" && *hold != "power")
     refuse("unknown hold '" + *hold + "' (thrust, power)");
   if (underrelax) requireFinite(*underrelax, "underrelax");
-  const bool thrustHeld = hold ? *hold == "thrust" : s.thrustPrescribed;
-  const bool powerHeld = hold ? *hold == "power" : s.powerPrescribed;
+  const bool thrustHeld = hold ? *hold == "thrust" : s.design.thrustPrescribed;
+  const bool powerHeld = hold ? *hold == "power" : s.design.powerPrescribed;
   if (!thrustHeld && !powerHeld)
     refuse("Prescribe a thrust (THRU) or a power (POWE): hold='thrust' or hold='power'");
 
   const auto before = std::make_unique<RotorState>(s);
   begin();
-  s.thrustPrescribed = thrustHeld;
-  s.powerPrescribed = powerHeld;
-  s.desThrustCoef = s.thrustCoef;
-  s.desPowerCoef = s.powerCoef;
-  if (s.thrustPrescribed) ctx_->con.list({"Thrust will be held fixed"});
-  if (s.powerPrescribed) ctx_->con.list({"Power  will be held fixed"});
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.savedBladeAngle(i) = s.bladeAngle(i);
-    s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
+  s.design.thrustPrescribed = thrustHeld;
+  s.design.powerPrescribed = powerHeld;
+  s.design.desThrustCoef = s.coef.thrustCoef;
+  s.design.desPowerCoef = s.coef.powerCoef;
+  if (s.design.thrustPrescribed) ctx_->con.list({"Thrust will be held fixed"});
+  if (s.design.powerPrescribed) ctx_->con.list({"Power  will be held fixed"});
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.design.savedBladeAngle(i) = s.geometry.bladeAngle(i);
+    s.design.savedBladeAngleRef(i) = s.geometry.bladeAngleRef(i);
   }
-  s.converged = false;
+  s.op.converged = false;
   try {
-    retwistStart(ctx_->s, ctx_->s, ctx_->s, ctx_->s);
+    retwistStart(ctx_->s.geometry, ctx_->s.coef, ctx_->s.op, ctx_->s.solution);
     DESDRIVE(*ctx_, DesignMode::AngleFromChord);
-    if (s.converged && underrelax) reSolveUnderrelaxed(*underrelax);
+    if (s.op.converged && underrelax) reSolveUnderrelaxed(*underrelax);
   } catch (const ProgramStop &) {
     s = *before;
     stopped(takeMessages());
@@ -695,13 +694,13 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
     s = *before;
     refuse(joined(takeMessages()));
   }
-  if (dump && writeMapDump(*dump, s.caseName, f, kPi) != DumpWrite::Written) {
+  if (dump && writeMapDump(*dump, s.report.caseName, f, kPi) != DumpWrite::Written) {
     s = *before;
     begin();
     refuse("Dump file " + *dump + " could not be written.  The map is not saved");
   }
   OperatingMap m;
-  m.caseName = validUtf8(s.caseName.view());
+  m.caseName = validUtf8(s.report.caseName.view());
   m.jCount = f.jCount;
   m.cpCount = f.cpCount;
   for (int i = 1; i <= f.jCount; ++i) {
@@ -746,8 +745,8 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
   long count = 0;
   for (int k = 0; k < repeats; ++k)
     for (float lam : advanceRatios) {
-      ctx_->s.advanceRatio = lam;
-      ctx_->s.converged = false;
+      ctx_->s.op.advanceRatio = lam;
+      ctx_->s.op.converged = false;
       OPDRIVE(*ctx_, Prescribed::AdvanceRatio, Held::BladeAngle);
       ++count;
     }

@@ -41,96 +41,96 @@ RestartRead refused(const RestartRead &sofar, std::string why) {
 }  // namespace
 
 std::string restartRefusal(const RotorState &s) {
-  if (s.stationCount < 4 || s.stationCount > IX) return "Number of stations out of range";
-  if (const std::string_view fault = bladeCountFault(s.bladeCount); !fault.empty())
+  if (s.geometry.stationCount < 4 || s.geometry.stationCount > IX) return "Number of stations out of range";
+  if (const std::string_view fault = bladeCountFault(s.geometry.bladeCount); !fault.empty())
     return std::string(fault);
   // Every real of the file must read back: the reader takes finite numbers only.
   struct Named {
     const char *name;
     float v;
   };
-  const Named reals[] = {{"Density", s.density},
-                         {"Speed of sound", s.speedOfSound},
-                         {"Viscosity", s.viscosity},
-                         {"Tip radius", s.tipRadius},
-                         {"Flight speed", s.flightSpeed},
-                         {"Advance ratio", s.advanceRatio},
-                         {"Hub radius ratio", s.hubRadiusRatio},
-                         {"Wake body radius", s.wakeBodyRadius},
-                         {"Zero-lift angle", s.alphaZeroLift},
-                         {"Lift-curve slope", s.liftSlope},
-                         {"Maximum Cl", s.clMax},
-                         {"Minimum Cl", s.clMin},
-                         {"Minimum Cd", s.cdMin},
-                         {"Cl at minimum Cd", s.clAtCdMin},
-                         {"d(Cd)/d(Cl**2)", s.dCdDCl2},
-                         {"Reference Re number", s.reynoldsRef},
-                         {"Re scaling exponent", s.reynoldsExp},
-                         {"Vdisk/Vslipstream", s.ductVelRatio}};
+  const Named reals[] = {{"Density", s.fluid.density},
+                         {"Speed of sound", s.fluid.speedOfSound},
+                         {"Viscosity", s.fluid.viscosity},
+                         {"Tip radius", s.geometry.tipRadius},
+                         {"Flight speed", s.op.flightSpeed},
+                         {"Advance ratio", s.op.advanceRatio},
+                         {"Hub radius ratio", s.geometry.hubRadiusRatio},
+                         {"Wake body radius", s.external.wakeBodyRadius},
+                         {"Zero-lift angle", s.section.alphaZeroLift},
+                         {"Lift-curve slope", s.section.liftSlope},
+                         {"Maximum Cl", s.section.clMax},
+                         {"Minimum Cl", s.section.clMin},
+                         {"Minimum Cd", s.section.cdMin},
+                         {"Cl at minimum Cd", s.section.clAtCdMin},
+                         {"d(Cd)/d(Cl**2)", s.section.dCdDCl2},
+                         {"Reference Re number", s.section.reynoldsRef},
+                         {"Re scaling exponent", s.section.reynoldsExp},
+                         {"Vdisk/Vslipstream", s.op.ductVelRatio}};
   for (const Named &r : reals)
     if (!std::isfinite(r.v)) return std::string(r.name) + " is not a finite number";
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(s.stationRadius(i)) || !std::isfinite(s.chord(i)) ||
-        !std::isfinite(s.bladeAngleRef(i)) || !std::isfinite(s.nacelleAxialVel(i)))
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(s.geometry.stationRadius(i)) || !std::isfinite(s.geometry.chord(i)) ||
+        !std::isfinite(s.geometry.bladeAngleRef(i)) || !std::isfinite(s.external.nacelleAxialVel(i)))
       return "Station " + std::to_string(i) + " holds a value that is not a finite number";
-  if (s.slipProfileCount >= 2)
-    for (int k = 1; k <= s.slipProfileCount; ++k)
-      if (!std::isfinite(s.slipRadius(k)) || !std::isfinite(s.slipAxialVel(k)) ||
-          !std::isfinite(s.slipTanVel(k)))
+  if (s.external.slipProfileCount >= 2)
+    for (int k = 1; k <= s.external.slipProfileCount; ++k)
+      if (!std::isfinite(s.external.slipRadius(k)) || !std::isfinite(s.external.slipAxialVel(k)) ||
+          !std::isfinite(s.external.slipTanVel(k)))
         return "Slipstream profile holds a value that is not a finite number";
-  if (!(s.density > 0.0f && s.speedOfSound > 0.0f && s.viscosity > 0.0f))
+  if (!(s.fluid.density > 0.0f && s.fluid.speedOfSound > 0.0f && s.fluid.viscosity > 0.0f))
     return "Fluid density, speed of sound and viscosity must be positive";
-  if (!(s.tipRadius > 0.0f && s.flightSpeed > 0.0f && s.advanceRatio > 0.0f))
+  if (!(s.geometry.tipRadius > 0.0f && s.op.flightSpeed > 0.0f && s.op.advanceRatio > 0.0f))
     return "Tip radius, flight speed and advance ratio must be positive";
-  if (!(s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f))
+  if (!(s.geometry.hubRadiusRatio >= 0.0f && s.geometry.hubRadiusRatio < 1.0f && s.external.wakeBodyRadius >= 0.0f))
     return "Hub radius must lie inside the tip, body radius must not be negative";
-  if (!(s.liftSlope > 0.0f && s.reynoldsRef > 0.0f))
+  if (!(s.section.liftSlope > 0.0f && s.section.reynoldsRef > 0.0f))
     return "Lift-curve slope and reference Re number must be positive";
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!(s.chord(i) >= 0.0f)) return "Chord must not be negative";
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!(s.geometry.chord(i) >= 0.0f)) return "Chord must not be negative";
   // The force and moment scales go with R^2 and R^3, the chord in metres
   // with c R, the angle in degrees with 180 / pi: none may leave single
   // precision.
-  if (!tipRadiusInRange(s.tipRadius)) return "Tip radius out of range";
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(s.chord(i) * s.tipRadius) ||
-        !std::isfinite(s.bladeAngleRef(i) * 180.0f / kPi))
+  if (!tipRadiusInRange(s.geometry.tipRadius)) return "Tip radius out of range";
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(s.geometry.chord(i) * s.geometry.tipRadius) ||
+        !std::isfinite(s.geometry.bladeAngleRef(i) * 180.0f / kPi))
       return "Station " + std::to_string(i) + " chord or blade angle out of range";
-  if (!(s.ductVelRatio > 0.0f)) return "Vdisk/Vslipstream must be positive";
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))
+  if (!(s.op.ductVelRatio > 0.0f)) return "Vdisk/Vslipstream must be positive";
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!(s.op.ductVelRatio + s.external.nacelleAxialVel(i) > 0.0f))
       return "Nacelle velocities reverse the flow";
   return "";
 }
 
 void writeRestart(RecordWriter &f, const RotorState &s) {
-  f.write("(1X,A32)", {s.caseName.view()});
-  f.list({s.stationCount, s.bladeCount});
-  f.list({exactRecord({s.density, s.speedOfSound, s.viscosity})});
-  f.list({exactRecord({s.tipRadius, s.flightSpeed, s.advanceRatio})});
-  f.list({exactRecord({s.hubRadiusRatio, s.wakeBodyRadius})});
-  f.list({exactRecord({s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin})});
-  f.list({exactRecord({s.cdMin, s.clAtCdMin, s.dCdDCl2})});
-  f.list({exactRecord({s.reynoldsRef, s.reynoldsExp})});
+  f.write("(1X,A32)", {s.report.caseName.view()});
+  f.list({s.geometry.stationCount, s.geometry.bladeCount});
+  f.list({exactRecord({s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity})});
+  f.list({exactRecord({s.geometry.tipRadius, s.op.flightSpeed, s.op.advanceRatio})});
+  f.list({exactRecord({s.geometry.hubRadiusRatio, s.external.wakeBodyRadius})});
+  f.list({exactRecord({s.section.alphaZeroLift, s.section.liftSlope, s.section.clMax, s.section.clMin})});
+  f.list({exactRecord({s.section.cdMin, s.section.clAtCdMin, s.section.dCdDCl2})});
+  f.list({exactRecord({s.section.reynoldsRef, s.section.reynoldsExp})});
 
   // The wake flag records whether the saved wake deformed, not the switch.
-  const float d = std::fabs(s.wakeAdvanceRatio - s.advanceRatio * s.ductVelRatio);
+  const float d = std::fabs(s.op.wakeAdvanceRatio - s.op.advanceRatio * s.op.ductVelRatio);
   const bool deformed = !(d < kWakeDeformedTol);
-  f.list({deformed ? "T" : "F", s.ductOn ? "T" : "F"});
+  f.list({deformed ? "T" : "F", s.op.ductOn ? "T" : "F"});
 
-  for (int i = 1; i <= s.stationCount; ++i)
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
     f.list(
-        {exactRecord({s.stationRadius(i), s.chord(i), s.bladeAngleRef(i), s.nacelleAxialVel(i)})});
-  f.list({exactRecord({s.ductVelRatio})});
+        {exactRecord({s.geometry.stationRadius(i), s.geometry.chord(i), s.geometry.bladeAngleRef(i), s.external.nacelleAxialVel(i)})});
+  f.list({exactRecord({s.op.ductVelRatio})});
 
-  const int n = s.slipProfileCount;
+  const int n = s.external.slipProfileCount;
   if (n >= 2) {
     SlipProfile p;
     p.n = n;
     for (int k = 1; k <= n; ++k) {
-      p.radius(k) = s.slipRadius(k);
-      p.axial(k) = s.slipAxialVel(k);
-      p.tangential(k) = s.slipTanVel(k);
+      p.radius(k) = s.external.slipRadius(k);
+      p.axial(k) = s.external.slipAxialVel(k);
+      p.tangential(k) = s.external.slipTanVel(k);
     }
     writeSlipProfile(f, p);
   }
@@ -139,9 +139,9 @@ void writeRestart(RecordWriter &f, const RotorState &s) {
 RestartRead readRestart(LineSource &f, RotorState &s) {
   RestartRead r;
   const auto gridUsable = [&]() {
-    return s.hubRadiusRatio >= 0.0f && s.hubRadiusRatio < 1.0f && s.wakeBodyRadius >= 0.0f;
+    return s.geometry.hubRadiusRatio >= 0.0f && s.geometry.hubRadiusRatio < 1.0f && s.external.wakeBodyRadius >= 0.0f;
   };
-  const auto sectionUsable = [&]() { return s.liftSlope > 0.0f && s.reynoldsRef > 0.0f; };
+  const auto sectionUsable = [&]() { return s.section.liftSlope > 0.0f && s.section.reynoldsRef > 0.0f; };
 
   // Case name: SAVE writes it after one blank, so it starts in column 2. A
   // line without the leading blank (typed by hand) starts in column 1.
@@ -150,59 +150,59 @@ RestartRead readRestart(LineSource &f, RotorState &s) {
   const size_t first = !line.empty() && line[0] == ' ' ? 1 : 0;
   // Whole UTF-8 characters only: an old file's latin-1 name is kept with
   // replacement characters, so that every name shown and saved is UTF-8.
-  s.caseName.assign(
+  s.report.caseName.assign(
       utf8Field(readField(std::string_view(line).substr(std::min(first, line.size())), 32), 32));
 
   // The station count sizes every blade array: a count the grid cannot hold
   // is refused before it is stored.
-  int32_t ii = s.stationCount;
-  int32_t blades = s.bladeCount;
+  int32_t ii = s.geometry.stationCount;
+  int32_t blades = s.geometry.bladeCount;
   if (readList(f, {ii, blades}) != ReadStatus::Ok) return incompatible(r);
   if (ii < 4 || ii > IX) return incompatible(r);
   if (const std::string_view fault = bladeCountFault(blades); !fault.empty())
     return refused(r, std::string(fault));
-  s.stationCount = ii;
-  s.bladeCount = blades;
+  s.geometry.stationCount = ii;
+  s.geometry.bladeCount = blades;
 
-  if (readList(f, {s.density, s.speedOfSound, s.viscosity}) != ReadStatus::Ok)
+  if (readList(f, {s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity}) != ReadStatus::Ok)
     return incompatible(r);
-  if (!(s.density > 0.0f && s.speedOfSound > 0.0f && s.viscosity > 0.0f))
+  if (!(s.fluid.density > 0.0f && s.fluid.speedOfSound > 0.0f && s.fluid.viscosity > 0.0f))
     return refused(r, "Fluid density, speed of sound and viscosity must be positive");
-  if (readList(f, {s.tipRadius, s.flightSpeed, s.advanceRatio}) != ReadStatus::Ok)
+  if (readList(f, {s.geometry.tipRadius, s.op.flightSpeed, s.op.advanceRatio}) != ReadStatus::Ok)
     return incompatible(r);
-  if (!(s.tipRadius > 0.0f && s.flightSpeed > 0.0f && s.advanceRatio > 0.0f))
+  if (!(s.geometry.tipRadius > 0.0f && s.op.flightSpeed > 0.0f && s.op.advanceRatio > 0.0f))
     return refused(r, "Tip radius, flight speed and advance ratio must be positive");
-  if (readList(f, {s.hubRadiusRatio, s.wakeBodyRadius}) != ReadStatus::Ok) return incompatible(r);
+  if (readList(f, {s.geometry.hubRadiusRatio, s.external.wakeBodyRadius}) != ReadStatus::Ok) return incompatible(r);
   // The stations lie between the hub and the tip; the innermost stream tube
   // of the far wake lies outside the displacement body.
   if (!gridUsable()) return refused(r, kGridWhy);
-  if (readList(f, {s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin}) != ReadStatus::Ok ||
-      readList(f, {s.cdMin, s.clAtCdMin, s.dCdDCl2}) != ReadStatus::Ok ||
-      readList(f, {s.reynoldsRef, s.reynoldsExp}) != ReadStatus::Ok)
+  if (readList(f, {s.section.alphaZeroLift, s.section.liftSlope, s.section.clMax, s.section.clMin}) != ReadStatus::Ok ||
+      readList(f, {s.section.cdMin, s.section.clAtCdMin, s.section.dCdDCl2}) != ReadStatus::Ok ||
+      readList(f, {s.section.reynoldsRef, s.section.reynoldsExp}) != ReadStatus::Ok)
     return incompatible(r);
   // The stall angles divide by the lift slope; the drag scales with a real
   // power of Re over the reference Re.
   if (!sectionUsable()) return refused(r, kSectionWhy);
-  if (readList(f, {s.freeWake, s.ductOn}) != ReadStatus::Ok) return incompatible(r);
+  if (readList(f, {s.op.freeWake, s.op.ductOn}) != ReadStatus::Ok) return incompatible(r);
   r.optionsRead = true;
 
   for (int i = 1; i <= ii; ++i) {
-    if (readList(f, {s.stationRadius(i), s.chord(i), s.bladeAngle(i), s.nacelleAxialVel(i)}) !=
+    if (readList(f, {s.geometry.stationRadius(i), s.geometry.chord(i), s.geometry.bladeAngle(i), s.external.nacelleAxialVel(i)}) !=
         ReadStatus::Ok)
       return incompatible(r);
-    if (!(s.chord(i) >= 0.0f)) return refused(r, kChordWhy);
-    s.bladeAngleRef(i) = s.bladeAngle(i);
+    if (!(s.geometry.chord(i) >= 0.0f)) return refused(r, kChordWhy);
+    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i);
   }
 
   // Optional: the duct velocity ratio (1.0 when the file ends here) and the
   // external slipstream profile.
-  s.ductVelRatio = 1.0f;
-  if (readList(f, {s.ductVelRatio}) == ReadStatus::Error) return incompatible(r);
+  s.op.ductVelRatio = 1.0f;
+  if (readList(f, {s.op.ductVelRatio}) == ReadStatus::Error) return incompatible(r);
   // The far-wake stream tubes scale with 1 / Ud, and every annulus of the
   // disk needs flow through it, nacelle velocity included.
-  if (!(s.ductVelRatio > 0.0f)) return refused(r, "Vdisk/Vslipstream must be positive");
+  if (!(s.op.ductVelRatio > 0.0f)) return refused(r, "Vdisk/Vslipstream must be positive");
   for (int i = 1; i <= ii; ++i)
-    if (!(s.ductVelRatio + s.nacelleAxialVel(i) > 0.0f))
+    if (!(s.op.ductVelRatio + s.external.nacelleAxialVel(i) > 0.0f))
       return refused(r, "Nacelle velocities reverse the flow");
   if (readSlipProfile(f, r.slip) == ReadStatus::Error) return incompatible(r);
   // Whatever the checks above did not name (a station radius or a nacelle

@@ -12,6 +12,7 @@
 #include "model/state.h"
 #include "numeric/spline.h"
 #include "plot/plotlog.h"
+#include "plot/settings.h"
 #include "text/console.h"
 #include "text/console_sink.h"
 
@@ -25,6 +26,20 @@ struct ConsoleRun {
   WriterSink consoleSink;  // model messages, shown on the console
 };
 
+// What the console keeps between commands: the output unit and file names
+// of the last prompts, the answer of the last yes/no question, and the
+// report and output switches.
+struct ConsoleSession {
+  int32_t fileUnit = 0;
+  bool answerYes = false;
+  bool saveToDisk = false;
+  bool terseOutput = false;
+  // File names as typed, whole: the names are never cut (a longer one is
+  // refused where it is typed).
+  FText<FNAMEX> outputFileName;
+  FText<FNAMEX> inputFileName;
+};
+
 // The model part (ctx.s, ctx.sink) comes from ModelRun, so a command hands
 // its context to any model routine as it is.
 struct Context : ConsoleRun, ModelRun {
@@ -33,6 +48,8 @@ struct Context : ConsoleRun, ModelRun {
   Context &operator=(const Context &) = delete;
 
   KeptValues kept;
+  ConsoleSession session;
+  PlotSettings plotSettings;
   PlotLog plot;         // record of plot-primitive calls, off unless a test turns it on
   MapRanges mapRanges;  // JMAP: the J and Cp ranges last typed
   MapField map;         // JMAP: the last operating map computed

@@ -49,7 +49,7 @@ std::string shownName(const std::string &name) {
 }
 
 bool OPENOUT(Context &ctx, int unit, OutFile &file) {
-  const auto name = askFileName(ctx, "Enter disk output filename^", ctx.s.outputFileName, unit);
+  const auto name = askFileName(ctx, "Enter disk output filename^", ctx.session.outputFileName, unit);
   if (!name) return false;
   if (!file.open(*name)) {
     ctx.con.write("(' File  ',A,' could not be created'/)", {*name});
@@ -62,7 +62,7 @@ bool OPENOUT(Context &ctx, int unit, OutFile &file) {
 
 void CLOSEOUT(Context &ctx, OutFile &file) {
   if (file.close()) return;
-  const std::string name(ctx.s.outputFileName.trimmed());
+  const std::string name(ctx.session.outputFileName.trimmed());
   ctx.con.list({"Error writing file " + name});
   ctx.con.noteFailure("error writing file " + name);
 }

@@ -4,21 +4,20 @@ namespace dravik {
 
 void toggleFormulation(Context &ctx) {
   RotorState &s = ctx.s;
-  s.gradedMomentum = !s.gradedMomentum;
-  ctx.con.list({s.gradedMomentum ? "Graded Momentum Formulation selected"
+  s.op.gradedMomentum = !s.op.gradedMomentum;
+  ctx.con.list({s.op.gradedMomentum ? "Graded Momentum Formulation selected"
                                  : "Potential Formulation selected"});
 }
 
 void toggleWake(Context &ctx) {
   RotorState &s = ctx.s;
-  s.freeWake = !s.freeWake;
-  ctx.con.list({s.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
+  s.op.freeWake = !s.op.freeWake;
+  ctx.con.list({s.op.freeWake ? "Self-deforming wake selected" : "Rigid wake selected"});
 }
 
 void toggleTerse(Context &ctx) {
-  RotorState &s = ctx.s;
-  s.terseOutput = !s.terseOutput;
-  ctx.con.list({s.terseOutput ? "Terse output selected" : "Verbose output selected"});
+  ctx.session.terseOutput = !ctx.session.terseOutput;
+  ctx.con.list({ctx.session.terseOutput ? "Terse output selected" : "Verbose output selected"});
 }
 
 }  // namespace dravik

@@ -39,24 +39,24 @@ void readDefaultsFile(Context &ctx, InFile &f) {
                        " of 19 (" + read.name + ")");
   }
   f.close();
-  if (s.stationCount < 4) {
-    ctx.con.list({"dravik.def: number of stations", s.stationCount, "below 4 refused, 30 used"});
-    s.stationCount = 30;
+  if (s.geometry.stationCount < 4) {
+    ctx.con.list({"dravik.def: number of stations", s.geometry.stationCount, "below 4 refused, 30 used"});
+    s.geometry.stationCount = 30;
   }
-  if (s.consoleStationStride < 1) s.consoleStationStride = 1;
+  if (s.report.consoleStationStride < 1) s.report.consoleStationStride = 1;
   // Any stride above the station limit shows station 1 only; a bigger one
   // would overflow the station index of the table loops.
-  if (s.consoleStationStride > IX) s.consoleStationStride = IX;
+  if (s.report.consoleStationStride > IX) s.report.consoleStationStride = IX;
   // The stall angles divide by the lift slope and the drag scales with a
   // real power of Re / reference Re: both must be positive.
-  if (!(s.liftSlope > 0.0f)) {
-    ctx.con.list({"dravik.def: lift-curve slope", s.liftSlope, "not positive, 6.28 used"});
-    s.liftSlope = 6.28f;
+  if (!(s.section.liftSlope > 0.0f)) {
+    ctx.con.list({"dravik.def: lift-curve slope", s.section.liftSlope, "not positive, 6.28 used"});
+    s.section.liftSlope = 6.28f;
   }
-  if (!(s.reynoldsRef > 0.0f)) {
+  if (!(s.section.reynoldsRef > 0.0f)) {
     ctx.con.list(
-        {"dravik.def: reference Reynolds number", s.reynoldsRef, "not positive, 200000 used"});
-    s.reynoldsRef = 200000.0f;
+        {"dravik.def: reference Reynolds number", s.section.reynoldsRef, "not positive, 200000 used"});
+    s.section.reynoldsRef = 200000.0f;
   }
 }
 
@@ -65,18 +65,18 @@ void readDefaultsFile(Context &ctx, InFile &f) {
 void readDuctRatio(Context &ctx) {
   RotorState &s = ctx.s;
   for (;;) {
-    float r = s.ductVelRatio;
+    float r = s.op.ductVelRatio;
     READREAL(ctx, "Enter Vdisk/Vslipstream^", r);
     if (!(r > 0.0f)) {
       ctx.con.list({"Vdisk/Vslipstream must be positive"});
     } else if (!ductRatioInRange(r)) {
       ctx.con.list({"Vdisk/Vslipstream must lie between 0.1 and 10"});
-    } else if (s.tipRadius > 0.0f && !farWakeFinite(s, s, s.nacelleAxialVel, s.wakeBodyRadius, r)) {
+    } else if (s.geometry.tipRadius > 0.0f && !farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel, s.external.wakeBodyRadius, r)) {
       // The far-wake stream tubes scale with the ratio, the swirl with its
       // inverse: past single precision either way no wake can be built.
       ctx.con.list({"Vdisk/Vslipstream out of range"});
     } else {
-      s.ductVelRatio = r;
+      s.op.ductVelRatio = r;
       return;
     }
   }
@@ -100,7 +100,7 @@ void readBodyRadius(Context &ctx) {
     READREAL(ctx, "far wake displacement body radius (m)^", r);
     if (!(r >= 0.0f)) {
       ctx.con.list({"Displacement body radius must not be negative"});
-    } else if (!farWakeFinite(s, s, s.nacelleAxialVel, r / s.tipRadius, s.ductVelRatio)) {
+    } else if (!farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel, r / s.geometry.tipRadius, s.op.ductVelRatio)) {
       ctx.con.list({"Displacement body radius too large"});
     } else {
       ctx.kept.wakeBodyRadiusM = r;
@@ -118,36 +118,36 @@ void regridRotor(Context &ctx, int oldCount) {
   RotorState &s = ctx.s;
   StationArray t, chord, chordSlope, angle, angleSlope, angleRef, angleRefSlope;
   for (int i = 1; i <= oldCount; ++i) {
-    t(i) = s.stationAngle(i);
-    chord(i) = s.chord(i);
-    angle(i) = s.bladeAngle(i);
-    angleRef(i) = s.bladeAngleRef(i);
+    t(i) = s.geometry.stationAngle(i);
+    chord(i) = s.geometry.chord(i);
+    angle(i) = s.geometry.bladeAngle(i);
+    angleRef(i) = s.geometry.bladeAngleRef(i);
   }
   stopOnSplineFailure(ctx, SPLINE(chord.at(1), chordSlope.at(1), t.at(1), oldCount));
   stopOnSplineFailure(ctx, SPLINE(angle.at(1), angleSlope.at(1), t.at(1), oldCount));
   stopOnSplineFailure(ctx, SPLINE(angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount));
-  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(s, s, s, s, s);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float ti = s.stationAngle(i);
-    s.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
-    s.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
-    s.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  stopOnGridFailure(ctx, SETGRID(s.geometry, ctx.sink));
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float ti = s.geometry.stationAngle(i);
+    s.geometry.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
+    s.geometry.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+    s.geometry.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
   }
 }
 
 void quit(Context &ctx) {
-  if (ctx.s.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
+  if (ctx.plotSettings.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
   ctx.con.plainLine("Stop - Program terminated.");
 }
 
 void setAltitude(Context &ctx) {
   RotorState &s = ctx.s;
-  float altitude = s.altitudeKm;
+  float altitude = s.fluid.altitudeKm;
   READREAL(ctx, "flight altitude (km)^", altitude);
   // The atmosphere model extrapolates: far outside it the fluid properties
   // leave single precision or turn negative. Such an altitude is refused.
-  Fluid fluid = s;
+  Fluid fluid = s.fluid;
   ATMO(altitude, fluid, ctx.sink);
   if (!(std::isfinite(fluid.speedOfSound) && fluid.speedOfSound > 0.0f &&
         std::isfinite(fluid.density) && fluid.density > 0.0f && std::isfinite(fluid.viscosity) &&
@@ -155,13 +155,13 @@ void setAltitude(Context &ctx) {
     ctx.con.list({"Altitude out of range: fluid properties not changed"});
     return;
   }
-  static_cast<Fluid &>(s) = fluid;
-  s.altitudeKm = altitude;
-  s.altitudeKnown = true;
+  s.fluid = fluid;
+  s.fluid.altitudeKm = altitude;
+  s.fluid.altitudeKnown = true;
   ctx.con.write(
       "(/' Speed of sound (m/s)  :',F10.3/' Air density   (kg/m^3):',F10.5"
       "/' Air viscosity (kg/m-s):',E11.4 )",
-      {s.speedOfSound, s.density, s.viscosity});
+      {s.fluid.speedOfSound, s.fluid.density, s.fluid.viscosity});
 }
 
 // The Mach numbers of a solution divide by the speed of sound and square
@@ -170,65 +170,65 @@ void setAltitude(Context &ctx) {
 void setSpeedOfSound(Context &ctx) {
   RotorState &s = ctx.s;
   for (;;) {
-    float a = s.speedOfSound;
+    float a = s.fluid.speedOfSound;
     READREAL(ctx, "fluid speed of sound (m/s)^", a);
     if (!(a > 0.0f)) {
       ctx.con.list({"Speed of sound must be positive"});
-    } else if (!speedOfSoundInRange(a, s.flightSpeed)) {
+    } else if (!speedOfSoundInRange(a, s.op.flightSpeed)) {
       ctx.con.list({"Speed of sound out of range"});
     } else {
-      s.speedOfSound = a;
+      s.fluid.speedOfSound = a;
       break;
     }
   }
-  s.altitudeKnown = false;
+  s.fluid.altitudeKnown = false;
 }
 
 void setDensity(Context &ctx) {
-  readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.density, "Fluid density must be positive");
-  ctx.s.altitudeKnown = false;
+  readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.fluid.density, "Fluid density must be positive");
+  ctx.s.fluid.altitudeKnown = false;
 }
 
 void setViscosity(Context &ctx) {
-  readPositive(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.viscosity,
+  readPositive(ctx, "fluid dynamic viscosity (kg/m-s)^", ctx.s.fluid.viscosity,
                "Fluid viscosity must be positive");
-  ctx.s.altitudeKnown = false;
+  ctx.s.fluid.altitudeKnown = false;
 }
 
 void setBodyRadius(Context &ctx) {
   RotorState &s = ctx.s;
   if (!rotorDefined(ctx)) return;
   readBodyRadius(ctx);
-  s.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.tipRadius;
-  FARWAKE(s, s, s, s, s);
+  s.external.wakeBodyRadius = ctx.kept.wakeBodyRadiusM / s.geometry.tipRadius;
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
 }
 
 void toggleDuct(Context &ctx) {
   RotorState &s = ctx.s;
-  s.ductOn = !s.ductOn;
-  if (s.ductOn) {
+  s.op.ductOn = !s.op.ductOn;
+  if (s.op.ductOn) {
     ctx.con.list({"Duct option selected"});
     readDuctRatio(ctx);
   } else {
     ctx.con.list({"Free-tip option selected"});
-    s.ductVelRatio = 1.0f;
+    s.op.ductVelRatio = 1.0f;
   }
 }
 
 void changeDuctRatio(Context &ctx) {
-  if (ctx.s.ductOn)
+  if (ctx.s.op.ductOn)
     readDuctRatio(ctx);
   else
     ctx.con.list({"*** Select duct option first"});
 }
 
-void clearSlipstream(Context &ctx) { ctx.s.slipProfileCount = 0; }
+void clearSlipstream(Context &ctx) { ctx.s.external.slipProfileCount = 0; }
 
 void reset(Context &ctx) {
   RotorState &s = ctx.s;
-  const int oldCount = s.stationCount;
+  const int oldCount = s.geometry.stationCount;
   SETDEFS(ctx);
-  if (s.tipRadius > 0.0f && s.stationCount != oldCount && oldCount >= 1) regridRotor(ctx, oldCount);
+  if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1) regridRotor(ctx, oldCount);
 }
 
 constexpr MenuCommand kTopCommands[] = {
@@ -265,33 +265,33 @@ constexpr Menu kTopMenu{" DRAVIK^", kTopCommands, ""};
 }  // namespace
 
 void setBuiltInValues(RotorState &s) {
-  s.liftSlope = 6.28f;
-  s.alphaZeroLift = 0.0f;
-  s.cdMin = 0.013f;
-  s.clAtCdMin = 0.5f;
-  s.dCdDCl2 = 0.004f;
-  s.reynoldsRef = 200000.0f;
-  s.reynoldsExp = -0.4f;
-  s.clMax = 1.5f;
-  s.clMin = -0.5f;
-  s.cmConst = -0.1f;
-  s.pitchAxis = 0.3f;
-  s.stationCount = 30;
-  s.consoleStationStride = 3;
-  s.gradedMomentum = false;
-  s.freeWake = true;
-  s.ductOn = false;
-  s.clStallDelta = 0.1f;
+  s.section.liftSlope = 6.28f;
+  s.section.alphaZeroLift = 0.0f;
+  s.section.cdMin = 0.013f;
+  s.section.clAtCdMin = 0.5f;
+  s.section.dCdDCl2 = 0.004f;
+  s.section.reynoldsRef = 200000.0f;
+  s.section.reynoldsExp = -0.4f;
+  s.section.clMax = 1.5f;
+  s.section.clMin = -0.5f;
+  s.section.cmConst = -0.1f;
+  s.geometry.pitchAxis = 0.3f;
+  s.geometry.stationCount = 30;
+  s.report.consoleStationStride = 3;
+  s.op.gradedMomentum = false;
+  s.op.freeWake = true;
+  s.op.ductOn = false;
+  s.section.clStallDelta = 0.1f;
 }
 
 void SETDEFS(Context &ctx, const char *startupFile) {
   RotorState &s = ctx.s;
-  s.altitudeKm = 0.0f;
-  s.altitudeKnown = true;
-  ATMO(s.altitudeKm, s, ctx.sink);
+  s.fluid.altitudeKm = 0.0f;
+  s.fluid.altitudeKnown = true;
+  ATMO(s.fluid.altitudeKm, s.fluid, ctx.sink);
 
   setBuiltInValues(s);
-  s.ductVelRatio = 1.0f;
+  s.op.ductVelRatio = 1.0f;
 
   InFile f;
   if (startupFile == nullptr) {
@@ -304,40 +304,38 @@ void SETDEFS(Context &ctx, const char *startupFile) {
     ctx.con.list({"Hard-wired defaults used"});
   }
 
-  s.outerRadiusRatio = 3.0f;
-  s.nxLimitCount = 32;
+  s.geometry.outerRadiusRatio = 3.0f;
+  s.geometry.nxLimitCount = 32;
   // Checked before the far-wake count is formed: the sum for a count far
   // above IX would overflow.
-  if (s.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
-  s.wakeStationCount = s.stationCount + s.stationCount / 2;
-  s.terseOutput = false;
-  s.converged = false;
-  s.plotOpen = false;
-  s.hardcopyState = -999;
-  s.aeroReflected = false;
-  s.structLoaded = false;
-  s.caseName.fill(' ');
+  if (s.geometry.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
+  s.geometry.wakeStationCount = s.geometry.stationCount + s.geometry.stationCount / 2;
+  ctx.session.terseOutput = false;
+  s.op.converged = false;
+  ctx.plotSettings.plotOpen = false;
+  ctx.plotSettings.hardcopyState = -999;
+  s.section.aeroReflected = false;
+  s.structure.structLoaded = false;
+  s.report.caseName.fill(' ');
 
-  if (s.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
-  if (s.nxLimitCount > NX) fatalStop(ctx, "Array overflow.  NX too small");
+  if (s.geometry.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
+  if (s.geometry.nxLimitCount > NX) fatalStop(ctx, "Array overflow.  NX too small");
 
-  s.tipRadiusRatio = 1.0f;
-  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
-  s.slipProfileCount = 0;
-  SETSTALL(s);
-  copyCmToStations(s, s);
-  s.caseCount = 0;
+  s.geometry.tipRadiusRatio = 1.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.external.nacelleAxialVel(i) = 0.0f;
+  s.external.slipProfileCount = 0;
+  SETSTALL(s.section);
+  copyCmToStations(s.geometry, s.section);
+  s.cases.caseCount = 0;
 }
 
 int DRAVIK(Context &ctx) {
-  RotorState &s = ctx.s;
   try {
-    s.fileUnit = 3;
-    s.versionNumber = 6.4f;
+    ctx.session.fileUnit = 3;
     SETDEFS(ctx);
     ctx.con.write(
         "(/' ========================='/'    DRAVIK Version', F4.1/' =========================')",
-        {s.versionNumber});
+        {kProgramVersion});
     showMenuCommands(ctx, kTopMenu);
     runMenu(ctx, kTopMenu);
     ctx.con.finish();

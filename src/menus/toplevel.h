@@ -5,6 +5,9 @@
 
 namespace dravik {
 
+// The program version shown in the banner.
+inline constexpr float kProgramVersion = 6.4f;
+
 // Runs the whole program on the context's console; returns the exit status
 // (0 for QUIT, end of input or an exhausted command loop, non-zero after a
 // fatal stop).

@@ -18,6 +18,10 @@ struct ModelRun {
   ModelRun &operator=(const ModelRun &) = delete;
 
   RotorState s;
+  // Newton systems and sensitivities of the solves of this run: scratch of a
+  // solve, not part of the rotor, so copying a rotor (LOAD, the case list,
+  // the Python module's undo) does not copy it.
+  SolverWorkspace work;
   MessageSink &sink;  // iteration notes and warnings of the model
 };
 

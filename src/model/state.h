@@ -91,18 +91,10 @@ using NodeArray = FArray<float, 1, NODEX>;
 using GridArray = FArray<float, 0, JX>;
 using StationMatrix = FArray2<float, 1, IX, 1, IX>;
 
-// Program and console: output unit, file and case names, console stride.
-struct Session {
-  int32_t fileUnit = 0;
-  float versionNumber = 0.0f;
-  bool answerYes = false;
-  bool saveToDisk = false;
-  bool terseOutput = false;
+// How the rotor's reports are labelled and laid out: the case name and the
+// console's station stride (every station in files).
+struct ReportSettings {
   int32_t consoleStationStride = 0;
-  // File names as typed, whole: the names are never cut (a longer one is
-  // refused where it is typed).
-  FText<FNAMEX> outputFileName;
-  FText<FNAMEX> inputFileName;
   FText<32> caseName;
 };
 
@@ -234,9 +226,6 @@ struct SolverWorkspace {
   float adwStep = 0.0f;
   float bladeAngleStep = 0.0f;
   float pitchFactorStep = 0.0f;
-  float rmsStep = 0.0f;
-  float relaxFactor = 0.0f;
-  int32_t newtonIterations = 0;  // iterations of the last operating-point solve
   StationMatrix inducedTanGam;
   StationArray inducedTanAdw;
   StationMatrix wakeInducedTanGam;
@@ -318,40 +307,31 @@ struct StructuralData {
   StationArray fibreDistance;
   StationArray loadX, loadY, loadZ;
   StationArray momentLoadX, momentLoadY, momentLoadZ;
-  StationArray loadXTy, loadXTz, loadZTx, loadZTy, loadZW;
-  StationArray momentLoadYTy, momentLoadZTy, momentLoadZTx, momentLoadZW;
+  StationArray loadXTz, loadZTx, loadZW;
+  StationArray momentLoadZTx, momentLoadZW;
   NodeArray rotX, rotY, rotZ;
   NodeArray deflX, deflY, deflZ;
   NodeArray forceX, forceY, forceZ;
   NodeArray momentX, momentY, momentZ;
 };
 
-// Plot settings.
-struct PlotSettings {
-  bool plotOpen = false;
-  int32_t plotDevice = 0;
-  int32_t hardcopyState = 0;
-  float plotSize = 0.0f;
-  float plotHeightRatio = 0.0f;
-  float plotCharSize = 0.0f;
-};
 
 // The whole rotor state of one run. Each part is a plain record of its own; a
 // routine takes the narrowest part (or parts) it needs, const where it only
 // reads, and menu commands take the whole state through the run context.
-struct RotorState : Session,
-                    Fluid,
-                    RotorGeometry,
-                    SectionModel,
-                    OperatingPoint,
-                    ExternalFlow,
-                    BladeSolution,
-                    Coefficients,
-                    SolverWorkspace,
-                    DesignInputs,
-                    CaseStore,
-                    StructuralData,
-                    PlotSettings {};
+struct RotorState {
+  ReportSettings report;
+  Fluid fluid;
+  RotorGeometry geometry;
+  SectionModel section;
+  OperatingPoint op;
+  ExternalFlow external;
+  BladeSolution solution;
+  Coefficients coef;
+  DesignInputs design;
+  CaseStore cases;
+  StructuralData structure;
+};
 
 // Values that prompts keep from one command to the next. Each group belongs
 // to the command module named in its comment; zero at program start.

@@ -126,15 +126,15 @@ void PLOTMAP(Context &ctx, const EfficiencyMap &map) {
   const float c0 = map.Cp[0], c1 = map.Cp[map.nCp - 1];
   if (!(j1 > j0) || !(c1 > c0)) return;
 
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
   const float sx = 1.0f / (j1 - j0);  // plot units per unit advance ratio
   const float sy = h / (c1 - c0);     // plot units per unit power coefficient
 
   plotPageName(ctx, "jmap-efficiency");
-  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
   PLMOVE(ctx, 0.8f, 0.8f, -3);
-  PLSCALE(ctx, s.plotSize);
+  PLSCALE(ctx, ctx.plotSettings.plotSize);
   PLPEN(ctx, 2);
   PLXAXIS(ctx, 0.0f, 0.0f, 1.0f, 0.2f, j0, 0.2f * (j1 - j0), ch, 2);
   PLYAXIS(ctx, 0.0f, 0.0f, h, 0.2f * h, c0, 0.2f * (c1 - c0), ch, 3);
@@ -145,7 +145,7 @@ void PLOTMAP(Context &ctx, const EfficiencyMap &map) {
   PLTEXT(ctx, -7.0f * ch, h + 1.5f * ch, 1.2f * ch, "C", 0.0f, 1);
   PLTEXT(ctx, -5.8f * ch, h + 1.0f * ch, 0.9f * ch, "P", 0.0f, 1);
   PLPEN(ctx, 4);
-  PLTEXT(ctx, 0.0f, h + 5.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
+  PLTEXT(ctx, 0.0f, h + 5.0f * ch, 1.2f * ch, s.report.caseName.view(), 0.0f, 32);
   PLPEN(ctx, 3);
   PLTEXT(ctx, 0.0f, h + 3.0f * ch, ch, "m  solid,  BETA 3/4 (deg)  dashed", 0.0f, 33);
   PLBREAK(ctx);

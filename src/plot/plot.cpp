@@ -13,13 +13,12 @@ namespace dravik {
 // ---- Set-up ----
 
 void PLOTSET(Context &ctx) {
-  RotorState &s = ctx.s;
-  if (s.plotOpen) return;
-  s.plotOpen = true;
-  s.plotCharSize = 0.014f;
-  s.plotHeightRatio = 0.6f;
-  s.plotDevice = 6;
-  s.plotSize = 8.0f;
+  if (ctx.plotSettings.plotOpen) return;
+  ctx.plotSettings.plotOpen = true;
+  ctx.plotSettings.plotCharSize = 0.014f;
+  ctx.plotSettings.plotHeightRatio = 0.6f;
+  ctx.plotSettings.plotDevice = 6;
+  ctx.plotSettings.plotSize = 8.0f;
 }
 
 // ---- Drawing helpers ----
@@ -148,19 +147,19 @@ void PLOTPOLR(Context &ctx) {
   // The section routines see the Mach number as W V / a. With no flight
   // speed yet there is no velocity ratio giving it, so the curves are then
   // evaluated with the flight speed taken equal to the speed of sound.
-  OperatingPoint flight = s;
-  if (flight.flightSpeed == 0.0f) flight.flightSpeed = s.speedOfSound;
-  const float w = mach * s.speedOfSound / flight.flightSpeed;
-  const float mach2 = flightMachSquared(s, flight);
-  const float re = s.reynoldsRef;
+  OperatingPoint flight = s.op;
+  if (flight.flightSpeed == 0.0f) flight.flightSpeed = s.fluid.speedOfSound;
+  const float w = mach * s.fluid.speedOfSound / flight.flightSpeed;
+  const float mach2 = flightMachSquared(s.fluid, flight);
+  const float re = s.section.reynoldsRef;
   const float degPerRad = 180.0f / kPi;
 
   // Axis ranges: CL in steps of 0.2, CD of 0.01, alpha of 2 degrees.
   const float clTick = 0.2f, cdTick = 0.01f, aTick = 2.0f;
   float clLo, clHi, aLo, aHi;
-  tickRange(std::min(s.clMin, 0.0f), std::max(s.clMax, 0.0f), clTick, clLo, clHi);
-  const float cdHi = cdTick * std::max(1.0f, std::round(3.0f * s.cdMin / cdTick));
-  tickRange((s.alphaClMinLo - 0.02f) * degPerRad, (s.alphaClMaxHi + 0.02f) * degPerRad, aTick, aLo,
+  tickRange(std::min(s.section.clMin, 0.0f), std::max(s.section.clMax, 0.0f), clTick, clLo, clHi);
+  const float cdHi = cdTick * std::max(1.0f, std::round(3.0f * s.section.cdMin / cdTick));
+  tickRange((s.section.alphaClMinLo - 0.02f) * degPerRad, (s.section.alphaClMaxHi + 0.02f) * degPerRad, aTick, aLo,
             aHi);
 
   // Lift and drag over 201 equally spaced angles of attack.
@@ -171,13 +170,13 @@ void PLOTPOLR(Context &ctx) {
     const float alpha = alphaDeg(k) / degPerRad;
     float clA, clW, cdA, cdW, cdRe;
     bool stalled;
-    SECTCL(s, mach2, alpha, w, cl(k), clA, clW, stalled);
-    SECTCD(s, mach2, alpha, w, re, cd(k), cdA, cdW, cdRe);
+    SECTCL(s.section, mach2, alpha, w, cl(k), clA, clW, stalled);
+    SECTCD(s.section, mach2, alpha, w, re, cd(k), cdA, cdW, cdRe);
   }
 
   // Page layout, in fractions of the frame width.
-  const float ch = s.plotCharSize;
-  const float height = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float height = ctx.plotSettings.plotHeightRatio;
   const float polarWidth = 0.35f;
   const float liftWidth = 0.55f;
   const float clScale = height / (clHi - clLo);
@@ -185,8 +184,8 @@ void PLOTPOLR(Context &ctx) {
   const float aScale = liftWidth / (aHi - aLo);
 
   plotPageName(ctx, "aero-polar");
-  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
-  PLSCALE(ctx, s.plotSize);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
+  PLSCALE(ctx, ctx.plotSettings.plotSize);
   PLMOVE(ctx, 0.1f, 0.1f, -3);
   PLBREAK(ctx);
 
@@ -223,12 +222,11 @@ void PLOTPOLR(Context &ctx) {
 }
 
 void toggleHardcopy(Context &ctx) {
-  RotorState &s = ctx.s;
-  if (s.hardcopyState == 0) {
-    s.hardcopyState = -999;
+  if (ctx.plotSettings.hardcopyState == 0) {
+    ctx.plotSettings.hardcopyState = -999;
     ctx.con.list({"Hardcopy output disabled"});
   } else {
-    s.hardcopyState = 0;
+    ctx.plotSettings.hardcopyState = 0;
     ctx.con.list({"Hardcopy output enabled"});
   }
 }

@@ -35,30 +35,30 @@ TEST(DefaultsFile, ReadsEveryValueIntoItsField) {
   RotorState s;
   const DefaultsRead r = readDefaults(in, s);
   ASSERT_EQ(r.status, ReadStatus::Ok);
-  EXPECT_EQ(s.density, 1.226f);
-  EXPECT_EQ(s.viscosity, 1.78e-5f);
-  EXPECT_EQ(s.speedOfSound, 340.0f);
-  EXPECT_EQ(s.liftSlope, 6.28f);
-  EXPECT_EQ(s.reynoldsExp, -0.4f);
-  EXPECT_EQ(s.clMin, -0.3f);
-  EXPECT_EQ(s.pitchAxis, 0.35f);
-  EXPECT_EQ(s.stationCount, 25);
-  EXPECT_EQ(s.consoleStationStride, 3);
-  EXPECT_TRUE(s.gradedMomentum);
-  EXPECT_FALSE(s.freeWake);
-  EXPECT_TRUE(s.ductOn);
+  EXPECT_EQ(s.fluid.density, 1.226f);
+  EXPECT_EQ(s.fluid.viscosity, 1.78e-5f);
+  EXPECT_EQ(s.fluid.speedOfSound, 340.0f);
+  EXPECT_EQ(s.section.liftSlope, 6.28f);
+  EXPECT_EQ(s.section.reynoldsExp, -0.4f);
+  EXPECT_EQ(s.section.clMin, -0.3f);
+  EXPECT_EQ(s.geometry.pitchAxis, 0.35f);
+  EXPECT_EQ(s.geometry.stationCount, 25);
+  EXPECT_EQ(s.report.consoleStationStride, 3);
+  EXPECT_TRUE(s.op.gradedMomentum);
+  EXPECT_FALSE(s.op.freeWake);
+  EXPECT_TRUE(s.op.ductOn);
 }
 
 TEST(DefaultsFile, ShortFileNamesTheFirstMissingValue) {
   DefaultsText in(firstValues(14));
   RotorState s;
-  s.stationCount = 7;
+  s.geometry.stationCount = 7;
   const DefaultsRead r = readDefaults(in, s);
   EXPECT_EQ(r.status, ReadStatus::End);
   EXPECT_EQ(r.item, 15);
   EXPECT_STREQ(r.name, "number of stations");
-  EXPECT_EQ(s.pitchAxis, 0.35f);  // read before the end
-  EXPECT_EQ(s.stationCount, 7);   // not reached
+  EXPECT_EQ(s.geometry.pitchAxis, 0.35f);  // read before the end
+  EXPECT_EQ(s.geometry.stationCount, 7);   // not reached
 }
 
 TEST(DefaultsFile, UnreadableValueIsAnError) {

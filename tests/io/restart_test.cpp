@@ -94,49 +94,49 @@ std::string propellerScript() { return exampleText("propeller.arbi"); }
 
 // Every field the restart file carries, compared bit for bit.
 void expectCarriedFieldsIdentical(const RotorState &a, const RotorState &b) {
-  EXPECT_EQ(a.caseName.view(), b.caseName.view());
-  EXPECT_EQ(a.stationCount, b.stationCount);
-  EXPECT_EQ(a.bladeCount, b.bladeCount);
+  EXPECT_EQ(a.report.caseName.view(), b.report.caseName.view());
+  EXPECT_EQ(a.geometry.stationCount, b.geometry.stationCount);
+  EXPECT_EQ(a.geometry.bladeCount, b.geometry.bladeCount);
   const struct {
     const char *name;
     float x, y;
   } scalars[] = {
-      {"density", a.density, b.density},
-      {"speedOfSound", a.speedOfSound, b.speedOfSound},
-      {"viscosity", a.viscosity, b.viscosity},
-      {"tipRadius", a.tipRadius, b.tipRadius},
-      {"flightSpeed", a.flightSpeed, b.flightSpeed},
-      {"advanceRatio", a.advanceRatio, b.advanceRatio},
-      {"hubRadiusRatio", a.hubRadiusRatio, b.hubRadiusRatio},
-      {"wakeBodyRadius", a.wakeBodyRadius, b.wakeBodyRadius},
-      {"alphaZeroLift", a.alphaZeroLift, b.alphaZeroLift},
-      {"liftSlope", a.liftSlope, b.liftSlope},
-      {"clMax", a.clMax, b.clMax},
-      {"clMin", a.clMin, b.clMin},
-      {"cdMin", a.cdMin, b.cdMin},
-      {"clAtCdMin", a.clAtCdMin, b.clAtCdMin},
-      {"dCdDCl2", a.dCdDCl2, b.dCdDCl2},
-      {"reynoldsRef", a.reynoldsRef, b.reynoldsRef},
-      {"reynoldsExp", a.reynoldsExp, b.reynoldsExp},
-      {"ductVelRatio", a.ductVelRatio, b.ductVelRatio},
+      {"density", a.fluid.density, b.fluid.density},
+      {"speedOfSound", a.fluid.speedOfSound, b.fluid.speedOfSound},
+      {"viscosity", a.fluid.viscosity, b.fluid.viscosity},
+      {"tipRadius", a.geometry.tipRadius, b.geometry.tipRadius},
+      {"flightSpeed", a.op.flightSpeed, b.op.flightSpeed},
+      {"advanceRatio", a.op.advanceRatio, b.op.advanceRatio},
+      {"hubRadiusRatio", a.geometry.hubRadiusRatio, b.geometry.hubRadiusRatio},
+      {"wakeBodyRadius", a.external.wakeBodyRadius, b.external.wakeBodyRadius},
+      {"alphaZeroLift", a.section.alphaZeroLift, b.section.alphaZeroLift},
+      {"liftSlope", a.section.liftSlope, b.section.liftSlope},
+      {"clMax", a.section.clMax, b.section.clMax},
+      {"clMin", a.section.clMin, b.section.clMin},
+      {"cdMin", a.section.cdMin, b.section.cdMin},
+      {"clAtCdMin", a.section.clAtCdMin, b.section.clAtCdMin},
+      {"dCdDCl2", a.section.dCdDCl2, b.section.dCdDCl2},
+      {"reynoldsRef", a.section.reynoldsRef, b.section.reynoldsRef},
+      {"reynoldsExp", a.section.reynoldsExp, b.section.reynoldsExp},
+      {"ductVelRatio", a.op.ductVelRatio, b.op.ductVelRatio},
   };
   for (const auto &f : scalars) EXPECT_EQ(bitsOf(f.x), bitsOf(f.y)) << f.name;
-  EXPECT_EQ(a.ductOn, b.ductOn);
-  for (int i = 1; i <= a.stationCount; ++i) {
-    EXPECT_EQ(bitsOf(a.stationRadius(i)), bitsOf(b.stationRadius(i))) << i;
-    EXPECT_EQ(bitsOf(a.chord(i)), bitsOf(b.chord(i))) << i;
-    EXPECT_EQ(bitsOf(a.bladeAngleRef(i)), bitsOf(b.bladeAngleRef(i))) << i;
-    EXPECT_EQ(bitsOf(a.bladeAngle(i)), bitsOf(b.bladeAngle(i))) << i;
-    EXPECT_EQ(bitsOf(a.nacelleAxialVel(i)), bitsOf(b.nacelleAxialVel(i))) << i;
+  EXPECT_EQ(a.op.ductOn, b.op.ductOn);
+  for (int i = 1; i <= a.geometry.stationCount; ++i) {
+    EXPECT_EQ(bitsOf(a.geometry.stationRadius(i)), bitsOf(b.geometry.stationRadius(i))) << i;
+    EXPECT_EQ(bitsOf(a.geometry.chord(i)), bitsOf(b.geometry.chord(i))) << i;
+    EXPECT_EQ(bitsOf(a.geometry.bladeAngleRef(i)), bitsOf(b.geometry.bladeAngleRef(i))) << i;
+    EXPECT_EQ(bitsOf(a.geometry.bladeAngle(i)), bitsOf(b.geometry.bladeAngle(i))) << i;
+    EXPECT_EQ(bitsOf(a.external.nacelleAxialVel(i)), bitsOf(b.external.nacelleAxialVel(i))) << i;
   }
-  EXPECT_EQ(a.slipProfileCount, b.slipProfileCount);
-  for (int k = 1; k <= a.slipProfileCount; ++k) {
-    EXPECT_EQ(bitsOf(a.slipRadius(k)), bitsOf(b.slipRadius(k))) << k;
-    EXPECT_EQ(bitsOf(a.slipAxialVel(k)), bitsOf(b.slipAxialVel(k))) << k;
-    EXPECT_EQ(bitsOf(a.slipTanVel(k)), bitsOf(b.slipTanVel(k))) << k;
+  EXPECT_EQ(a.external.slipProfileCount, b.external.slipProfileCount);
+  for (int k = 1; k <= a.external.slipProfileCount; ++k) {
+    EXPECT_EQ(bitsOf(a.external.slipRadius(k)), bitsOf(b.external.slipRadius(k))) << k;
+    EXPECT_EQ(bitsOf(a.external.slipAxialVel(k)), bitsOf(b.external.slipAxialVel(k))) << k;
+    EXPECT_EQ(bitsOf(a.external.slipTanVel(k)), bitsOf(b.external.slipTanVel(k))) << k;
     // The spline through the loaded profile is the one SLIPVEL used before.
-    EXPECT_EQ(bitsOf(a.slipAxialSlope(k)), bitsOf(b.slipAxialSlope(k))) << k;
-    EXPECT_EQ(bitsOf(a.slipTanSlope(k)), bitsOf(b.slipTanSlope(k))) << k;
+    EXPECT_EQ(bitsOf(a.external.slipAxialSlope(k)), bitsOf(b.external.slipAxialSlope(k))) << k;
+    EXPECT_EQ(bitsOf(a.external.slipTanSlope(k)), bitsOf(b.external.slipTanSlope(k))) << k;
   }
 }
 
@@ -164,7 +164,7 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
   ProgramRun saved(propellerScript() + c.setup + "OPER\n" + c.oper + "NAME\n" + kFullName +
                    "\nADVA\n0.2\n\nSAVE\nrotor.rst\nQUIT\n");
   ASSERT_EQ(saved.status, 0);
-  ASSERT_TRUE(saved.s().converged);
+  ASSERT_TRUE(saved.s().op.converged);
   const std::vector<std::string> savedReport = lastReport(saved.output());
   ASSERT_FALSE(savedReport.empty());
 
@@ -172,13 +172,13 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
   ASSERT_EQ(loaded.status, 0);
   const RotorState &a = saved.s();
   const RotorState &b = loaded.s();
-  EXPECT_TRUE(b.converged);
-  EXPECT_EQ(b.caseName.view(), kFullName);
+  EXPECT_TRUE(b.op.converged);
+  EXPECT_EQ(b.report.caseName.view(), kFullName);
   expectCarriedFieldsIdentical(a, b);
 
   // The wake flag: a wake that deformed is loaded as a self-deforming wake.
-  const bool deformed = std::fabs(a.wakeAdvanceRatio - a.advanceRatio * a.ductVelRatio) >= 5.0e-5f;
-  EXPECT_EQ(b.freeWake, deformed);
+  const bool deformed = std::fabs(a.op.wakeAdvanceRatio - a.op.advanceRatio * a.op.ductVelRatio) >= 5.0e-5f;
+  EXPECT_EQ(b.op.freeWake, deformed);
   const auto out = splitLines(loaded.output());
   int wakeLine = -1;
   for (size_t k = 0; k + 2 < out.size() && wakeLine < 0; ++k)
@@ -189,10 +189,10 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
 
   // The operating point is solved again from the same data: it agrees with
   // the saved one to the solver's tolerance, and the report is the same.
-  EXPECT_NEAR(b.thrustCoef, a.thrustCoef, 2e-6f * std::fabs(a.thrustCoef) + 1e-7f);
-  EXPECT_NEAR(b.powerCoef, a.powerCoef, 2e-6f * std::fabs(a.powerCoef) + 1e-7f);
-  EXPECT_NEAR(b.wakeAdvanceRatio, a.wakeAdvanceRatio, 1e-6f);
-  for (int i = 1; i <= a.stationCount; ++i) EXPECT_NEAR(b.gam(i), a.gam(i), 1e-6f) << i;
+  EXPECT_NEAR(b.coef.thrustCoef, a.coef.thrustCoef, 2e-6f * std::fabs(a.coef.thrustCoef) + 1e-7f);
+  EXPECT_NEAR(b.coef.powerCoef, a.coef.powerCoef, 2e-6f * std::fabs(a.coef.powerCoef) + 1e-7f);
+  EXPECT_NEAR(b.op.wakeAdvanceRatio, a.op.wakeAdvanceRatio, 1e-6f);
+  for (int i = 1; i <= a.geometry.stationCount; ++i) EXPECT_NEAR(b.solution.gam(i), a.solution.gam(i), 1e-6f) << i;
   EXPECT_EQ(lastReport(loaded.output()), savedReport);
 
   // A second SAVE of the loaded rotor writes the same file, name included.
@@ -216,12 +216,12 @@ TEST(RestartFile, LayoutFollowsTheRecordOrder) {
   dir.writeFile("slip.dat", exampleText("slipstream.dat"));
   ProgramRun run(propellerScript() +
                  "VLOA\nslip.dat\n1\n1\nOPER\nNAME\nLayout\nADVA\n0.2\n\nSAVE\nr.rst\n");
-  ASSERT_TRUE(run.s().converged);
+  ASSERT_TRUE(run.s().op.converged);
   EXPECT_NE(run.output().find("External slipstream included in save file"), std::string::npos);
   const auto ls = splitLines(dir.readFile("r.rst"));
   const RotorState &s = run.s();
-  const int ii = s.stationCount;
-  ASSERT_EQ(static_cast<int>(ls.size()), 10 + ii + s.slipProfileCount);
+  const int ii = s.geometry.stationCount;
+  ASSERT_EQ(static_cast<int>(ls.size()), 10 + ii + s.external.slipProfileCount);
   EXPECT_EQ(ls[0], " Layout" + std::string(26, ' '));
   EXPECT_EQ(ls[1], " 30 2");
   EXPECT_EQ(ls[2], " 1.22599995 340.000000 0.177999991E-04");
@@ -229,10 +229,10 @@ TEST(RestartFile, LayoutFollowsTheRecordOrder) {
   EXPECT_EQ(ls[5], " 0.0 6.28000021 1.50000000 -0.500000000");
   EXPECT_EQ(ls[8], " T F");
   // Station lines: radius, chord, blade angle (rad), nacelle velocity.
-  EXPECT_EQ(ls[9], " " + exactRecord({s.stationRadius(1), s.chord(1), s.bladeAngleRef(1), 0.0f}));
+  EXPECT_EQ(ls[9], " " + exactRecord({s.geometry.stationRadius(1), s.geometry.chord(1), s.geometry.bladeAngleRef(1), 0.0f}));
   EXPECT_EQ(ls[static_cast<size_t>(9 + ii)], " 1.00000000");
   EXPECT_EQ(ls[static_cast<size_t>(10 + ii)],
-            " " + exactRecord({s.slipRadius(1), s.slipAxialVel(1), s.slipTanVel(1)}));
+            " " + exactRecord({s.external.slipRadius(1), s.external.slipAxialVel(1), s.external.slipTanVel(1)}));
 }
 
 TEST(RestartFile, LoadPresetsTheDesignParameters) {
@@ -240,38 +240,38 @@ TEST(RestartFile, LoadPresetsTheDesignParameters) {
   dir.writeFile("propeller.rst", exampleText("propeller.rst"));
   ProgramRun run("LOAD\npropeller.rst\n");
   const RotorState &s = run.s();
-  ASSERT_TRUE(s.converged);
-  EXPECT_EQ(s.desTipRadius, s.tipRadius);
-  EXPECT_EQ(s.desSpeed, s.flightSpeed);
-  EXPECT_EQ(s.desAdvOrRpm, s.advanceRatio);
-  EXPECT_NEAR(s.desHubRadius, 0.13f, 1e-6f);
-  EXPECT_NEAR(s.desWakeBodyRadius, 0.13f, 1e-6f);
-  const double q = double(s.density) * s.flightSpeed * s.flightSpeed * s.tipRadius * s.tipRadius;
-  EXPECT_NEAR(s.desThrust, s.thrustCoef * q, 1e-5 * std::fabs(s.thrustCoef * q));
-  EXPECT_NEAR(s.desPower, s.powerCoef * q * s.flightSpeed,
-              1e-5 * std::fabs(s.powerCoef * q * s.flightSpeed));
-  EXPECT_FALSE(s.thrustPrescribed);
-  EXPECT_TRUE(s.powerPrescribed);
+  ASSERT_TRUE(s.op.converged);
+  EXPECT_EQ(s.design.desTipRadius, s.geometry.tipRadius);
+  EXPECT_EQ(s.design.desSpeed, s.op.flightSpeed);
+  EXPECT_EQ(s.design.desAdvOrRpm, s.op.advanceRatio);
+  EXPECT_NEAR(s.design.desHubRadius, 0.13f, 1e-6f);
+  EXPECT_NEAR(s.design.desWakeBodyRadius, 0.13f, 1e-6f);
+  const double q = double(s.fluid.density) * s.op.flightSpeed * s.op.flightSpeed * s.geometry.tipRadius * s.geometry.tipRadius;
+  EXPECT_NEAR(s.design.desThrust, s.coef.thrustCoef * q, 1e-5 * std::fabs(s.coef.thrustCoef * q));
+  EXPECT_NEAR(s.design.desPower, s.coef.powerCoef * q * s.op.flightSpeed,
+              1e-5 * std::fabs(s.coef.powerCoef * q * s.op.flightSpeed));
+  EXPECT_FALSE(s.design.thrustPrescribed);
+  EXPECT_TRUE(s.design.powerPrescribed);
   // Lift coefficients weighted towards the tip and towards the hub.
   double tn = 0, td = 0, hn = 0, hd = 0, lo = 1e9, hi = -1e9;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double x = s.stationRadius(i);
-    const double dx = s.stationWidth(i);
-    const double wt = dx * std::pow(s.hubRadiusRatio - x, 10);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double x = s.geometry.stationRadius(i);
+    const double dx = s.geometry.stationWidth(i);
+    const double wt = dx * std::pow(s.geometry.hubRadiusRatio - x, 10);
     const double wh = dx * std::pow(1.0 - x, 10);
-    tn += s.sectionCl(i) * wt;
+    tn += s.solution.sectionCl(i) * wt;
     td += wt;
-    hn += s.sectionCl(i) * wh;
+    hn += s.solution.sectionCl(i) * wh;
     hd += wh;
-    lo = std::min(lo, double(s.sectionCl(i)));
-    hi = std::max(hi, double(s.sectionCl(i)));
+    lo = std::min(lo, double(s.solution.sectionCl(i)));
+    hi = std::max(hi, double(s.solution.sectionCl(i)));
   }
-  EXPECT_NEAR(s.desTipCl, tn / td, 1e-5);
-  EXPECT_NEAR(s.desHubCl, hn / hd, 1e-5);
-  EXPECT_GT(s.desTipCl, lo);
-  EXPECT_LT(s.desHubCl, hi);
+  EXPECT_NEAR(s.design.desTipCl, tn / td, 1e-5);
+  EXPECT_NEAR(s.design.desHubCl, hn / hd, 1e-5);
+  EXPECT_GT(s.design.desTipCl, lo);
+  EXPECT_LT(s.design.desHubCl, hi);
   // The example blade is loaded more at the hub than at the tip.
-  EXPECT_GT(s.desHubCl, s.desTipCl);
+  EXPECT_GT(s.design.desHubCl, s.design.desTipCl);
 }
 
 TEST(RestartFile, ExampleFileHoldsTheExamplePropellerAndItsOperatingPoint) {
@@ -279,7 +279,7 @@ TEST(RestartFile, ExampleFileHoldsTheExamplePropellerAndItsOperatingPoint) {
   dir.writeFile("propeller.rst", exampleText("propeller.rst"));
   ProgramRun solved(propellerScript() + "OPER\nNAME\nExample propeller\nADVA\n0.2\n\n");
   ProgramRun loaded("LOAD\npropeller.rst\n");
-  ASSERT_TRUE(loaded.s().converged);
+  ASSERT_TRUE(loaded.s().op.converged);
   expectCarriedFieldsIdentical(solved.s(), loaded.s());
   EXPECT_EQ(lastReport(loaded.output()), lastReport(solved.output()));
 }
@@ -291,8 +291,8 @@ class CaseNameRoundTrip : public ::testing::TestWithParam<std::string> {};
 TEST_P(CaseNameRoundTrip, SurvivesSaveAndLoadUnchanged) {
   CommandSession saving("n.rst\n");
   testing::loadTestRotor(saving.ctx());
-  saving.s.caseName.assign(GetParam());
-  markSolved(saving.s, saving.s);  // taken as the solution of its inputs
+  saving.s.report.caseName.assign(GetParam());
+  markSolved(saving.s);  // taken as the solution of its inputs
   SAVEROT(saving.ctx());
   const std::string file = saving.dir.readFile("n.rst");
   // One blank, then the 32 characters of the name.
@@ -302,9 +302,9 @@ TEST_P(CaseNameRoundTrip, SurvivesSaveAndLoadUnchanged) {
 
   CommandSession loading("n.rst\n");
   loading.dir.writeFile("n.rst", file);
-  loading.s.caseName.assign("previous name");
+  loading.s.report.caseName.assign("previous name");
   LOADROT(loading.ctx());
-  EXPECT_EQ(loading.s.caseName.view(), padded.view());
+  EXPECT_EQ(loading.s.report.caseName.view(), padded.view());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CaseNameRoundTrip,
@@ -316,7 +316,7 @@ TEST(CaseName, HandWrittenNameWithoutLeadingBlankStartsInColumnOne) {
   text = "My propeller" + text.substr(text.find('\n'));
   load.dir.writeFile("hand.rst", text);
   LOADROT(load.ctx());
-  EXPECT_EQ(load.s.caseName.trimmed(), "My propeller");
+  EXPECT_EQ(load.s.report.caseName.trimmed(), "My propeller");
 }
 
 // ---- Wake flag ----
@@ -336,11 +336,11 @@ TEST_P(WakeFlag, TellsWhetherTheSavedWakeDeformed) {
   CommandSession save("w.rst\n");
   testing::loadTestRotor(save.ctx());
   RotorState &s = save.s;
-  s.freeWake = true;  // the switch itself is not what is written
-  s.ductOn = c.duct;
-  s.ductVelRatio = c.ductRatio;
-  s.wakeAdvanceRatio = s.advanceRatio * s.ductVelRatio + c.offset;
-  markSolved(s, s);  // taken as the solution of its inputs
+  s.op.freeWake = true;  // the switch itself is not what is written
+  s.op.ductOn = c.duct;
+  s.op.ductVelRatio = c.ductRatio;
+  s.op.wakeAdvanceRatio = s.op.advanceRatio * s.op.ductVelRatio + c.offset;
+  markSolved(s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_EQ(splitLines(save.dir.readFile("w.rst"))[8], c.line);
 }
@@ -372,18 +372,18 @@ TEST_P(SaveProfile, WritesAProfileOfTwoOrMorePointsOnly) {
   CommandSession save("p.rst\n");
   testing::loadTestRotor(save.ctx());
   RotorState &s = save.s;
-  s.slipProfileCount = c.points;
+  s.external.slipProfileCount = c.points;
   for (int k = 1; k <= SLIPX; ++k) {
-    s.slipRadius(k) = 0.1f * static_cast<float>(k);
-    s.slipAxialVel(k) = 1.5f;
-    s.slipTanVel(k) = -0.25f;
+    s.external.slipRadius(k) = 0.1f * static_cast<float>(k);
+    s.external.slipAxialVel(k) = 1.5f;
+    s.external.slipTanVel(k) = -0.25f;
   }
-  markSolved(s, s);  // taken as the solution of its inputs
+  markSolved(s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   const auto ls = splitLines(save.dir.readFile("p.rst"));
-  EXPECT_EQ(static_cast<int>(ls.size()), 10 + s.stationCount + c.profileLines);
+  EXPECT_EQ(static_cast<int>(ls.size()), 10 + s.geometry.stationCount + c.profileLines);
   if (c.profileLines > 0) {
-    EXPECT_EQ(ls.back(), " " + exactRecord({s.slipRadius(c.points), 1.5f, -0.25f}));
+    EXPECT_EQ(ls.back(), " " + exactRecord({s.external.slipRadius(c.points), 1.5f, -0.25f}));
   }
   EXPECT_EQ(save.has("External slipstream included in save file"), c.message);
 }
@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, SaveProfile,
 TEST(Save, WithoutConvergedSolutionSaysSoAndWritesNothing) {
   CommandSession save("never.rst\n");
   testing::loadTestRotor(save.ctx());
-  save.s.converged = false;
+  save.s.op.converged = false;
   SAVEROT(save.ctx());
   EXPECT_EQ(save.h.output(), "\n*** Converged operating solution does not exist ***\n");
   EXPECT_TRUE(std::filesystem::is_empty(save.dir.path()));
@@ -406,7 +406,7 @@ TEST(Save, WithoutConvergedSolutionSaysSoAndWritesNothing) {
 TEST(Save, FileThatCannotBeCreatedIsNamedAndNothingIsSaved) {
   CommandSession save("nodir/r.rst\n");
   testing::loadTestRotor(save.ctx());
-  markSolved(save.s, save.s);  // taken as the solution of its inputs
+  markSolved(save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has("File  nodir/r.rst could not be created"));
   EXPECT_TRUE(save.has("Rotor not saved"));
@@ -417,7 +417,7 @@ TEST(Save, WriteFailureIsReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   CommandSession save("/dev/full\n");
   testing::loadTestRotor(save.ctx());
-  markSolved(save.s, save.s);  // taken as the solution of its inputs
+  markSolved(save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has("File  /dev/full could not be written completely"));
   EXPECT_TRUE(save.has("Restart file is incomplete"));
@@ -426,7 +426,7 @@ TEST(Save, WriteFailureIsReported) {
 TEST(Save, BlankNameIsAskedForOnUnitThree) {
   CommandSession save("\nr.rst\n");
   testing::loadTestRotor(save.ctx());
-  markSolved(save.s, save.s);  // taken as the solution of its inputs
+  markSolved(save.s);  // taken as the solution of its inputs
   SAVEROT(save.ctx());
   EXPECT_NE(save.h.output().find("UNIT 3? "), std::string::npos);
   EXPECT_TRUE(save.dir.exists("r.rst"));
@@ -469,18 +469,18 @@ std::string padded32(const std::string &name) {
 TEST(Load, MissingFileIsReportedAndChangesNothing) {
   CommandSession load("missing.rst\n");
   testing::loadTestRotor(load.ctx());
-  load.s.converged = true;
+  load.s.op.converged = true;
   const RotorState before = load.s;
   LOADROT(load.ctx());
   const auto ls = load.lines();
   ASSERT_GE(ls.size(), 2u);
   EXPECT_EQ(ls[ls.size() - 2], "File  " + padded32("missing.rst") + " not found");
   EXPECT_EQ(ls.back(), "");
-  EXPECT_TRUE(load.s.converged);
-  EXPECT_EQ(load.s.caseName.view(), before.caseName.view());
-  EXPECT_EQ(load.s.stationCount, before.stationCount);
-  EXPECT_EQ(load.s.tipRadius, before.tipRadius);
-  EXPECT_EQ(load.s.density, before.density);
+  EXPECT_TRUE(load.s.op.converged);
+  EXPECT_EQ(load.s.report.caseName.view(), before.report.caseName.view());
+  EXPECT_EQ(load.s.geometry.stationCount, before.geometry.stationCount);
+  EXPECT_EQ(load.s.geometry.tipRadius, before.geometry.tipRadius);
+  EXPECT_EQ(load.s.fluid.density, before.fluid.density);
 }
 
 TEST(Load, LettersInANumberLeaveTheRotorAsItWas) {
@@ -488,22 +488,22 @@ TEST(Load, LettersInANumberLeaveTheRotorAsItWas) {
   load.dir.writeFile("bad.rst", exampleWithLine(4, " 0.899999976 5O.0000000 0.200000003"));
   testing::loadTestRotor(load.ctx());
   RotorState &s = load.s;
-  s.density = 1.0f;
-  s.tipRadius = 0.5f;
-  s.flightSpeed = 33.0f;
-  s.converged = true;
-  s.caseName.assign("previous");
+  s.fluid.density = 1.0f;
+  s.geometry.tipRadius = 0.5f;
+  s.op.flightSpeed = 33.0f;
+  s.op.converged = true;
+  s.report.caseName.assign("previous");
   LOADROT(load.ctx());
   EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
   EXPECT_TRUE(load.has("Loading not completed"));
   // Lines 1-3 and the first value of line 4 were read, and all of it is
   // undone: the next solve must not mix the old blades with the file's fluid.
-  EXPECT_TRUE(s.converged);
-  EXPECT_EQ(s.caseName.trimmed(), "previous");
-  EXPECT_EQ(s.density, 1.0f);
-  EXPECT_EQ(s.tipRadius, 0.5f);
-  EXPECT_EQ(s.flightSpeed, 33.0f);
-  EXPECT_EQ(s.advanceRatio, testing::kTestAdvance);
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_EQ(s.report.caseName.trimmed(), "previous");
+  EXPECT_EQ(s.fluid.density, 1.0f);
+  EXPECT_EQ(s.geometry.tipRadius, 0.5f);
+  EXPECT_EQ(s.op.flightSpeed, 33.0f);
+  EXPECT_EQ(s.op.advanceRatio, testing::kTestAdvance);
   // No report.
   EXPECT_TRUE(lastReport(load.h.output()).empty());
 }
@@ -521,9 +521,9 @@ TEST_P(LoadMalformed, IsReportedIncompatibleAndChangesNothing) {
   CommandSession load("bad.rst\n");
   load.dir.writeFile("bad.rst", GetParam().text);
   testing::loadTestRotor(load.ctx());
-  load.s.converged = true;
-  load.s.density = 1.0f;  // differs from the file's
-  load.s.chord(3) = 0.25f;
+  load.s.op.converged = true;
+  load.s.fluid.density = 1.0f;  // differs from the file's
+  load.s.geometry.chord(3) = 0.25f;
   const RotorState before = load.s;
   LOADROT(load.ctx());
   EXPECT_TRUE(load.has("File  " + padded32("bad.rst") + " has incompatible format"));
@@ -531,15 +531,15 @@ TEST_P(LoadMalformed, IsReportedIncompatibleAndChangesNothing) {
   EXPECT_TRUE(lastReport(load.h.output()).empty());
   // Nothing that was read before the fault stays in the rotor.
   const RotorState &s = load.s;
-  EXPECT_TRUE(s.converged);
-  EXPECT_EQ(s.caseName.view(), before.caseName.view());
-  EXPECT_EQ(s.stationCount, before.stationCount);
-  EXPECT_EQ(s.density, 1.0f);
-  EXPECT_EQ(s.chord(3), 0.25f);
-  EXPECT_EQ(s.advanceRatio, before.advanceRatio);
-  EXPECT_EQ(s.freeWake, before.freeWake);
-  EXPECT_EQ(s.ductVelRatio, before.ductVelRatio);
-  EXPECT_EQ(s.slipProfileCount, before.slipProfileCount);
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_EQ(s.report.caseName.view(), before.report.caseName.view());
+  EXPECT_EQ(s.geometry.stationCount, before.geometry.stationCount);
+  EXPECT_EQ(s.fluid.density, 1.0f);
+  EXPECT_EQ(s.geometry.chord(3), 0.25f);
+  EXPECT_EQ(s.op.advanceRatio, before.op.advanceRatio);
+  EXPECT_EQ(s.op.freeWake, before.op.freeWake);
+  EXPECT_EQ(s.op.ductVelRatio, before.op.ductVelRatio);
+  EXPECT_EQ(s.external.slipProfileCount, before.external.slipProfileCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -582,7 +582,7 @@ TEST_P(LoadRefused, NamesTheValueAndLeavesThePreviousRotor) {
   CommandSession load("odd.rst\n");
   load.dir.writeFile("odd.rst", GetParam().text);
   testing::loadTestRotor(load.ctx());
-  load.s.converged = true;
+  load.s.op.converged = true;
   const RotorState before = load.s;
   LOADROT(load.ctx());
   EXPECT_TRUE(load.has(GetParam().why));
@@ -590,19 +590,19 @@ TEST_P(LoadRefused, NamesTheValueAndLeavesThePreviousRotor) {
   EXPECT_TRUE(load.has("Loading not completed"));
   EXPECT_TRUE(lastReport(load.h.output()).empty());
   const RotorState &s = load.s;
-  EXPECT_TRUE(s.converged);
-  EXPECT_EQ(s.caseName.view(), before.caseName.view());
-  EXPECT_EQ(s.stationCount, before.stationCount);
-  EXPECT_EQ(s.bladeCount, before.bladeCount);
-  EXPECT_EQ(s.tipRadius, before.tipRadius);
-  EXPECT_EQ(s.density, before.density);
-  EXPECT_EQ(s.speedOfSound, before.speedOfSound);
-  EXPECT_EQ(s.hubRadiusRatio, before.hubRadiusRatio);
-  EXPECT_EQ(s.liftSlope, before.liftSlope);
-  EXPECT_EQ(s.ductVelRatio, before.ductVelRatio);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.chord(i), before.chord(i)) << i;
-    EXPECT_EQ(s.nacelleAxialVel(i), before.nacelleAxialVel(i)) << i;
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_EQ(s.report.caseName.view(), before.report.caseName.view());
+  EXPECT_EQ(s.geometry.stationCount, before.geometry.stationCount);
+  EXPECT_EQ(s.geometry.bladeCount, before.geometry.bladeCount);
+  EXPECT_EQ(s.geometry.tipRadius, before.geometry.tipRadius);
+  EXPECT_EQ(s.fluid.density, before.fluid.density);
+  EXPECT_EQ(s.fluid.speedOfSound, before.fluid.speedOfSound);
+  EXPECT_EQ(s.geometry.hubRadiusRatio, before.geometry.hubRadiusRatio);
+  EXPECT_EQ(s.section.liftSlope, before.section.liftSlope);
+  EXPECT_EQ(s.op.ductVelRatio, before.op.ductVelRatio);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.geometry.chord(i), before.geometry.chord(i)) << i;
+    EXPECT_EQ(s.external.nacelleAxialVel(i), before.external.nacelleAxialVel(i)) << i;
   }
 }
 
@@ -663,8 +663,8 @@ TEST(Load, TooManyStationsKeepsTheStationCount) {
   load.dir.writeFile("bad.rst", exampleWithLine(2, " 41 2"));
   testing::loadTestRotor(load.ctx(), 20);
   LOADROT(load.ctx());
-  EXPECT_EQ(load.s.stationCount, 20);
-  EXPECT_EQ(load.s.bladeCount, 2);
+  EXPECT_EQ(load.s.geometry.stationCount, 20);
+  EXPECT_EQ(load.s.geometry.bladeCount, 2);
 }
 
 TEST(Load, FailureAfterANewStationCountKeepsTheOldGrid) {
@@ -678,12 +678,12 @@ TEST(Load, FailureAfterANewStationCountKeepsTheOldGrid) {
   const RotorState before = load.s;
   LOADROT(load.ctx());
   const RotorState &s = load.s;
-  EXPECT_EQ(s.stationCount, 20);
-  EXPECT_EQ(s.wakeStationCount, before.wakeStationCount);
+  EXPECT_EQ(s.geometry.stationCount, 20);
+  EXPECT_EQ(s.geometry.wakeStationCount, before.geometry.wakeStationCount);
   for (int i = 1; i <= 20; ++i) {
-    EXPECT_EQ(s.stationRadius(i), before.stationRadius(i)) << i;
-    EXPECT_EQ(s.wakeRadius(i), before.wakeRadius(i)) << i;
-    EXPECT_EQ(s.stationWidth(i), before.stationWidth(i)) << i;
+    EXPECT_EQ(s.geometry.stationRadius(i), before.geometry.stationRadius(i)) << i;
+    EXPECT_EQ(s.solution.wakeRadius(i), before.solution.wakeRadius(i)) << i;
+    EXPECT_EQ(s.geometry.stationWidth(i), before.geometry.stationWidth(i)) << i;
   }
 }
 
@@ -694,11 +694,11 @@ TEST(Load, FileEndingAfterTheStationsLoadsWithDuctRatioOne) {
   std::string ducted;
   for (size_t k = 0; k < ls.size(); ++k) ducted += (k == 8 ? std::string(" T T") : ls[k]) + "\n";
   load.dir.writeFile("cut.rst", ducted);
-  load.s.ductVelRatio = 0.7f;
+  load.s.op.ductVelRatio = 0.7f;
   LOADROT(load.ctx());
-  EXPECT_TRUE(load.s.converged);
-  EXPECT_TRUE(load.s.ductOn);
-  EXPECT_EQ(load.s.ductVelRatio, 1.0f);
+  EXPECT_TRUE(load.s.op.converged);
+  EXPECT_TRUE(load.s.op.ductOn);
+  EXPECT_EQ(load.s.op.ductVelRatio, 1.0f);
   EXPECT_TRUE(load.has("Duct option set"));
   EXPECT_FALSE(load.has("Loading not completed"));
 }
@@ -706,16 +706,16 @@ TEST(Load, FileEndingAfterTheStationsLoadsWithDuctRatioOne) {
 // A stored profile of three points with its fitted splines.
 void storeThreePointProfile(Context &ctx) {
   RotorState &s = ctx.s;
-  s.slipProfileCount = 3;
+  s.external.slipProfileCount = 3;
   const float r[3] = {0.1f, 0.5f, 0.9f}, a[3] = {1.0f, 3.0f, 2.0f}, t[3] = {0.5f, 0.2f, 0.1f};
   for (int k = 1; k <= 3; ++k) {
-    s.slipRadius(k) = r[k - 1];
-    s.slipAxialVel(k) = a[k - 1];
-    s.slipTanVel(k) = t[k - 1];
+    s.external.slipRadius(k) = r[k - 1];
+    s.external.slipAxialVel(k) = a[k - 1];
+    s.external.slipTanVel(k) = t[k - 1];
   }
   stopOnSplineFailure(ctx,
-                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), 3));
-  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), 3));
+                      SPLINE(s.external.slipAxialVel.at(1), s.external.slipAxialSlope.at(1), s.external.slipRadius.at(1), 3));
+  stopOnSplineFailure(ctx, SPLINE(s.external.slipTanVel.at(1), s.external.slipTanSlope.at(1), s.external.slipRadius.at(1), 3));
 }
 
 TEST(Load, OneProfileLineLeavesTheStoredProfileWhole) {
@@ -724,15 +724,15 @@ TEST(Load, OneProfileLineLeavesTheStoredProfileWhole) {
   storeThreePointProfile(load.ctx());
   const RotorState before = load.s;
   LOADROT(load.ctx());
-  EXPECT_TRUE(load.s.converged);
+  EXPECT_TRUE(load.s.op.converged);
   EXPECT_FALSE(load.has("Slipstream profiles read in"));
-  EXPECT_EQ(load.s.slipProfileCount, 3);
+  EXPECT_EQ(load.s.external.slipProfileCount, 3);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_EQ(load.s.slipRadius(k), before.slipRadius(k));
-    EXPECT_EQ(load.s.slipAxialVel(k), before.slipAxialVel(k));
-    EXPECT_EQ(load.s.slipTanVel(k), before.slipTanVel(k));
-    EXPECT_EQ(load.s.slipAxialSlope(k), before.slipAxialSlope(k));
-    EXPECT_EQ(load.s.slipTanSlope(k), before.slipTanSlope(k));
+    EXPECT_EQ(load.s.external.slipRadius(k), before.external.slipRadius(k));
+    EXPECT_EQ(load.s.external.slipAxialVel(k), before.external.slipAxialVel(k));
+    EXPECT_EQ(load.s.external.slipTanVel(k), before.external.slipTanVel(k));
+    EXPECT_EQ(load.s.external.slipAxialSlope(k), before.external.slipAxialSlope(k));
+    EXPECT_EQ(load.s.external.slipTanSlope(k), before.external.slipTanSlope(k));
   }
 }
 
@@ -744,10 +744,10 @@ TEST(Load, ProfileWhoseRadiiDoNotIncreaseIsLeftOut) {
   LOADROT(load.ctx());
   EXPECT_TRUE(load.has("Slipstream profile radii do not increase; profile not loaded"));
   EXPECT_FALSE(load.has("Slipstream profiles read in"));
-  EXPECT_EQ(load.s.slipProfileCount, 3);
-  EXPECT_EQ(load.s.slipRadius(2), 0.5f);
+  EXPECT_EQ(load.s.external.slipProfileCount, 3);
+  EXPECT_EQ(load.s.external.slipRadius(2), 0.5f);
   // The rotor itself is loaded and solved.
-  EXPECT_TRUE(load.s.converged);
+  EXPECT_TRUE(load.s.op.converged);
   EXPECT_FALSE(lastReport(load.h.output()).empty());
 }
 
@@ -762,21 +762,21 @@ TEST(Load, ProfileOfMoreThanFortyLinesLoadsTheFirstFortyAndFitsThem) {
   load.dir.writeFile("long.rst", text);
   // Slopes left from an earlier profile must not survive the load.
   for (int k = 1; k <= SLIPX; ++k) {
-    load.s.slipAxialSlope(k) = 99.0f;
-    load.s.slipTanSlope(k) = 99.0f;
+    load.s.external.slipAxialSlope(k) = 99.0f;
+    load.s.external.slipTanSlope(k) = 99.0f;
   }
   LOADROT(load.ctx());
   const RotorState &s = load.s;
   EXPECT_TRUE(load.has("Slipstream profiles read in"));
-  ASSERT_EQ(s.slipProfileCount, 40);
-  EXPECT_EQ(s.slipRadius(40), 0.02f * 40.0f);
+  ASSERT_EQ(s.external.slipProfileCount, 40);
+  EXPECT_EQ(s.external.slipRadius(40), 0.02f * 40.0f);
   // A spline through points on a straight line is that line.
   for (int k = 1; k <= 40; ++k) {
-    EXPECT_NEAR(s.slipAxialSlope(k), 3.0f, 1e-3f) << k;
-    EXPECT_NEAR(s.slipTanSlope(k), -1.0f, 1e-3f) << k;
+    EXPECT_NEAR(s.external.slipAxialSlope(k), 3.0f, 1e-3f) << k;
+    EXPECT_NEAR(s.external.slipTanSlope(k), -1.0f, 1e-3f) << k;
   }
   // The loaded rotor is solved inside that slipstream.
-  EXPECT_TRUE(s.converged);
+  EXPECT_TRUE(s.op.converged);
   EXPECT_NE(load.h.output().find("(External slipstream present)"), std::string::npos);
 }
 

@@ -67,11 +67,11 @@ std::string linearProfile(int n) {
 // Stores a profile of n points (every slot of the store filled) that a VLOA
 // may overwrite.
 void storeProfile(RotorState &s, int n) {
-  s.slipProfileCount = n;
+  s.external.slipProfileCount = n;
   for (int k = 1; k <= SLIPX; ++k) {
-    s.slipRadius(k) = 0.3f * static_cast<float>(k);
-    s.slipAxialVel(k) = 7.0f;
-    s.slipTanVel(k) = -7.0f;
+    s.external.slipRadius(k) = 0.3f * static_cast<float>(k);
+    s.external.slipAxialVel(k) = 7.0f;
+    s.external.slipTanVel(k) = -7.0f;
   }
 }
 
@@ -82,11 +82,11 @@ TEST(VelLoad, WeightsScaleTheProfileAndTheTableShowsIt) {
   load.dir.writeFile("prof.dat", " 0.1 2.5 0.75\n 0.2, 3.0, 0.5\n\n 0.4 2.0 0.25\n");
   VELLOAD(load.ctx());
   const RotorState &s = load.s;
-  ASSERT_EQ(s.slipProfileCount, 3);
-  EXPECT_EQ(s.slipRadius(2), 0.2f);
-  EXPECT_EQ(s.slipAxialVel(2), 3.0f);
-  EXPECT_EQ(s.slipTanVel(2), -0.5f);  // weight -1 reverses the swirl
-  EXPECT_EQ(s.slipTanVel(3), -0.25f);
+  ASSERT_EQ(s.external.slipProfileCount, 3);
+  EXPECT_EQ(s.external.slipRadius(2), 0.2f);
+  EXPECT_EQ(s.external.slipAxialVel(2), 3.0f);
+  EXPECT_EQ(s.external.slipTanVel(2), -0.5f);  // weight -1 reverses the swirl
+  EXPECT_EQ(s.external.slipTanVel(3), -0.25f);
   const auto ls = load.lines();
   const std::vector<std::string> table = {
       "",
@@ -108,14 +108,14 @@ TEST(VelLoad, FirstLoadWithoutWeightsGivesZeroVelocitiesAndLaterLoadsKeepTheLast
   load.dir.writeFile("prof.dat", linearProfile(4));
   VELLOAD(load.ctx());
   for (int k = 1; k <= 4; ++k) {
-    EXPECT_EQ(load.s.slipAxialVel(k), 0.0f);
-    EXPECT_EQ(load.s.slipTanVel(k), 0.0f);
+    EXPECT_EQ(load.s.external.slipAxialVel(k), 0.0f);
+    EXPECT_EQ(load.s.external.slipTanVel(k), 0.0f);
   }
   VELLOAD(load.ctx());
   VELLOAD(load.ctx());
   const float r = 0.05f * 3.0f;
-  EXPECT_EQ(load.s.slipAxialVel(3), 0.5f * (2.0f + 3.0f * r));
-  EXPECT_EQ(load.s.slipTanVel(3), -1.0f * (1.0f - r));
+  EXPECT_EQ(load.s.external.slipAxialVel(3), 0.5f * (2.0f + 3.0f * r));
+  EXPECT_EQ(load.s.external.slipTanVel(3), -1.0f * (1.0f - r));
   EXPECT_EQ(load.ctx().kept.slipAxialWeight, 0.5f);
   EXPECT_EQ(load.ctx().kept.slipTanWeight, -1.0f);
 }
@@ -123,18 +123,18 @@ TEST(VelLoad, FirstLoadWithoutWeightsGivesZeroVelocitiesAndLaterLoadsKeepTheLast
 TEST(VelLoad, SplineThroughAStraightLineIsThatLine) {
   CommandSession load("prof.dat\n1\n1\n");
   load.dir.writeFile("prof.dat", linearProfile(6));
-  for (int k = 1; k <= SLIPX; ++k) load.s.slipAxialSlope(k) = load.s.slipTanSlope(k) = 99.0f;
+  for (int k = 1; k <= SLIPX; ++k) load.s.external.slipAxialSlope(k) = load.s.external.slipTanSlope(k) = 99.0f;
   VELLOAD(load.ctx());
   RotorState &s = load.s;
   for (int k = 1; k <= 6; ++k) {
-    EXPECT_NEAR(s.slipAxialSlope(k), 3.0f, 1e-4f) << k;
-    EXPECT_NEAR(s.slipTanSlope(k), -1.0f, 1e-4f) << k;
+    EXPECT_NEAR(s.external.slipAxialSlope(k), 3.0f, 1e-4f) << k;
+    EXPECT_NEAR(s.external.slipTanSlope(k), -1.0f, 1e-4f) << k;
   }
   // SLIPVEL between the points: the line, over the flight speed.
-  s.tipRadius = 1.0f;
-  s.flightSpeed = 10.0f;
+  s.geometry.tipRadius = 1.0f;
+  s.op.flightSpeed = 10.0f;
   float ua = 0.0f, ut = 0.0f;
-  SLIPVEL(s, s.tipRadius, s.flightSpeed, 0.1375f, ua, ut);
+  SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, 0.1375f, ua, ut);
   EXPECT_NEAR(ua, (2.0f + 3.0f * 0.1375f) / 10.0f, 1e-6f);
   EXPECT_NEAR(ut, (1.0f - 0.1375f) / 10.0f, 1e-6f);
 }
@@ -143,8 +143,8 @@ TEST(VelLoad, OnlyTheFirstFortyPointsOfALongFileAreRead) {
   CommandSession load("long.dat\n1\n1\n");
   load.dir.writeFile("long.dat", linearProfile(45));
   VELLOAD(load.ctx());
-  ASSERT_EQ(load.s.slipProfileCount, 40);
-  EXPECT_EQ(load.s.slipRadius(40), 0.05f * 40.0f);
+  ASSERT_EQ(load.s.external.slipProfileCount, 40);
+  EXPECT_EQ(load.s.external.slipRadius(40), 0.05f * 40.0f);
   EXPECT_EQ(load.lines().back(), "     2.00000     8.00000    -1.00000");
 }
 
@@ -164,7 +164,7 @@ TEST_P(VelLoadOverwrite, NoticeOnlyWhenAProfileWasStored) {
   storeProfile(load.s, GetParam().stored);
   VELLOAD(load.ctx());
   EXPECT_EQ(load.has("*** Current slipstream profiles overwritten"), GetParam().notice);
-  EXPECT_EQ(load.s.slipProfileCount, 3);
+  EXPECT_EQ(load.s.external.slipProfileCount, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, VelLoadOverwrite,
@@ -194,11 +194,11 @@ TEST_P(VelLoadRefused, LeavesTheStoreUnchangedWithItsMessages) {
   ASSERT_GE(ls.size(), c.messages.size());
   EXPECT_EQ(std::vector<std::string>(ls.end() - static_cast<long>(c.messages.size()), ls.end()),
             c.messages);
-  EXPECT_EQ(load.s.slipProfileCount, 5);
+  EXPECT_EQ(load.s.external.slipProfileCount, 5);
   for (int k = 1; k <= SLIPX; ++k) {
-    EXPECT_EQ(load.s.slipRadius(k), before.slipRadius(k));
-    EXPECT_EQ(load.s.slipAxialVel(k), before.slipAxialVel(k));
-    EXPECT_EQ(load.s.slipTanVel(k), before.slipTanVel(k));
+    EXPECT_EQ(load.s.external.slipRadius(k), before.external.slipRadius(k));
+    EXPECT_EQ(load.s.external.slipAxialVel(k), before.external.slipAxialVel(k));
+    EXPECT_EQ(load.s.external.slipTanVel(k), before.external.slipTanVel(k));
   }
 }
 
@@ -227,9 +227,9 @@ TEST(VelLoad, WeightsOutsideTheirRangesAreAskedAgain) {
   VELLOAD(load.ctx());
   EXPECT_EQ(load.count("Axial velocity weight must lie between 0 and 1"), 2) << load.h.output();
   EXPECT_EQ(load.count("Tangential velocity weight must lie between -1 and 1"), 2);
-  ASSERT_EQ(load.s.slipProfileCount, 3);
-  EXPECT_EQ(load.s.slipAxialVel(2), 15.0f);
-  EXPECT_EQ(load.s.slipTanVel(2), -0.5f);
+  ASSERT_EQ(load.s.external.slipProfileCount, 3);
+  EXPECT_EQ(load.s.external.slipAxialVel(2), 15.0f);
+  EXPECT_EQ(load.s.external.slipTanVel(2), -0.5f);
   EXPECT_EQ(load.ctx().kept.slipAxialWeight, 0.5f);
   EXPECT_EQ(load.ctx().kept.slipTanWeight, -1.0f);
 }
@@ -239,14 +239,14 @@ TEST(VelLoad, BlankNameIsAskedForOnUnitNine) {
   load.dir.writeFile("prof.dat", linearProfile(3));
   VELLOAD(load.ctx());
   EXPECT_NE(load.h.output().find("UNIT 9? "), std::string::npos);
-  EXPECT_EQ(load.s.slipProfileCount, 3);
+  EXPECT_EQ(load.s.external.slipProfileCount, 3);
 }
 
 TEST(VelLoad, ClearedByVclrAtTheTopLevel) {
   ScratchDir dir;
   dir.writeFile("prof.dat", linearProfile(5));
   ProgramRun run("VLOA\nprof.dat\n1\n1\nVCLR\n");
-  EXPECT_EQ(run.s().slipProfileCount, 0);
+  EXPECT_EQ(run.s().external.slipProfileCount, 0);
   EXPECT_EQ(run.output().find("command not recognized"), std::string::npos);
 }
 
@@ -256,7 +256,7 @@ TEST(VelLoad, ClearedByVclrAtTheTopLevel) {
 void solvedTestRotor(Context &ctx) {
   testing::loadTestRotor(ctx);
   testing::setTestCirculation(ctx);
-  ctx.s.converged = true;
+  ctx.s.op.converged = true;
 }
 
 TEST(VelSave, WritesTheFullyDevelopedSlipstreamOfEachStation) {
@@ -265,25 +265,25 @@ TEST(VelSave, WritesTheFullyDevelopedSlipstreamOfEachStation) {
   const RotorState &s = save.s;
   VELSAVE(save.ctx());
   const auto pts = readPoints(save.dir.readFile("out.dat"));
-  ASSERT_EQ(static_cast<int>(pts.size()), s.stationCount);
-  const float v = s.flightSpeed;
-  for (int i = 1; i <= s.stationCount; ++i) {
+  ASSERT_EQ(static_cast<int>(pts.size()), s.geometry.stationCount);
+  const float v = s.op.flightSpeed;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const Point &p = pts[static_cast<size_t>(i - 1)];
-    const float x = s.stationRadius(i);
-    EXPECT_EQ(p.r, x * s.tipRadius) << i;
+    const float x = s.geometry.stationRadius(i);
+    EXPECT_EQ(p.r, x * s.geometry.tipRadius) << i;
     // Far-wake swirl of the bound circulation (angular momentum, no tip
     // loss): B Gamma / (2 pi r) in dimensional terms.
-    const double swirl = s.bladeCountReal * double(s.gam(i)) * v / (2.0 * std::numbers::pi * x);
+    const double swirl = s.geometry.bladeCountReal * double(s.solution.gam(i)) * v / (2.0 * std::numbers::pi * x);
     // The written value is a difference of terms of size 2 V x / lambda:
     // allow a few single-precision roundings of those.
-    const double noise = 4.0 * FLT_EPSILON * 2.0 * v * x / s.advanceRatio;
+    const double noise = 4.0 * FLT_EPSILON * 2.0 * v * x / s.op.advanceRatio;
     EXPECT_NEAR(p.tan, swirl, 1e-6 * std::fabs(swirl) + noise) << i;
     // Half the written axial velocity is the disk's induced axial velocity,
     // which keeps the induced velocity normal to the resultant:
     // va (u + va) = vt (t - vt).
     const double va = p.axial / (2.0 * v);
     const double vt = p.tan / (2.0 * v);
-    const double t = x / s.advanceRatio;
+    const double t = x / s.op.advanceRatio;
     EXPECT_NEAR(va * (1.0 + va), vt * (t - vt), 1e-5) << i;
     EXPECT_GT(p.axial, 0.0f) << i;  // a propeller accelerates the flow
   }
@@ -295,31 +295,31 @@ TEST(VelSave, LeavesTheImposedExternalSlipstreamOut) {
   solvedTestRotor(save.ctx());
   RotorState &s = save.s;
   // An upstream slipstream of 3 m/s axial and 1.5 m/s swirl over the blade.
-  s.slipProfileCount = 3;
+  s.external.slipProfileCount = 3;
   const float r[3] = {0.0f, 0.5f, 1.0f};
   for (int k = 1; k <= 3; ++k) {
-    s.slipRadius(k) = r[k - 1];
-    s.slipAxialVel(k) = 3.0f;
-    s.slipTanVel(k) = 1.5f;
-    s.slipAxialSlope(k) = 0.0f;
-    s.slipTanSlope(k) = 0.0f;
+    s.external.slipRadius(k) = r[k - 1];
+    s.external.slipAxialVel(k) = 3.0f;
+    s.external.slipTanVel(k) = 1.5f;
+    s.external.slipAxialSlope(k) = 0.0f;
+    s.external.slipTanSlope(k) = 0.0f;
   }
   VELSAVE(save.ctx());
   const auto pts = readPoints(save.dir.readFile("out.dat"));
-  ASSERT_EQ(static_cast<int>(pts.size()), s.stationCount);
-  const float v = s.flightSpeed;
+  ASSERT_EQ(static_cast<int>(pts.size()), s.geometry.stationCount);
+  const float v = s.op.flightSpeed;
   const double ua = 3.0 / v, ut = 1.5 / v;
-  for (int i = 1; i <= s.stationCount; ++i) {
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const Point &p = pts[static_cast<size_t>(i - 1)];
-    const float x = s.stationRadius(i);
-    const double swirl = s.bladeCountReal * double(s.gam(i)) * v / (2.0 * std::numbers::pi * x);
+    const float x = s.geometry.stationRadius(i);
+    const double swirl = s.geometry.bladeCountReal * double(s.solution.gam(i)) * v / (2.0 * std::numbers::pi * x);
     // The written value is a difference of terms of size 2 V x / lambda:
     // allow a few single-precision roundings of those.
-    const double noise = 4.0 * FLT_EPSILON * 2.0 * v * x / s.advanceRatio;
+    const double noise = 4.0 * FLT_EPSILON * 2.0 * v * x / s.op.advanceRatio;
     EXPECT_NEAR(p.tan, swirl, 1e-6 * std::fabs(swirl) + noise) << i;
     const double va = p.axial / (2.0 * v);
     const double vt = p.tan / (2.0 * v);
-    const double t = x / s.advanceRatio;
+    const double t = x / s.op.advanceRatio;
     // The rotor's own induced velocity in the flow that includes the
     // external slipstream.
     EXPECT_NEAR(va * (1.0 + ua + va), vt * (t - ut - vt), 1e-5) << i;
@@ -331,14 +331,14 @@ TEST(VelSave, FileReadsBackThroughVloaBitForBit) {
   solvedTestRotor(run.ctx());
   VELSAVE(run.ctx());
   const auto pts = readPoints(run.dir.readFile("out.dat"));
-  run.s.slipProfileCount = 0;
+  run.s.external.slipProfileCount = 0;
   VELLOAD(run.ctx());
-  ASSERT_EQ(run.s.slipProfileCount, run.s.stationCount);
-  for (int k = 1; k <= run.s.slipProfileCount; ++k) {
+  ASSERT_EQ(run.s.external.slipProfileCount, run.s.geometry.stationCount);
+  for (int k = 1; k <= run.s.external.slipProfileCount; ++k) {
     const Point &p = pts[static_cast<size_t>(k - 1)];
-    EXPECT_EQ(bitsOf(run.s.slipRadius(k)), bitsOf(p.r));
-    EXPECT_EQ(bitsOf(run.s.slipAxialVel(k)), bitsOf(p.axial));
-    EXPECT_EQ(bitsOf(run.s.slipTanVel(k)), bitsOf(p.tan));
+    EXPECT_EQ(bitsOf(run.s.external.slipRadius(k)), bitsOf(p.r));
+    EXPECT_EQ(bitsOf(run.s.external.slipAxialVel(k)), bitsOf(p.axial));
+    EXPECT_EQ(bitsOf(run.s.external.slipTanVel(k)), bitsOf(p.tan));
   }
 }
 
@@ -354,8 +354,8 @@ class VelSaveRefused : public ::testing::TestWithParam<NoSolutionCase> {};
 TEST_P(VelSaveRefused, WithoutOperatingPointAsksNothing) {
   CommandSession save("out.dat\n");
   solvedTestRotor(save.ctx());
-  save.s.tipRadius = GetParam().tipRadius;
-  save.s.converged = GetParam().converged;
+  save.s.geometry.tipRadius = GetParam().tipRadius;
+  save.s.op.converged = GetParam().converged;
   VELSAVE(save.ctx());
   EXPECT_EQ(save.h.output(), "Must define operating point first.\n");
   EXPECT_TRUE(std::filesystem::is_empty(save.dir.path()));
@@ -398,12 +398,12 @@ TEST(TwoRotorExample, RunsAsTypedAndPutsTheRearRotorInTheFrontSlipstream) {
 
   // The rear propeller turns the other way: axial weight 1, swirl weight -1.
   const RotorState &s = run.s();
-  ASSERT_EQ(s.slipProfileCount, 30);
+  ASSERT_EQ(s.external.slipProfileCount, 30);
   for (int k = 1; k <= 30; ++k) {
     const Point &p = front[static_cast<size_t>(k - 1)];
-    EXPECT_EQ(s.slipRadius(k), p.r);
-    EXPECT_EQ(s.slipAxialVel(k), p.axial);
-    EXPECT_EQ(s.slipTanVel(k), -p.tan);
+    EXPECT_EQ(s.external.slipRadius(k), p.r);
+    EXPECT_EQ(s.external.slipAxialVel(k), p.axial);
+    EXPECT_EQ(s.external.slipTanVel(k), -p.tan);
   }
   EXPECT_NE(out.find("External slipstream velocity profiles:"), std::string::npos);
 
@@ -414,7 +414,7 @@ TEST(TwoRotorExample, RunsAsTypedAndPutsTheRearRotorInTheFrontSlipstream) {
   EXPECT_EQ(rear[1], "Free Tip Potential Formulation Solution:  Rear propeller                  ");
   EXPECT_EQ(rear[2].rfind("(External slipstream present)", 0), 0u);
   EXPECT_NE(out.find("Rear propeller alone"), std::string::npos);
-  EXPECT_TRUE(s.converged);
+  EXPECT_TRUE(s.op.converged);
 
   // The rear propeller is saved with the slipstream it runs in.
   const auto saved = splitLines(dir.readFile("rear.rst"));

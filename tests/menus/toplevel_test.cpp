@@ -19,18 +19,18 @@ TEST(StartUp, BuiltInValuesWithoutFile) {
   SETDEFS(*h.ctx);
   const RotorState &s = h.ctx->s;
   EXPECT_EQ(h.output(), "\nDRAVIK.DEF start-up file OPEN error\nHard-wired defaults used\n");
-  EXPECT_EQ(s.density, 1.226f);
-  EXPECT_EQ(s.speedOfSound, 340.0f);
-  EXPECT_EQ(s.stationCount, 30);
-  EXPECT_EQ(s.wakeStationCount, 45);
-  EXPECT_EQ(s.consoleStationStride, 3);
-  EXPECT_FALSE(s.gradedMomentum);
-  EXPECT_TRUE(s.freeWake);
-  EXPECT_EQ(s.hardcopyState, -999);
-  EXPECT_EQ(s.ductVelRatio, 1.0f);
+  EXPECT_EQ(s.fluid.density, 1.226f);
+  EXPECT_EQ(s.fluid.speedOfSound, 340.0f);
+  EXPECT_EQ(s.geometry.stationCount, 30);
+  EXPECT_EQ(s.geometry.wakeStationCount, 45);
+  EXPECT_EQ(s.report.consoleStationStride, 3);
+  EXPECT_FALSE(s.op.gradedMomentum);
+  EXPECT_TRUE(s.op.freeWake);
+  EXPECT_EQ(h.ctx->plotSettings.hardcopyState, -999);
+  EXPECT_EQ(s.op.ductVelRatio, 1.0f);
   // Stall angles derived from the section values: CLmax 1.5, slope 6.28, band 0.1.
-  EXPECT_FLOAT_EQ(s.alphaClMaxLo, 1.5f / 6.28f - 0.1f / 6.28f);
-  EXPECT_EQ(s.sectionCm(30), -0.1f);
+  EXPECT_FLOAT_EQ(s.section.alphaClMaxLo, 1.5f / 6.28f - 0.1f / 6.28f);
+  EXPECT_EQ(s.section.sectionCm(30), -0.1f);
 }
 
 std::string defFile(const std::string &stations, const std::string &stride,
@@ -44,24 +44,24 @@ TEST(StartUp, FileOverridesValues) {
   ScratchDir dir;
   dir.writeFile("dravik.def", defFile("40", "2", "T"));
   Harness h;
-  h.ctx->s.tipRadius = 0.8f;  // geometry is left alone
+  h.ctx->s.geometry.tipRadius = 0.8f;  // geometry is left alone
   SETDEFS(*h.ctx);
   const RotorState &s = h.ctx->s;
   EXPECT_EQ(h.output(), "");
-  EXPECT_EQ(s.density, 1.0f);
-  EXPECT_EQ(s.viscosity, 1.5e-5f);
-  EXPECT_EQ(s.speedOfSound, 330.0f);
-  EXPECT_EQ(s.altitudeKm, 0.0f);
-  EXPECT_EQ(s.alphaZeroLift, -0.05f);
-  EXPECT_EQ(s.clMin, -0.6f);
-  EXPECT_EQ(s.stationCount, 40);
-  EXPECT_EQ(s.wakeStationCount, 60);
-  EXPECT_EQ(s.consoleStationStride, 2);
-  EXPECT_TRUE(s.gradedMomentum);
-  EXPECT_FALSE(s.freeWake);
-  EXPECT_TRUE(s.ductOn);
-  EXPECT_EQ(s.ductVelRatio, 1.0f);
-  EXPECT_EQ(s.tipRadius, 0.8f);
+  EXPECT_EQ(s.fluid.density, 1.0f);
+  EXPECT_EQ(s.fluid.viscosity, 1.5e-5f);
+  EXPECT_EQ(s.fluid.speedOfSound, 330.0f);
+  EXPECT_EQ(s.fluid.altitudeKm, 0.0f);
+  EXPECT_EQ(s.section.alphaZeroLift, -0.05f);
+  EXPECT_EQ(s.section.clMin, -0.6f);
+  EXPECT_EQ(s.geometry.stationCount, 40);
+  EXPECT_EQ(s.geometry.wakeStationCount, 60);
+  EXPECT_EQ(s.report.consoleStationStride, 2);
+  EXPECT_TRUE(s.op.gradedMomentum);
+  EXPECT_FALSE(s.op.freeWake);
+  EXPECT_TRUE(s.op.ductOn);
+  EXPECT_EQ(s.op.ductVelRatio, 1.0f);
+  EXPECT_EQ(s.geometry.tipRadius, 0.8f);
 }
 
 TEST(StartUp, OddStationCount) {
@@ -69,7 +69,7 @@ TEST(StartUp, OddStationCount) {
   dir.writeFile("dravik.def", defFile("31", "1"));
   Harness h;
   SETDEFS(*h.ctx);
-  EXPECT_EQ(h.ctx->s.wakeStationCount, 46);
+  EXPECT_EQ(h.ctx->s.geometry.wakeStationCount, 46);
 }
 
 TEST(StartUp, TooFewStationsRefusedAndStrideMendedToOne) {
@@ -77,8 +77,8 @@ TEST(StartUp, TooFewStationsRefusedAndStrideMendedToOne) {
   dir.writeFile("dravik.def", defFile("3", "0"));
   Harness h;
   SETDEFS(*h.ctx);
-  EXPECT_EQ(h.ctx->s.stationCount, 30);
-  EXPECT_EQ(h.ctx->s.consoleStationStride, 1);
+  EXPECT_EQ(h.ctx->s.geometry.stationCount, 30);
+  EXPECT_EQ(h.ctx->s.report.consoleStationStride, 1);
   EXPECT_EQ(h.output(), "dravik.def: number of stations 3 below 4 refused, 30 used\n");
 }
 
@@ -91,10 +91,10 @@ TEST(StartUp, LiftSlopeAndReferenceReynoldsNumberMustBePositive) {
   Harness h;
   SETDEFS(*h.ctx);
   const RotorState &s = h.ctx->s;
-  EXPECT_EQ(s.liftSlope, 6.28f);
-  EXPECT_EQ(s.reynoldsRef, 200000.0f);
-  EXPECT_TRUE(std::isfinite(s.alphaStallWidth));
-  EXPECT_FLOAT_EQ(s.alphaClMaxHi, 1.4f / 6.28f - 0.05f + 0.1f / 6.28f);
+  EXPECT_EQ(s.section.liftSlope, 6.28f);
+  EXPECT_EQ(s.section.reynoldsRef, 200000.0f);
+  EXPECT_TRUE(std::isfinite(s.section.alphaStallWidth));
+  EXPECT_FLOAT_EQ(s.section.alphaClMaxHi, 1.4f / 6.28f - 0.05f + 0.1f / 6.28f);
   EXPECT_EQ(h.output(),
             "dravik.def: lift-curve slope 0.000000 not positive, 6.28 used\n"
             "dravik.def: reference Reynolds number -100000.0 not positive, 200000 used\n");
@@ -160,25 +160,25 @@ TEST(StartUp, ExampleFileHoldsTheBuiltInValues) {
   EXPECT_EQ(fromFile.output(), "");
   const RotorState &a = builtIn.ctx->s;
   const RotorState &b = fromFile.ctx->s;
-  EXPECT_EQ(a.density, b.density);
-  EXPECT_EQ(a.viscosity, b.viscosity);
-  EXPECT_EQ(a.speedOfSound, b.speedOfSound);
-  EXPECT_EQ(a.liftSlope, b.liftSlope);
-  EXPECT_EQ(a.alphaZeroLift, b.alphaZeroLift);
-  EXPECT_EQ(a.cdMin, b.cdMin);
-  EXPECT_EQ(a.clAtCdMin, b.clAtCdMin);
-  EXPECT_EQ(a.dCdDCl2, b.dCdDCl2);
-  EXPECT_EQ(a.reynoldsRef, b.reynoldsRef);
-  EXPECT_EQ(a.reynoldsExp, b.reynoldsExp);
-  EXPECT_EQ(a.clMax, b.clMax);
-  EXPECT_EQ(a.clMin, b.clMin);
-  EXPECT_EQ(a.cmConst, b.cmConst);
-  EXPECT_EQ(a.pitchAxis, b.pitchAxis);
-  EXPECT_EQ(a.stationCount, b.stationCount);
-  EXPECT_EQ(a.consoleStationStride, b.consoleStationStride);
-  EXPECT_EQ(a.gradedMomentum, b.gradedMomentum);
-  EXPECT_EQ(a.freeWake, b.freeWake);
-  EXPECT_EQ(a.ductOn, b.ductOn);
+  EXPECT_EQ(a.fluid.density, b.fluid.density);
+  EXPECT_EQ(a.fluid.viscosity, b.fluid.viscosity);
+  EXPECT_EQ(a.fluid.speedOfSound, b.fluid.speedOfSound);
+  EXPECT_EQ(a.section.liftSlope, b.section.liftSlope);
+  EXPECT_EQ(a.section.alphaZeroLift, b.section.alphaZeroLift);
+  EXPECT_EQ(a.section.cdMin, b.section.cdMin);
+  EXPECT_EQ(a.section.clAtCdMin, b.section.clAtCdMin);
+  EXPECT_EQ(a.section.dCdDCl2, b.section.dCdDCl2);
+  EXPECT_EQ(a.section.reynoldsRef, b.section.reynoldsRef);
+  EXPECT_EQ(a.section.reynoldsExp, b.section.reynoldsExp);
+  EXPECT_EQ(a.section.clMax, b.section.clMax);
+  EXPECT_EQ(a.section.clMin, b.section.clMin);
+  EXPECT_EQ(a.section.cmConst, b.section.cmConst);
+  EXPECT_EQ(a.geometry.pitchAxis, b.geometry.pitchAxis);
+  EXPECT_EQ(a.geometry.stationCount, b.geometry.stationCount);
+  EXPECT_EQ(a.report.consoleStationStride, b.report.consoleStationStride);
+  EXPECT_EQ(a.op.gradedMomentum, b.op.gradedMomentum);
+  EXPECT_EQ(a.op.freeWake, b.op.freeWake);
+  EXPECT_EQ(a.op.ductOn, b.op.ductOn);
 }
 
 TEST(StartUp, ResetEmptiesCasesAndExternalFlow) {
@@ -186,17 +186,17 @@ TEST(StartUp, ResetEmptiesCasesAndExternalFlow) {
   Harness h;
   SETDEFS(*h.ctx);
   RotorState &s = h.ctx->s;
-  s.caseCount = 3;
-  s.slipProfileCount = 5;
-  s.converged = true;
-  s.nacelleAxialVel(4) = 0.1f;
-  s.chord(4) = 0.1f;
+  s.cases.caseCount = 3;
+  s.external.slipProfileCount = 5;
+  s.op.converged = true;
+  s.external.nacelleAxialVel(4) = 0.1f;
+  s.geometry.chord(4) = 0.1f;
   SETDEFS(*h.ctx);
-  EXPECT_EQ(s.caseCount, 0);
-  EXPECT_EQ(s.slipProfileCount, 0);
-  EXPECT_FALSE(s.converged);
-  EXPECT_EQ(s.nacelleAxialVel(4), 0.0f);
-  EXPECT_EQ(s.chord(4), 0.1f);
+  EXPECT_EQ(s.cases.caseCount, 0);
+  EXPECT_EQ(s.external.slipProfileCount, 0);
+  EXPECT_FALSE(s.op.converged);
+  EXPECT_EQ(s.external.nacelleAxialVel(4), 0.0f);
+  EXPECT_EQ(s.geometry.chord(4), 0.1f);
 }
 
 }  // namespace

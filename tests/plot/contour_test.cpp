@@ -150,7 +150,7 @@ TEST_F(MapPage, ContoursLieWhereTheFieldHasTheirLevel) {
   EXPECT_EQ(calls.back(), "PLMOVE 0 0 -999");
   // After the frame: pen 3 draws efficiency, pen 4 blade angle. Map each
   // drawn point back to (J, Cp) and check the field value there.
-  const float h = cs.s.plotHeightRatio;
+  const float h = cs.ctx().plotSettings.plotHeightRatio;
   const auto effAt = [](float j, float cp) {
     return 0.85f - 2.0f * (j - 0.8f) * (j - 0.8f) - 20.0f * (cp - 0.15f) * (cp - 0.15f);
   };

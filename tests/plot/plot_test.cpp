@@ -58,17 +58,16 @@ TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
 // ---- Set-up ----
 
 TEST_F(Plot, SetUpRunsOncePerRun) {
-  RotorState &s = ctx().s;
-  s.plotSize = 5.0f;  // a size typed before the first plot is replaced
+  ctx().plotSettings.plotSize = 5.0f;  // a size typed before the first plot is replaced
   PLOTSET(ctx());
-  EXPECT_TRUE(s.plotOpen);
-  EXPECT_EQ(s.plotSize, 8.0f);
-  EXPECT_EQ(s.plotCharSize, 0.014f);
-  EXPECT_EQ(s.plotHeightRatio, 0.6f);
-  EXPECT_EQ(s.plotDevice, 6);
-  s.plotSize = 6.0f;  // a size typed after it stays
+  EXPECT_TRUE(ctx().plotSettings.plotOpen);
+  EXPECT_EQ(ctx().plotSettings.plotSize, 8.0f);
+  EXPECT_EQ(ctx().plotSettings.plotCharSize, 0.014f);
+  EXPECT_EQ(ctx().plotSettings.plotHeightRatio, 0.6f);
+  EXPECT_EQ(ctx().plotSettings.plotDevice, 6);
+  ctx().plotSettings.plotSize = 6.0f;  // a size typed after it stays
   PLOTSET(ctx());
-  EXPECT_EQ(s.plotSize, 6.0f);
+  EXPECT_EQ(ctx().plotSettings.plotSize, 6.0f);
   EXPECT_TRUE(calls().empty());
 }
 
@@ -76,7 +75,7 @@ TEST(PlotSession, ResetRepeatsSetUp) {
   ScratchDir dir;
   Harness h("AERO\nPLOT\n0\n\nRESE\n");
   DRAVIK(*h.ctx);
-  EXPECT_FALSE(h.ctx->s.plotOpen);
+  EXPECT_FALSE(h.ctx->plotSettings.plotOpen);
 }
 
 // ---- Round scales ----
@@ -217,7 +216,7 @@ class PolarPlot : public ::testing::Test {
   void plot(const std::string &input, float flightSpeed = 0.0f) {
     h = std::make_unique<Harness>(input);
     SETDEFS(*h->ctx);
-    h->ctx->s.flightSpeed = flightSpeed;
+    h->ctx->s.op.flightSpeed = flightSpeed;
     PLOTSET(*h->ctx);
     h->ctx->plot.record = true;
     PLOTPOLR(*h->ctx);
@@ -360,11 +359,11 @@ TEST_F(PolarPlot, PolarLeavesOutPointsBeyondCdAxis) {
 TEST_F(PolarPlot, MachNumberChangesCurvesWithoutStateChange) {
   plot("0.5\n", 100.0f);
   const auto atSpeed = calls();
-  EXPECT_EQ(h->ctx->s.flightSpeed, 100.0f);
+  EXPECT_EQ(h->ctx->s.op.flightSpeed, 100.0f);
   plot("0.5\n", 0.0f);
   // Without a flight speed the curves are still those of Mach 0.5.
   EXPECT_EQ(calls(), atSpeed);
-  EXPECT_EQ(h->ctx->s.flightSpeed, 0.0f);
+  EXPECT_EQ(h->ctx->s.op.flightSpeed, 0.0f);
   plot("0\n", 100.0f);
   EXPECT_NE(calls(), atSpeed);
 }

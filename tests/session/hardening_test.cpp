@@ -47,7 +47,7 @@ TEST_P(FailedSolves, AreNeverShownStoredOrSaved) {
   ScratchDir dir;
   dir.writeFile("prop.rst", testing::exampleText("propeller.rst"));
   const ProgramRun base(inOper(""));
-  ASSERT_TRUE(base.s().converged);
+  ASSERT_TRUE(base.s().op.converged);
   const ProgramRun run(
       inOper(std::string(GetParam().commands) + "DISP\nADDC\n0\n\nSAVE\nfail.rst\n"));
   const std::string out = run.output().substr(base.output().size() - 40);
@@ -55,13 +55,13 @@ TEST_P(FailedSolves, AreNeverShownStoredOrSaved) {
   EXPECT_FALSE(showsNonFinite(out)) << out;
   const RotorState &s = run.s();
   // No solution stands, and what the command changed is back.
-  EXPECT_FALSE(s.converged);
-  EXPECT_EQ(s.advanceRatio, base.s().advanceRatio);
-  for (int i = 1; i <= s.stationCount; ++i) EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i));
+  EXPECT_FALSE(s.op.converged);
+  EXPECT_EQ(s.op.advanceRatio, base.s().op.advanceRatio);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) EXPECT_EQ(s.geometry.bladeAngle(i), base.s().geometry.bladeAngle(i));
   EXPECT_FALSE(dir.exists("fail.rst"));
   // The case list holds the restored point, never the failed iterate.
-  ASSERT_EQ(s.caseCount, 1);
-  EXPECT_EQ(s.caseAdvRatio(1), base.s().advanceRatio);
+  ASSERT_EQ(s.cases.caseCount, 1);
+  EXPECT_EQ(s.cases.caseAdvRatio(1), base.s().op.advanceRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,12 +91,12 @@ TEST(FailedSolves, SweepStoresAndDrawsOnlyTheSolvedPoints) {
   ASSERT_GT(failed, 0) << r.output;
   ASSERT_LT(failed, 10) << r.output;
   const RotorState &s = run.s();
-  EXPECT_EQ(s.caseCount, 10 - failed);
-  for (int k = 1; k <= s.caseCount; ++k) {
-    EXPECT_TRUE(std::isfinite(s.caseAdvRatio(k)) && s.caseAdvRatio(k) > 0.0f) << k;
+  EXPECT_EQ(s.cases.caseCount, 10 - failed);
+  for (int k = 1; k <= s.cases.caseCount; ++k) {
+    EXPECT_TRUE(std::isfinite(s.cases.caseAdvRatio(k)) && s.cases.caseAdvRatio(k) > 0.0f) << k;
     // The failing points are the lowest advance ratios: the stored ones
     // are the highest.
-    EXPECT_NEAR(s.caseAdvRatio(k), 0.02f + 0.38f / 9.0f * static_cast<float>(failed + k - 1), 1e-6f)
+    EXPECT_NEAR(s.cases.caseAdvRatio(k), 0.02f + 0.38f / 9.0f * static_cast<float>(failed + k - 1), 1e-6f)
         << k;
   }
   EXPECT_FALSE(showsNonFinite(r.output)) << r.output;
@@ -116,10 +116,10 @@ TEST(FailedSolves, SweepSkipsAPointAtItsIterationLimit) {
   for (const auto &l : r.lines()) limits += l == "Graded Mom. iteration limit exceeded";
   ASSERT_EQ(limits, 1) << r.output;
   const RotorState &s = run.s();
-  ASSERT_EQ(s.caseCount, 8);
-  for (int k = 1; k <= s.caseCount; ++k) EXPECT_NE(s.caseAdvRatio(k), 0.5f) << k;
-  EXPECT_FLOAT_EQ(s.caseAdvRatio(4), 0.45f);
-  EXPECT_FLOAT_EQ(s.caseAdvRatio(5), 0.55f);
+  ASSERT_EQ(s.cases.caseCount, 8);
+  for (int k = 1; k <= s.cases.caseCount; ++k) EXPECT_NE(s.cases.caseAdvRatio(k), 0.5f) << k;
+  EXPECT_FLOAT_EQ(s.cases.caseAdvRatio(4), 0.45f);
+  EXPECT_FLOAT_EQ(s.cases.caseAdvRatio(5), 0.55f);
 }
 
 // A restart file whose operating point runs out of iterations with the
@@ -140,9 +140,9 @@ TEST(FailedSolves, LoadOfAPointAtItsIterationLimitLoadsTheRotor) {
   EXPECT_NE(std::find(at, ls.end(), "                  ********** NOT CONVERGED **********"),
             ls.end());
   const RotorState &s = run.s();
-  EXPECT_FALSE(s.converged);
-  EXPECT_EQ(s.stationCount, 30);
-  EXPECT_FLOAT_EQ(s.advanceRatio, 0.5f);
+  EXPECT_FALSE(s.op.converged);
+  EXPECT_EQ(s.geometry.stationCount, 30);
+  EXPECT_FLOAT_EQ(s.op.advanceRatio, 0.5f);
 }
 
 TEST(FailedSolves, TinyRpmIsRefusedAndTheSolutionStays) {
@@ -151,8 +151,8 @@ TEST(FailedSolves, TinyRpmIsRefusedAndTheSolutionStays) {
   const ProgramRun base(inOper(""));
   const ProgramRun run(inOper("RPM\n1e-43\n"));
   EXPECT_TRUE(run.result().has("rpm too small: advance ratio out of range"));
-  EXPECT_TRUE(run.s().converged);
-  EXPECT_EQ(run.s().advanceRatio, base.s().advanceRatio);
+  EXPECT_TRUE(run.s().op.converged);
+  EXPECT_EQ(run.s().op.advanceRatio, base.s().op.advanceRatio);
   EXPECT_FALSE(showsNonFinite(run.output()));
 }
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FluidPrompt {
   const char *word;
   const char *refusal;
-  float RotorState::*field;
+  float Fluid::*field;
 };
 [[maybe_unused]] inline void PrintTo(const FluidPrompt &c, std::ostream *os) { *os << c.word; }
 
@@ -213,8 +213,8 @@ TEST_P(FluidValues, NonPositiveIsRefusedAndAskedAgain) {
   // The refused answers are followed by a good one; then HARD must still be
   // read as a command, not eaten as an answer.
   const ProgramRun run(std::string(p.word) + "\n0\n-1\n2.5\nHARD\nQUIT\n");
-  EXPECT_EQ(run.s().*p.field, 2.5f);
-  EXPECT_FALSE(run.s().altitudeKnown);
+  EXPECT_EQ(run.s().fluid.*p.field, 2.5f);
+  EXPECT_FALSE(run.s().fluid.altitudeKnown);
   EXPECT_EQ(run.result().output.find(p.refusal) != std::string::npos, true);
   int refusals = 0;
   for (const auto &l : run.result().lines()) refusals += l == p.refusal;
@@ -224,11 +224,11 @@ TEST_P(FluidValues, NonPositiveIsRefusedAndAskedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, FluidValues,
                          ::testing::Values(FluidPrompt{"VSOU", "Speed of sound must be positive",
-                                                       &RotorState::speedOfSound},
+                                                       &Fluid::speedOfSound},
                                            FluidPrompt{"DENS", "Fluid density must be positive",
-                                                       &RotorState::density},
+                                                       &Fluid::density},
                                            FluidPrompt{"VISC", "Fluid viscosity must be positive",
-                                                       &RotorState::viscosity}),
+                                                       &Fluid::viscosity}),
                          [](const auto &info) { return std::string(info.param.word); });
 
 TEST(ArbiInput, NegativeChordAndOverflowingAngleAreAskedAgain) {
@@ -239,9 +239,9 @@ TEST(ArbiInput, NegativeChordAndOverflowingAngleAreAskedAgain) {
   EXPECT_TRUE(run.result().has("Chord must not be negative"));
   EXPECT_TRUE(run.result().has("Blade angle out of range"));
   EXPECT_TRUE(run.result().has("New rotor geometry created."));
-  for (int i = 1; i <= run.s().stationCount; ++i) {
-    EXPECT_GT(run.s().chord(i), 0.0f);
-    EXPECT_TRUE(std::isfinite(run.s().bladeAngle(i)));
+  for (int i = 1; i <= run.s().geometry.stationCount; ++i) {
+    EXPECT_GT(run.s().geometry.chord(i), 0.0f);
+    EXPECT_TRUE(std::isfinite(run.s().geometry.bladeAngle(i)));
   }
 }
 
@@ -255,14 +255,14 @@ std::string nonFiniteField(const RotorState &s) {
   const struct {
     const char *name;
     float v;
-  } more[] = {{"wake body radius", s.wakeBodyRadius}, {"altitude", s.altitudeKm},
-              {"pitching moment", s.cmConst},         {"pitch axis", s.pitchAxis},
-              {"stall angle", s.alphaClMaxLo},        {"stall angle", s.alphaClMinHi},
-              {"stall width", s.alphaStallWidth}};
+  } more[] = {{"wake body radius", s.external.wakeBodyRadius}, {"altitude", s.fluid.altitudeKm},
+              {"pitching moment", s.section.cmConst},         {"pitch axis", s.geometry.pitchAxis},
+              {"stall angle", s.section.alphaClMaxLo},        {"stall angle", s.section.alphaClMinHi},
+              {"stall width", s.section.alphaStallWidth}};
   for (const auto &m : more)
     if (!std::isfinite(m.v)) return m.name;
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(s.bladeAngle(i))) return "blade angle";
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(s.geometry.bladeAngle(i))) return "blade angle";
   return "";
 }
 
@@ -292,7 +292,7 @@ TEST_P(ExtremeNumbers, LeaveNoNonFiniteValueAndPrintNone) {
     // Every file SAVE writes loads and re-solves.
     const ProgramRun load("LOAD\nout.rst\nQUIT\n");
     EXPECT_FALSE(load.result().contains("incompatible format")) << dir.readFile("out.rst");
-    EXPECT_TRUE(load.s().converged) << dir.readFile("out.rst");
+    EXPECT_TRUE(load.s().op.converged) << dir.readFile("out.rst");
   }
 }
 
@@ -342,7 +342,7 @@ TEST_P(SaveRefuses, NamesTheValueAndWritesNothing) {
   CommandSession save("out.rst\n");
   testing::loadTestRotor(save.ctx());
   GetParam().spoil(save.s);
-  markSolved(save.s, save.s);  // the spoilt state taken as solved
+  markSolved(save.s);  // the spoilt state taken as solved
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has(GetParam().why));
   EXPECT_TRUE(save.has("File  out.rst not written"));
@@ -355,8 +355,8 @@ TEST_P(SaveRefuses, NamesTheValueAndWritesNothing) {
 TEST(SaveRefusesUnsolvable, AnOperatingPointLoadWouldNotFindIsNotWritten) {
   CommandSession save("out.rst\n");
   testing::loadTestRotor(save.ctx());
-  save.s.flightSpeed = 1.0e-30f;  // every figure of the report underflows or overflows
-  markSolved(save.s, save.s);
+  save.s.op.flightSpeed = 1.0e-30f;  // every figure of the report underflows or overflows
+  markSolved(save.s);
   SAVEROT(save.ctx());
   EXPECT_TRUE(save.has("The rotor would load without a solution of its operating point"))
       << save.h.output();
@@ -384,11 +384,11 @@ TEST_P(SaveRefusesStale, UntilThePointIsSolvedAgain) {
   EXPECT_TRUE(stale.result().has("*** Operating solution does not match the current inputs ***"))
       << stale.output();
   EXPECT_FALSE(dir.exists("stale.rst"));
-  EXPECT_TRUE(stale.s().converged);  // still shown as it was
+  EXPECT_TRUE(stale.s().op.converged);  // still shown as it was
   const ProgramRun fresh(start + "OPER\nADVA\n0.2\n\nSAVE\nfresh.rst\nQUIT\n");
   ASSERT_TRUE(dir.exists("fresh.rst")) << fresh.output();
   const ProgramRun load("LOAD\nfresh.rst\nQUIT\n");
-  EXPECT_TRUE(load.s().converged) << dir.readFile("fresh.rst");
+  EXPECT_TRUE(load.s().op.converged) << dir.readFile("fresh.rst");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -416,8 +416,8 @@ TEST_P(RefusedWhereTyped, AndThePreviousValueStays) {
   const ProgramRun base("LOAD\nprop.rst\nQUIT\n");
   const ProgramRun run(std::string("LOAD\nprop.rst\n") + GetParam().typed + "/\nQUIT\n");
   EXPECT_TRUE(run.result().has(GetParam().refusal)) << run.output();
-  EXPECT_EQ(run.s().speedOfSound, base.s().speedOfSound);
-  EXPECT_EQ(run.s().ductVelRatio, base.s().ductVelRatio);
+  EXPECT_EQ(run.s().fluid.speedOfSound, base.s().fluid.speedOfSound);
+  EXPECT_EQ(run.s().op.ductVelRatio, base.s().op.ductVelRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,17 +436,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     States, SaveRefuses,
     ::testing::Values(
-        UnsavableState{"ZeroViscosity", [](RotorState &s) { s.viscosity = 0.0f; },
+        UnsavableState{"ZeroViscosity", [](RotorState &s) { s.fluid.viscosity = 0.0f; },
                        "Fluid density, speed of sound and viscosity must be positive"},
-        UnsavableState{"NegativeDensity", [](RotorState &s) { s.density = -1.0f; },
+        UnsavableState{"NegativeDensity", [](RotorState &s) { s.fluid.density = -1.0f; },
                        "Fluid density, speed of sound and viscosity must be positive"},
-        UnsavableState{"DivergedAdvanceRatio", [](RotorState &s) { s.advanceRatio = -1.2e25f; },
+        UnsavableState{"DivergedAdvanceRatio", [](RotorState &s) { s.op.advanceRatio = -1.2e25f; },
                        "Tip radius, flight speed and advance ratio must be positive"},
         UnsavableState{
             "InfiniteAngle",
-            [](RotorState &s) { s.bladeAngleRef(4) = std::numeric_limits<float>::infinity(); },
+            [](RotorState &s) { s.geometry.bladeAngleRef(4) = std::numeric_limits<float>::infinity(); },
             "Station 4 holds a value that is not a finite number"},
-        UnsavableState{"NegativeChord", [](RotorState &s) { s.chord(2) = -0.01f; },
+        UnsavableState{"NegativeChord", [](RotorState &s) { s.geometry.chord(2) = -0.01f; },
                        "Chord must not be negative"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -488,11 +488,11 @@ TEST_P(SaveLoadSave, SecondFileIsTheFirstByteForByte) {
   dir.writeFile("slip.dat", testing::exampleText("slipstream.dat"));
   if (!GetParam().file.empty()) dir.writeFile("given.rst", GetParam().file);
   const ProgramRun first(GetParam().script + "SAVE\nfirst.rst\nQUIT\n");
-  ASSERT_TRUE(first.s().converged) << first.output();
+  ASSERT_TRUE(first.s().op.converged) << first.output();
   const std::string a = dir.readFile("first.rst");
   ASSERT_FALSE(a.empty()) << first.output();
   const ProgramRun second("LOAD\nfirst.rst\nSAVE\nsecond.rst\nQUIT\n");
-  ASSERT_TRUE(second.s().converged) << second.output();
+  ASSERT_TRUE(second.s().op.converged) << second.output();
   EXPECT_EQ(dir.readFile("second.rst"), a);
   // And once more: a loaded rotor is a fixed point.
   const ProgramRun third("LOAD\nsecond.rst\nSAVE\nthird.rst\nQUIT\n");
@@ -614,9 +614,9 @@ TEST_P(LongFileNames, ThreeHundredCharactersAreRefusedAndNothingIsTouched) {
   EXPECT_TRUE(r.has("Hardcopy output enabled")) << r.output;
   EXPECT_EQ(filesUnder(dir.path()), (std::set<std::string>{"prop.rst", "prop.str"}));
   // A refused read changes nothing either.
-  EXPECT_EQ(run.s().converged, base.s().converged);
-  EXPECT_EQ(run.s().slipProfileCount, base.s().slipProfileCount);
-  EXPECT_EQ(run.s().wakeBodyRadius, base.s().wakeBodyRadius);
+  EXPECT_EQ(run.s().op.converged, base.s().op.converged);
+  EXPECT_EQ(run.s().external.slipProfileCount, base.s().external.slipProfileCount);
+  EXPECT_EQ(run.s().external.wakeBodyRadius, base.s().external.wakeBodyRadius);
 }
 
 // ---- A restart file cut short in its last line ----
@@ -647,8 +647,8 @@ TEST_P(CutRestartFile, IsRefusedAndTheNextSaveWritesTheRotorAsItWas) {
   EXPECT_TRUE(run.result().has("File  cut.rst" + std::string(25, ' ') + " has incompatible format"))
       << run.output();
   EXPECT_TRUE(run.result().has("Loading not completed"));
-  EXPECT_TRUE(run.s().converged);
-  EXPECT_EQ(run.s().advanceRatio, 0.25f);
+  EXPECT_TRUE(run.s().op.converged);
+  EXPECT_EQ(run.s().op.advanceRatio, 0.25f);
   const std::string before = dir.readFile("before.rst");
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(dir.readFile("after.rst"), before);

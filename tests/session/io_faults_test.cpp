@@ -59,7 +59,7 @@ TEST_P(DirectoryAsFile, IsRefusedLikeAMissingOrMalformedFileAndTheSessionGoesOn)
     return solvedWithStructure() + c.before + name + "\n" + c.after + "HARD\nQUIT\n";
   };
   const ProgramRun base(solvedWithStructure());
-  ASSERT_TRUE(base.s().converged);
+  ASSERT_TRUE(base.s().op.converged);
   // Reading the first page of a process's memory fails with EIO: that is
   // refused as a file of the wrong format is.
   const bool readError = folder == "/proc/self/mem";
@@ -74,12 +74,12 @@ TEST_P(DirectoryAsFile, IsRefusedLikeAMissingOrMalformedFileAndTheSessionGoesOn)
   EXPECT_TRUE(run.result().has("Stop - Program terminated."));
   // The rotor is left as a missing (or malformed) file leaves it.
   const RotorState &s = run.s();
-  EXPECT_EQ(s.converged, refused.s().converged);
-  EXPECT_EQ(s.advanceRatio, refused.s().advanceRatio);
-  EXPECT_EQ(s.slipProfileCount, refused.s().slipProfileCount);
-  EXPECT_EQ(s.wakeBodyRadius, refused.s().wakeBodyRadius);
-  EXPECT_EQ(s.structLoaded, refused.s().structLoaded);
-  EXPECT_EQ(s.tipRadius, base.s().tipRadius);
+  EXPECT_EQ(s.op.converged, refused.s().op.converged);
+  EXPECT_EQ(s.op.advanceRatio, refused.s().op.advanceRatio);
+  EXPECT_EQ(s.external.slipProfileCount, refused.s().external.slipProfileCount);
+  EXPECT_EQ(s.external.wakeBodyRadius, refused.s().external.wakeBodyRadius);
+  EXPECT_EQ(s.structure.structLoaded, refused.s().structure.structLoaded);
+  EXPECT_EQ(s.geometry.tipRadius, base.s().geometry.tipRadius);
 }
 
 const ReadCommand kReadCommands[] = {
@@ -144,9 +144,9 @@ TEST_P(NulInFileName, IsRefusedAndNoFileUnderTheCutNameIsReadOrWritten) {
   EXPECT_TRUE(run.result().has("Hardcopy output enabled")) << said;
   EXPECT_EQ(entriesUnder(dir.path()), files);
   // A refused read changes nothing.
-  EXPECT_TRUE(run.s().converged);
-  EXPECT_EQ(run.s().slipProfileCount, base.s().slipProfileCount);
-  EXPECT_EQ(run.s().wakeBodyRadius, base.s().wakeBodyRadius);
+  EXPECT_TRUE(run.s().op.converged);
+  EXPECT_EQ(run.s().external.slipProfileCount, base.s().external.slipProfileCount);
+  EXPECT_EQ(run.s().external.wakeBodyRadius, base.s().external.wakeBodyRadius);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +174,7 @@ TEST(NonAsciiCaseName, Latin1NameIsShownAndSavedWithAReplacementCharacter) {
   ScratchDir dir;
   const ProgramRun run(testing::exampleText("propeller.arbi") +
                        "OPER\nNAME\ncaf\xE9\nADVA\n0.2\n\nSAVE\nfirst.rst\nQUIT\n");
-  ASSERT_TRUE(run.s().converged);
+  ASSERT_TRUE(run.s().op.converged);
   EXPECT_EQ(run.output().find("caf\xE9"), std::string::npos);
   EXPECT_NE(run.output().find("caf" + kReplacement), std::string::npos);
   EXPECT_TRUE(isValidUtf8(run.output()));
@@ -197,13 +197,13 @@ TEST_P(NonAsciiCaseNames, WholeCharactersAreSavedAndLoadSaveGivesTheSameFile) {
   ScratchDir dir;
   const ProgramRun first(testing::exampleText("propeller.arbi") + "OPER\nNAME\n" +
                          GetParam().typed + "\nADVA\n0.2\n\nSAVE\nfirst.rst\nQUIT\n");
-  ASSERT_TRUE(first.s().converged);
+  ASSERT_TRUE(first.s().op.converged);
   const std::string a = dir.readFile("first.rst");
   const std::string line = testing::splitLines(a)[0];
   EXPECT_EQ(line.size(), 33u);
   EXPECT_EQ(line.substr(1, line.find_last_not_of(' ')), GetParam().kept);
   const ProgramRun second("LOAD\nfirst.rst\nSAVE\nsecond.rst\nQUIT\n");
-  ASSERT_TRUE(second.s().converged);
+  ASSERT_TRUE(second.s().op.converged);
   EXPECT_EQ(dir.readFile("second.rst"), a);
 }
 

@@ -122,30 +122,30 @@ TEST(TopLevel, FluidCommandsMarkHandSetProperties) {
   ScratchDir dir;
   ProgramRun run("VSOU\n1480\nDENS\n998\nVISC\n0.001\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.s().speedOfSound, 1480.0f);
-  EXPECT_EQ(run.s().density, 998.0f);
-  EXPECT_EQ(run.s().viscosity, 0.001f);
-  EXPECT_FALSE(run.s().altitudeKnown);
+  EXPECT_EQ(run.s().fluid.speedOfSound, 1480.0f);
+  EXPECT_EQ(run.s().fluid.density, 998.0f);
+  EXPECT_EQ(run.s().fluid.viscosity, 0.001f);
+  EXPECT_FALSE(run.s().fluid.altitudeKnown);
   ProgramRun back("DENS\n998\nATMO\n2\n");
-  EXPECT_EQ(back.s().altitudeKm, 2.0f);
-  EXPECT_TRUE(back.s().altitudeKnown);
-  EXPECT_EQ(back.s().density, 1.007f);
+  EXPECT_EQ(back.s().fluid.altitudeKm, 2.0f);
+  EXPECT_TRUE(back.s().fluid.altitudeKnown);
+  EXPECT_EQ(back.s().fluid.density, 1.007f);
 }
 
 TEST(TopLevel, DuctTwiceRestoresFreeTip) {
   ScratchDir dir;
   ProgramRun run("DUCT\n0.7\nDUCT\n");
-  EXPECT_FALSE(run.s().ductOn);
-  EXPECT_EQ(run.s().ductVelRatio, 1.0f);
+  EXPECT_FALSE(run.s().op.ductOn);
+  EXPECT_EQ(run.s().op.ductVelRatio, 1.0f);
   ProgramRun once("DUCT\n0.7\n");
-  EXPECT_TRUE(once.s().ductOn);
-  EXPECT_EQ(once.s().ductVelRatio, 0.7f);
+  EXPECT_TRUE(once.s().op.ductOn);
+  EXPECT_EQ(once.s().op.ductVelRatio, 0.7f);
 }
 
 TEST(TopLevel, DuctRatioMustBePositive) {
   ScratchDir dir;
   ProgramRun run("DUCT\n0\n-1\n0.8\n");
-  EXPECT_EQ(run.s().ductVelRatio, 0.8f);
+  EXPECT_EQ(run.s().op.ductVelRatio, 0.8f);
   EXPECT_NE(run.output().find("Enter Vdisk/Vslipstream  r> \nVdisk/Vslipstream must be positive\n"
                               "Enter Vdisk/Vslipstream  r> \nVdisk/Vslipstream must be positive\n"
                               "Enter Vdisk/Vslipstream  r> \n"),
@@ -156,15 +156,15 @@ TEST(TopLevel, WakeBodyRadiusMustNotBeNegative) {
   ScratchDir dir;
   const std::string rotor = testing::exampleText("propeller.arbi");
   ProgramRun run(rotor + "WAKR\n-0.2\n-1e-30\n0.18\n");
-  EXPECT_FLOAT_EQ(run.s().wakeBodyRadius, 0.2f);
+  EXPECT_FLOAT_EQ(run.s().external.wakeBodyRadius, 0.2f);
   // The far wake was recomputed: its first tube starts at the body.
-  EXPECT_NEAR(run.s().wakeRadius(1) - run.s().wakeWidth(1) / 2.0f, 0.2f, 1e-6);
+  EXPECT_NEAR(run.s().solution.wakeRadius(1) - run.s().solution.wakeWidth(1) / 2.0f, 0.2f, 1e-6);
   const std::string ask = "far wake displacement body radius (m)  r> \n";
   const std::string no = "Displacement body radius must not be negative\n";
   EXPECT_NE(run.output().find(ask + no + ask + no + ask + " DRAVIK"), std::string::npos);
   // A slash reuses the last radius taken, not a refused one.
   ProgramRun again(rotor + "WAKR\n0.18\nWAKR\n-1\n/\n");
-  EXPECT_FLOAT_EQ(again.s().wakeBodyRadius, 0.2f);
+  EXPECT_FLOAT_EQ(again.s().external.wakeBodyRadius, 0.2f);
 }
 
 TEST(TopLevel, ReseOnAnotherStationCountKeepsTheWholeBlade) {
@@ -179,20 +179,20 @@ TEST(TopLevel, ReseOnAnotherStationCountKeepsTheWholeBlade) {
   def40.replace(k + 1, 2, "40");
   dir.writeFile("dravik.def", def40);
   ProgramRun make(rotor + "OPER\nADVA\n0.16\n\nSAVE\np40.rst\n");
-  ASSERT_EQ(make.s().stationCount, 40);
+  ASSERT_EQ(make.s().geometry.stationCount, 40);
   std::filesystem::remove(dir.path() / "dravik.def");
 
   ProgramRun ref(rotor + "OPER\nADVA\n0.16\n");
   ProgramRun run("LOAD\np40.rst\nRESE\nOPER\nADVA\n0.16\n");
-  ASSERT_EQ(run.s().stationCount, 30);
-  ASSERT_EQ(run.s().tipRadius, 0.9f);
+  ASSERT_EQ(run.s().geometry.stationCount, 30);
+  ASSERT_EQ(run.s().geometry.tipRadius, 0.9f);
   for (int i = 1; i <= 30; ++i) {
-    EXPECT_EQ(run.s().stationRadius(i), ref.s().stationRadius(i)) << i;
-    EXPECT_NEAR(run.s().chord(i), ref.s().chord(i), 2e-4) << i;
-    EXPECT_NEAR(run.s().bladeAngle(i), ref.s().bladeAngle(i), 2e-4) << i;
+    EXPECT_EQ(run.s().geometry.stationRadius(i), ref.s().geometry.stationRadius(i)) << i;
+    EXPECT_NEAR(run.s().geometry.chord(i), ref.s().geometry.chord(i), 2e-4) << i;
+    EXPECT_NEAR(run.s().geometry.bladeAngle(i), ref.s().geometry.bladeAngle(i), 2e-4) << i;
   }
-  EXPECT_NEAR(run.s().thrustCoef, ref.s().thrustCoef, 1e-3 * ref.s().thrustCoef);
-  EXPECT_NEAR(run.s().powerCoef, ref.s().powerCoef, 1e-3 * ref.s().powerCoef);
+  EXPECT_NEAR(run.s().coef.thrustCoef, ref.s().coef.thrustCoef, 1e-3 * ref.s().coef.thrustCoef);
+  EXPECT_NEAR(run.s().coef.powerCoef, ref.s().coef.powerCoef, 1e-3 * ref.s().coef.powerCoef);
 }
 
 TEST(TopLevel, WakeRadiusNeedsARotor) {
@@ -226,8 +226,8 @@ TEST(TopLevel, LoopEndsAfter12345Words) {
 TEST(TopLevel, ResetKeepsTheFluidFromTheStartUpFile) {
   ScratchDir dir;
   ProgramRun run("DENS\n2.0\nRESE\n");
-  EXPECT_EQ(run.s().density, 1.226f);
-  EXPECT_EQ(run.s().altitudeKm, 0.0f);
+  EXPECT_EQ(run.s().fluid.density, 1.226f);
+  EXPECT_EQ(run.s().fluid.altitudeKm, 0.0f);
 }
 
 }  // namespace

@@ -40,45 +40,45 @@ inline float testBladeAngle(float x) { return std::atan(0.45f / x) + 0.08f; }
 inline void loadTestRotor(Context &ctx, int stations = 30) {
   RotorState &s = ctx.s;
   // Sea-level standard air.
-  s.density = 1.2250f;
-  s.viscosity = 1.7894e-5f;
-  s.speedOfSound = 340.29f;
-  s.altitudeKm = 0.0f;
+  s.fluid.density = 1.2250f;
+  s.fluid.viscosity = 1.7894e-5f;
+  s.fluid.speedOfSound = 340.29f;
+  s.fluid.altitudeKm = 0.0f;
   // Section model: the program's start-up values.
   setBuiltInValues(s);
-  SETSTALL(ctx.s);
+  SETSTALL(ctx.s.section);
   // Rotor geometry and grid.
-  s.bladeCount = 2;
-  s.bladeCountReal = 2.0f;
-  s.tipRadius = kTestTipRadius;
-  s.hubRadiusRatio = kTestHubRatio;
-  s.tipRadiusRatio = 1.0f;
-  s.outerRadiusRatio = 3.0f;
-  s.stationCount = stations;
-  s.wakeStationCount = stations + stations / 2;
+  s.geometry.bladeCount = 2;
+  s.geometry.bladeCountReal = 2.0f;
+  s.geometry.tipRadius = kTestTipRadius;
+  s.geometry.hubRadiusRatio = kTestHubRatio;
+  s.geometry.tipRadiusRatio = 1.0f;
+  s.geometry.outerRadiusRatio = 3.0f;
+  s.geometry.stationCount = stations;
+  s.geometry.wakeStationCount = stations + stations / 2;
   // The fixture's station counts always fit the grid.
-  if (SETGRID(s, ctx.sink) != GridStatus::Ok) throw std::logic_error("test rotor grid");
+  if (SETGRID(s.geometry, ctx.sink) != GridStatus::Ok) throw std::logic_error("test rotor grid");
   for (int i = 1; i <= stations; ++i) {
-    const float x = s.stationRadius(i);
-    s.chord(i) = testChord(x);
-    s.bladeAngle(i) = testBladeAngle(x);
-    s.bladeAngleRef(i) = s.bladeAngle(i);
-    s.sectionCm(i) = s.cmConst;
-    s.nacelleAxialVel(i) = 0.0f;
-    s.gam(i) = 0.0f;
-    s.inducedTan(i) = 0.0f;
+    const float x = s.geometry.stationRadius(i);
+    s.geometry.chord(i) = testChord(x);
+    s.geometry.bladeAngle(i) = testBladeAngle(x);
+    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i);
+    s.section.sectionCm(i) = s.section.cmConst;
+    s.external.nacelleAxialVel(i) = 0.0f;
+    s.solution.gam(i) = 0.0f;
+    s.solution.inducedTan(i) = 0.0f;
   }
   // Operating condition and options.
-  s.flightSpeed = kTestSpeed;
-  s.advanceRatio = kTestAdvance;
-  s.wakeAdvanceRatio = 0.45f;
-  s.ductOn = false;
-  s.ductVelRatio = 1.0f;
-  s.slipProfileCount = 0;
-  s.wakeBodyRadius = kTestHubRatio;
-  s.freeWake = true;
-  s.gradedMomentum = false;
-  FARWAKE(s, s, s, s, s);
+  s.op.flightSpeed = kTestSpeed;
+  s.op.advanceRatio = kTestAdvance;
+  s.op.wakeAdvanceRatio = 0.45f;
+  s.op.ductOn = false;
+  s.op.ductVelRatio = 1.0f;
+  s.external.slipProfileCount = 0;
+  s.external.wakeBodyRadius = kTestHubRatio;
+  s.op.freeWake = true;
+  s.op.gradedMomentum = false;
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
 }
 
 // A plausible circulation for the test rotor: the blade-element value
@@ -86,20 +86,20 @@ inline void loadTestRotor(Context &ctx, int stations = 30) {
 // attack (the other half taken by the induced velocity), times `scale`.
 inline void setTestCirculation(Context &ctx, float scale = 1.0f) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
-    const float t = x / s.advanceRatio;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float x = s.geometry.stationRadius(i);
+    const float t = x / s.op.advanceRatio;
     const float w = std::sqrt(t * t + 1.0f);
-    const float alpha = 0.5f * (s.bladeAngle(i) - std::atan2(1.0f, t));
-    s.gam(i) = scale * 0.5f * w * s.chord(i) * s.liftSlope * alpha;
+    const float alpha = 0.5f * (s.geometry.bladeAngle(i) - std::atan2(1.0f, t));
+    s.solution.gam(i) = scale * 0.5f * w * s.geometry.chord(i) * s.section.liftSlope * alpha;
   }
 }
 
 // Axial nacelle perturbation velocities decaying outward from the hub.
 inline void setTestNacelle(Context &ctx) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i)
-    s.nacelleAxialVel(i) = 0.12f * std::exp(-(s.stationRadius(i) - kTestHubRatio) / 0.15f);
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    s.external.nacelleAxialVel(i) = 0.12f * std::exp(-(s.geometry.stationRadius(i) - kTestHubRatio) / 0.15f);
 }
 
 // An external slipstream profile of 8 points from 0.1 m to 0.6 m (r/R 0.125
@@ -108,16 +108,16 @@ inline void setTestNacelle(Context &ctx) {
 inline void setTestSlipstream(Context &ctx) {
   RotorState &s = ctx.s;
   const int n = 8;
-  s.slipProfileCount = n;
+  s.external.slipProfileCount = n;
   for (int k = 1; k <= n; ++k) {
     const float r = 0.1f + 0.5f * static_cast<float>(k - 1) / static_cast<float>(n - 1);
-    s.slipRadius(k) = r;
-    s.slipAxialVel(k) = 3.0f + 2.0f * std::sin(4.0f * r);
-    s.slipTanVel(k) = 4.0f * r - 1.5f * r * r;
+    s.external.slipRadius(k) = r;
+    s.external.slipAxialVel(k) = 3.0f + 2.0f * std::sin(4.0f * r);
+    s.external.slipTanVel(k) = 4.0f * r - 1.5f * r * r;
   }
   stopOnSplineFailure(ctx,
-                      SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
-  stopOnSplineFailure(ctx, SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
+                      SPLINE(s.external.slipAxialVel.at(1), s.external.slipAxialSlope.at(1), s.external.slipRadius.at(1), n));
+  stopOnSplineFailure(ctx, SPLINE(s.external.slipTanVel.at(1), s.external.slipTanSlope.at(1), s.external.slipRadius.at(1), n));
 }
 
 // Adds a small, asymmetric coupling between stations to the influence matrix
@@ -126,21 +126,24 @@ inline void setTestSlipstream(Context &ctx) {
 // transposed index. The coupling does not depend on the wake advance ratio.
 inline void addTestCoupling(Context &ctx) {
   RotorState &s = ctx.s;
-  for (int j = 1; j <= s.stationCount; ++j)
-    for (int i = 1; i <= s.stationCount; ++i) {
+  for (int j = 1; j <= s.geometry.stationCount; ++j)
+    for (int i = 1; i <= s.geometry.stationCount; ++i) {
       if (i == j) continue;
       const float d = static_cast<float>(i > j ? i - j : j - i);
       const float shape = 1.0f + 0.5f * std::sin(static_cast<float>(i + 2 * j));
-      s.inducedTanGam(i, j) = s.inducedTanGam(i, j) + 0.02f * shape / (1.0f + d);
+      ctx.work.inducedTanGam(i, j) = ctx.work.inducedTanGam(i, j) + 0.02f * shape / (1.0f + d);
     }
 }
 
 // The test rotor in a harness of its own (console on string streams).
 struct TestRotor {
-  explicit TestRotor(int stations = 30) : ctx(*h.ctx), s(ctx.s) { loadTestRotor(ctx, stations); }
+  explicit TestRotor(int stations = 30) : ctx(*h.ctx), s(ctx.s), work(ctx.work) {
+    loadTestRotor(ctx, stations);
+  }
   Harness h;
   Context &ctx;
   RotorState &s;
+  SolverWorkspace &work;  // the Newton workspace of the run
 };
 
 }  // namespace dravik::testing

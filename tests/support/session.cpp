@@ -66,7 +66,7 @@ ProgramRun::ProgramRun(const std::string &input, bool recordPlot) : h(input) {
 }
 
 CommandSession::CommandSession(const std::string &input) : h(input), s(h.ctx->s) {
-  s.fileUnit = 3;
+  h.ctx->session.fileUnit = 3;
   SETDEFS(*h.ctx);
   h.out.str("");
 }

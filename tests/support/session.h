@@ -74,6 +74,7 @@ struct ProgramRun {
   Harness h;
   int status = -1;
   const RotorState &s() const { return h.ctx->s; }
+  const Context &ctx() const { return *h.ctx; }
   std::string output() const { return h.output(); }
   SessionResult result() const { return {status, output()}; }
 };

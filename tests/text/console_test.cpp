@@ -172,7 +172,7 @@ TEST(FileNames, OpenOutCreatesTheFile) {
   f.list({"x"});
   f.close();
   EXPECT_TRUE(dir.exists("report.txt"));
-  EXPECT_EQ(std::string(h.ctx->s.outputFileName.trimmed()), "report.txt");
+  EXPECT_EQ(std::string(h.ctx->session.outputFileName.trimmed()), "report.txt");
   EXPECT_EQ(h.output(), "Enter disk output filename  f> \nNew disk file created.\n\n");
 }
 

@@ -19,20 +19,20 @@ namespace {
 void showSection(Context &ctx, RecordWriter &out) {
   const RotorState &s = ctx.s;
   out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
-            {180.0f * s.alphaZeroLift / kPi, s.cdMin});
+            {180.0f * s.section.alphaZeroLift / kPi, s.section.cdMin});
   out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
-            {s.liftSlope, s.clAtCdMin});
+            {s.section.liftSlope, s.section.clAtCdMin});
   out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
-            {s.clMax, s.dCdDCl2});
+            {s.section.clMax, s.section.dCdDCl2});
   out.write("(' Minimum Cl           :',F6.2,9X,'Reference Re number  :',F9.0)",
-            {s.clMin, s.reynoldsRef});
+            {s.section.clMin, s.section.reynoldsRef});
   out.write("(' Cm                   :',F7.3,8X,'Re scaling exponent  :',F7.4//1X,72('=')/)",
-            {s.cmConst, s.reynoldsExp});
+            {s.section.cmConst, s.section.reynoldsExp});
 }
 
 void writeSection(Context &ctx) {
   OutFile f;
-  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
+  if (!OPENOUT(ctx, ctx.session.fileUnit, f)) return;
   showSection(ctx, f);
   CLOSEOUT(ctx, f);
 }
@@ -49,49 +49,49 @@ bool sectionFinite(const SectionModel &m) {
 
 void enterLift(Context &ctx) {
   RotorState &s = ctx.s;
-  const SectionModel before = s;
+  const SectionModel before = s.section;
   const float zeroLiftDegBefore = ctx.kept.zeroLiftDeg;
   // A slash keeps the last degree value typed, not the current angle.
   READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
-  s.alphaZeroLift = ctx.kept.zeroLiftDeg * kPi / 180.0f;
+  s.section.alphaZeroLift = ctx.kept.zeroLiftDeg * kPi / 180.0f;
   // The stall angles are lift coefficients divided by the slope, so only a
   // positive slope is taken.
   readRealUntil(
-      ctx, "d(Cl)/d(alpha)  (/rad) ^", s.liftSlope, [](float a) { return a > 0.0f; },
+      ctx, "d(Cl)/d(alpha)  (/rad) ^", s.section.liftSlope, [](float a) { return a > 0.0f; },
       "d(Cl)/d(alpha) must be positive");
-  READREAL(ctx, "Maximum Cl             ^", s.clMax);
-  READREAL(ctx, "Minimum Cl             ^", s.clMin);
-  READREAL(ctx, "Cm                     ^", s.cmConst);
-  SETSTALL(s);
+  READREAL(ctx, "Maximum Cl             ^", s.section.clMax);
+  READREAL(ctx, "Minimum Cl             ^", s.section.clMin);
+  READREAL(ctx, "Cm                     ^", s.section.cmConst);
+  SETSTALL(s.section);
   // An angle of 3e38 degrees, or a lift slope so small that the stall
   // angles (lift coefficients over the slope) pass single precision, makes
   // no section: the section keeps its previous values.
-  if (!sectionFinite(s)) {
-    static_cast<SectionModel &>(s) = before;
+  if (!sectionFinite(s.section)) {
+    s.section = before;
     ctx.kept.zeroLiftDeg = zeroLiftDegBefore;
     ctx.con.list({"Lift values out of range: section not changed"});
     return;
   }
-  copyCmToStations(s, s);
-  s.converged = false;
+  copyCmToStations(s.geometry, s.section);
+  s.op.converged = false;
 }
 
 void enterDrag(Context &ctx) {
   RotorState &s = ctx.s;
-  READREAL(ctx, "Minimum Cd             ^", s.cdMin);
-  READREAL(ctx, "Cl at minimum Cd       ^", s.clAtCdMin);
-  READREAL(ctx, "d(Cd)/d(Cl**2)         ^", s.dCdDCl2);
+  READREAL(ctx, "Minimum Cd             ^", s.section.cdMin);
+  READREAL(ctx, "Cl at minimum Cd       ^", s.section.clAtCdMin);
+  READREAL(ctx, "d(Cd)/d(Cl**2)         ^", s.section.dCdDCl2);
   // The drag scales with a real power of Re / reference Re: a positive
   // reference is needed.
   readRealUntil(
-      ctx, "Reference Re number    ^", s.reynoldsRef, [](float re) { return re > 0.0f; },
+      ctx, "Reference Re number    ^", s.section.reynoldsRef, [](float re) { return re > 0.0f; },
       "Reference Re number must be positive");
-  READREAL(ctx, "Re scaling exponent    ^", s.reynoldsExp);
-  s.converged = false;
+  READREAL(ctx, "Re scaling exponent    ^", s.section.reynoldsExp);
+  s.op.converged = false;
 }
 
 void reflectSectionCommand(Context &ctx) {
-  reflectSection(ctx.s, ctx.s, ctx.s);
+  reflectSection(ctx.s.geometry, ctx.s.section, ctx.s.op);
   showSection(ctx, ctx.con);
 }
 

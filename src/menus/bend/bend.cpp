@@ -63,9 +63,9 @@ int unphysicalStation(const StructuralData &d, int n) {
 // True when the file's radii reach from the first blade station to the
 // last, so that no property is extrapolated.
 bool radiiCoverBlade(const RotorState &s, const StructuralTable &t) {
-  const float first = t.radius(1) / s.tipRadius;
-  const float last = t.radius(t.count) / s.tipRadius;
-  return first <= s.stationRadius(1) && last >= s.stationRadius(s.stationCount);
+  const float first = t.radius(1) / s.geometry.tipRadius;
+  const float last = t.radius(t.count) / s.geometry.tipRadius;
+  return first <= s.geometry.stationRadius(1) && last >= s.geometry.stationRadius(s.geometry.stationCount);
 }
 
 // Interpolates the file's columns onto the blade stations: one segmented
@@ -74,28 +74,28 @@ void fitProperties(Context &ctx, const StructuralTable &t) {
   RotorState &s = ctx.s;
   const int m = t.count;
   FArray<float, 1, STRFILEX> rr, col, slope;
-  for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / s.tipRadius;
+  for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / s.geometry.tipRadius;
   for (int c = 1; c <= STRPROPS; ++c) {
     for (int k = 1; k <= m; ++k) col(k) = t.property(k, c);
     // The reader has checked the radii, so the fit cannot fail on them.
     const SplineStatus st = SEGSPL(col.at(1), slope.at(1), rr.at(1), m);
     if (st != SplineStatus::Ok) fatalStop(ctx, splineFailure(st));
-    StationArray &prop = s.*kPropertyColumns[c - 1];
-    for (int i = 1; i <= s.stationCount; ++i)
-      prop(i) = SPLVAL(s.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);
+    StationArray &prop = s.structure.*kPropertyColumns[c - 1];
+    for (int i = 1; i <= s.geometry.stationCount; ++i)
+      prop(i) = SPLVAL(s.geometry.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);
   }
 }
 
 void evaluate(Context &ctx) {
   RotorState &s = ctx.s;
-  if (!s.structLoaded) {
+  if (!s.structure.structLoaded) {
     ctx.con.list({"Structural properties not available"});
     return;
   }
   if (!rotorDefined(ctx)) return;
   // The loads come from the operating point: without a converged one there
   // is nothing to load the blade with.
-  if (!s.converged) {
+  if (!s.op.converged) {
     ctx.con.list({"No operating point calculated yet"});
     return;
   }
@@ -103,10 +103,8 @@ void evaluate(Context &ctx) {
   auto sys = std::make_unique<BeamSystem>();
   // A failed solve leaves the deflections as they were; so does one whose
   // report would show a figure that is not finite.
-  const StructuralData before = s;
-  const float rmsBefore = s.rmsStep;
-  const float relaxBefore = s.relaxFactor;
-  const StructResult r = STCALC(aeroInputs(s), s, s, *sys, ctx.sink);
+  const StructuralData before = s.structure;
+  const StructResult r = STCALC(aeroInputs(s), s.structure, *sys, ctx.sink);
   if (r.status == StructStatus::SingularBlock) {
     ctx.con.list({"Singular A block, i = ", r.where});
     ctx.con.list({"Structural solution failed: previous deflections kept"});
@@ -118,22 +116,20 @@ void evaluate(Context &ctx) {
   }
   if (!r.solved()) return;
   if (!structReportFinite(s)) {
-    static_cast<StructuralData &>(s) = before;
-    s.rmsStep = rmsBefore;
-    s.relaxFactor = relaxBefore;
+    s.structure = before;
     ctx.con.list({"Structural loads out of range: previous deflections kept"});
     return;
   }
   // The last iterate of an EVAL that ran out of iterations is reported
   // (a repeated EVAL continues from it) under the NOT CONVERGED banner.
-  s.deflectionUnconverged = r.status != StructStatus::Converged;
-  STRREPT(s, ctx.con, s.consoleStationStride);
+  s.structure.deflectionUnconverged = r.status != StructStatus::Converged;
+  STRREPT(s, ctx.con, s.report.consoleStationStride);
 }
 
 void restoreAngles(Context &ctx) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = s.bladeAngleRef(i);
-  s.converged = false;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i);
+  s.op.converged = false;
 }
 
 void selectPlot(Context &ctx) {
@@ -151,19 +147,19 @@ void selectPlot(Context &ctx) {
 void writeReport(Context &ctx) {
   // Without a blade (or with figures past single precision) the report
   // would be a table of NaN: no file is asked for.
-  if (!(ctx.s.tipRadius > 0.0f) || !structReportFinite(ctx.s)) {
+  if (!(ctx.s.geometry.tipRadius > 0.0f) || !structReportFinite(ctx.s)) {
     ctx.con.list({"No structural solution to write"});
     return;
   }
   OutFile f;
-  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
+  if (!OPENOUT(ctx, ctx.session.fileUnit, f)) return;
   STRREPT(ctx.s, f, 1);
   CLOSEOUT(ctx, f);
 }
 
 void showAvailability(Context &ctx) {
   ctx.con.list({" "});
-  ctx.con.list({ctx.s.structLoaded ? "Structural properties available"
+  ctx.con.list({ctx.s.structure.structLoaded ? "Structural properties available"
                                    : "Structural properties not available"});
 }
 
@@ -186,7 +182,7 @@ void BENDMENU(Context &ctx) { runMenu(ctx, kBendMenu); }
 
 void EILOAD(Context &ctx) {
   RotorState &s = ctx.s;
-  const auto typed = askFileName(ctx, "Enter input filename^", s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;
   const std::string shown = shownName(name);
@@ -206,7 +202,7 @@ void EILOAD(Context &ctx) {
   const auto refuse = [&](const char *why) {
     if (why) ctx.con.list({why});
     ctx.con.write("(' File  ',A,' has incompatible format'/' Loading not completed'/)", {shown});
-    s.converged = false;
+    s.op.converged = false;
   };
   if (r.status == StructuralFileStatus::NotPhysical) {
     ctx.con.list(
@@ -220,7 +216,7 @@ void EILOAD(Context &ctx) {
   }
   if (!radiiCoverBlade(s, table)) {
     ctx.con.write("(' File radii must cover the blade stations, r/R from',F7.4,' to',F7.4)",
-                  {s.stationRadius(1), s.stationRadius(s.stationCount)});
+                  {s.geometry.stationRadius(1), s.geometry.stationRadius(s.geometry.stationCount)});
     refuse(nullptr);
     return;
   }
@@ -229,38 +225,38 @@ void EILOAD(Context &ctx) {
   // values near the single-precision limit) or in the blade's mass, and a
   // spline can overshoot past zero between the file's stations: such a file
   // is refused and the properties held before stay.
-  const StructuralData before = s;
+  const StructuralData before = s.structure;
   fitProperties(ctx, table);
-  const BladeMass b = bladeMassInertia(s, s);
-  const int bad = unphysicalStation(s, s.stationCount);
-  if (bad != 0 && !propertiesFinite(s, s.stationCount)) {
-    static_cast<StructuralData &>(s) = before;
+  const BladeMass b = bladeMassInertia(s.geometry, s.structure);
+  const int bad = unphysicalStation(s.structure, s.geometry.stationCount);
+  if (bad != 0 && !propertiesFinite(s.structure, s.geometry.stationCount)) {
+    s.structure = before;
     refuse("The properties overflow at the blade stations.");
     return;
   }
   if (bad != 0) {
-    static_cast<StructuralData &>(s) = before;
+    s.structure = before;
     ctx.con.list({"Interpolated properties not physical at blade station", bad});
     refuse(nullptr);
     return;
   }
   if (!std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
-    static_cast<StructuralData &>(s) = before;
+    s.structure = before;
     refuse("The properties overflow at the blade stations.");
     return;
   }
   ctx.con.write("(' Blade mass =', F9.3,'    rotational inertia =',F9.3)", {b.mass, b.inertia});
-  s.structLoaded = true;
+  s.structure.structLoaded = true;
 }
 
-void STRCLEAR(Context &ctx) { STRCLEAR(ctx.s, ctx.s.stationCount); }
+void STRCLEAR(Context &ctx) { STRCLEAR(ctx.s.structure, ctx.s.geometry.stationCount); }
 
 namespace {
 
 // The elastic twist of an EVAL that did not converge is no result to put on
 // the blade: says so and returns false.
 bool deflectionUsable(Context &ctx) {
-  if (!ctx.s.deflectionUnconverged) return true;
+  if (!ctx.s.structure.deflectionUnconverged) return true;
   ctx.con.list({"Deflection not converged: blade angles not changed"});
   return false;
 }
@@ -269,8 +265,8 @@ bool deflectionUsable(Context &ctx) {
 // that the blade angles stay as they are.
 bool twistUsable(Context &ctx) {
   const RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(stationTwist(s, i))) {
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(stationTwist(s.structure, i))) {
       ctx.con.list({"Structural twist not finite: blade angles not changed"});
       return false;
     }
@@ -282,25 +278,25 @@ bool twistUsable(Context &ctx) {
 void SETWORK(Context &ctx) {
   RotorState &s = ctx.s;
   if (!deflectionUsable(ctx)) return;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i) s.bladeAngle(i) = s.bladeAngleRef(i) + stationTwist(s, i);
-  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
+  for (int i = 1; i <= n; ++i) s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i) + stationTwist(s.structure, i);
+  const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
-  s.converged = false;
+  s.op.converged = false;
 }
 
 void SETSTAT(Context &ctx) {
   RotorState &s = ctx.s;
   if (!deflectionUsable(ctx)) return;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i) s.bladeAngleRef(i) = s.bladeAngle(i) - stationTwist(s, i);
-  const float tip = (s.bladeAngle(n) - s.bladeAngleRef(n)) * 180.0f / kPi;
+  for (int i = 1; i <= n; ++i) s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
+  const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
-  s.converged = false;
+  s.op.converged = false;
 }
 
 }  // namespace dravik

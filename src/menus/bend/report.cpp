@@ -14,11 +14,11 @@ struct LoadRow {
 };
 
 LoadRow loadRow(const RotorState &s, int i) {
-  const float rad = s.tipRadius;
-  const float s2 = s.density * s.flightSpeed * s.flightSpeed * rad * rad;  // force scale, N
+  const float rad = s.geometry.tipRadius;
+  const float s2 = s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad;  // force scale, N
   const float s3 = s2 * rad;                                               // moment scale, N m
-  return {s.deflX(i),        s.deflZ(i),        s.rotY(i) * 180.0f / kPi, s.momentZ(i) * s3,
-          s.momentX(i) * s3, s.momentY(i) * s3, s.forceY(i) * s2};
+  return {s.structure.deflX(i),        s.structure.deflZ(i),        s.structure.rotY(i) * 180.0f / kPi, s.structure.momentZ(i) * s3,
+          s.structure.momentX(i) * s3, s.structure.momentY(i) * s3, s.structure.forceY(i) * s2};
 }
 
 // Strains of station i in thousandths, from the change of rotation and
@@ -29,20 +29,20 @@ struct StrainRow {
 };
 
 StrainRow strainRow(const RotorState &s, int i) {
-  const float dr = s.stationWidth(i);
-  const float fibre = s.fibreDistance(i) / s.tipRadius;
-  const float ex = (s.rotZ(i + 1) - s.rotZ(i)) * fibre / dr * 1000.0f;
-  const float ez = -(s.rotX(i + 1) - s.rotX(i)) * fibre / dr * 1000.0f;
-  const float ey = (s.deflY(i + 1) - s.deflY(i)) / dr * 1000.0f;
+  const float dr = s.geometry.stationWidth(i);
+  const float fibre = s.structure.fibreDistance(i) / s.geometry.tipRadius;
+  const float ex = (s.structure.rotZ(i + 1) - s.structure.rotZ(i)) * fibre / dr * 1000.0f;
+  const float ez = -(s.structure.rotX(i + 1) - s.structure.rotX(i)) * fibre / dr * 1000.0f;
+  const float ey = (s.structure.deflY(i + 1) - s.structure.deflY(i)) / dr * 1000.0f;
   const float emax = std::sqrt(ex * ex + ez * ez) + ey;
-  const float shear = (s.rotY(i + 1) - s.rotY(i)) * fibre / dr * 1000.0f;
+  const float shear = (s.structure.rotY(i + 1) - s.structure.rotY(i)) * fibre / dr * 1000.0f;
   return {ex, ez, ey, emax, shear};
 }
 
 }  // namespace
 
 bool structReportFinite(const RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i) {
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const LoadRow a = loadRow(s, i);
     const StrainRow b = strainRow(s, i);
     for (float v :
@@ -53,17 +53,17 @@ bool structReportFinite(const RotorState &s) {
 }
 
 void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const int step = increment > 0 ? increment : 1;
 
-  if (s.deflectionUnconverged) out.write("(/19X,'********** NOT CONVERGED **********')");
+  if (s.structure.deflectionUnconverged) out.write("(/19X,'********** NOT CONVERGED **********')");
   out.write(
       "(/' i    r/R    u/R    w/R     t      Mz       Mx        T   ','     P   '/'                "
       "          (deg)   (N-m)    (N-m)    (N-m) ','    (N)  ')");
   for (int i = 1; i <= n; i += step) {
     const LoadRow a = loadRow(s, i);
     out.write("(1X,I2,F7.3,F7.3,F7.3,F7.2,F9.2,F9.2,F9.2,F9.1)",
-              {i, s.stationRadius(i), a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension});
+              {i, s.geometry.stationRadius(i), a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension});
   }
 
   out.write(
@@ -73,7 +73,7 @@ void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
   for (int i = 1; i <= n; i += step) {
     const StrainRow b = strainRow(s, i);
     out.write("(1X,I2,F7.3,F8.3,F8.3,F8.3,F8.3,F8.3)",
-              {i, s.stationRadius(i), b.ex, b.ez, b.ey, b.emax, b.shear});
+              {i, s.geometry.stationRadius(i), b.ex, b.ez, b.ey, b.emax, b.shear});
   }
 }
 

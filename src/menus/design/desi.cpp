@@ -26,11 +26,11 @@ namespace {
 // a limit passes.
 bool withinStallLimits(Context &ctx) {
   const RotorState &s = ctx.s;
-  if (s.desHubCl > s.clMax || s.clMin > s.desHubCl || s.desTipCl > s.clMax ||
-      s.clMin > s.desTipCl) {
+  if (s.design.desHubCl > s.section.clMax || s.section.clMin > s.design.desHubCl || s.design.desTipCl > s.section.clMax ||
+      s.section.clMin > s.design.desTipCl) {
     ctx.con.list({" "});
     ctx.con.list({"Design CL is past stall limit(s):"});
-    ctx.con.list({"CLmin = ", s.clMin, "CLmax = ", s.clMax});
+    ctx.con.list({"CLmin = ", s.section.clMin, "CLmax = ", s.section.clMax});
     ctx.con.list({"Try again"});
     return false;
   }
@@ -43,23 +43,23 @@ bool withinStallLimits(Context &ctx) {
 bool designInputsUsable(Context &ctx) {
   const RotorState &s = ctx.s;
   const char *why = nullptr;
-  if (const std::string_view fault = bladeCountFault(s.bladeCount); !fault.empty())
+  if (const std::string_view fault = bladeCountFault(s.geometry.bladeCount); !fault.empty())
     why = fault.data();
-  else if (!(s.desTipRadius > 0.0f))
+  else if (!(s.design.desTipRadius > 0.0f))
     why = "Tip radius must be positive";
-  else if (!tipRadiusInRange(s.desTipRadius))
+  else if (!tipRadiusInRange(s.design.desTipRadius))
     why = "Tip radius out of range";
-  else if (!(s.desHubRadius >= 0.0f && s.desHubRadius < s.desTipRadius))
+  else if (!(s.design.desHubRadius >= 0.0f && s.design.desHubRadius < s.design.desTipRadius))
     why = "Hub radius must lie between 0 and the tip radius";
-  else if (!(s.desWakeBodyRadius >= 0.0f && s.desWakeBodyRadius < s.desTipRadius))
+  else if (!(s.design.desWakeBodyRadius >= 0.0f && s.design.desWakeBodyRadius < s.design.desTipRadius))
     why = "Wake displacement body radius must lie between 0 and the tip radius";
-  else if (!(s.desSpeed > 0.0f))
+  else if (!(s.design.desSpeed > 0.0f))
     why = "Design airspeed must be positive";
-  else if (!(s.desAdvOrRpm > 0.0f))
+  else if (!(s.design.desAdvOrRpm > 0.0f))
     why = "Design advance ratio or rpm must be positive";
-  else if (!(s.desHubCl * s.desTipCl > 0.0f))
+  else if (!(s.design.desHubCl * s.design.desTipCl > 0.0f))
     why = "Design hub and tip CL must be non-zero and of one sign";
-  else if (!s.thrustPrescribed && !s.powerPrescribed)
+  else if (!s.design.thrustPrescribed && !s.design.powerPrescribed)
     why = "Prescribe a thrust (THRU) or a power (POWE)";
   if (why == nullptr) return true;
   ctx.con.list({why});
@@ -71,20 +71,20 @@ bool designInputsUsable(Context &ctx) {
 // when the user declines to go on beyond them.
 bool betzAccepted(Context &ctx) {
   RotorState &s = ctx.s;
-  const float rho = s.density;
-  const float v = s.flightSpeed;
-  const float r = s.tipRadius;
+  const float rho = s.fluid.density;
+  const float v = s.op.flightSpeed;
+  const float r = s.geometry.tipRadius;
   const float tLim = -0.5f * rho * kPi * (v * v) * (r * r);
   const float pLim = -(16.0f / 27.0f) * 0.5f * rho * kPi * (v * v * v) * (r * r);
-  if (!((s.thrustPrescribed && tLim > s.desThrust) || (s.powerPrescribed && pLim > s.desPower)))
+  if (!((s.design.thrustPrescribed && tLim > s.design.desThrust) || (s.design.powerPrescribed && pLim > s.design.desPower)))
     return true;
   ctx.con.list({" "});
   ctx.con.list({"*** Disk loading above ultimate Betz limits ***"});
   ctx.con.list({" Limiting windmill thrust = ", tLim, " (N)"});
   ctx.con.list({" Limiting windmill power  = ", pLim, " (W)"});
   ctx.con.list({" "});
-  READYN(ctx, "Continue with design anyway ?^", s.answerYes);
-  return s.answerYes;
+  READYN(ctx, "Continue with design anyway ?^", ctx.session.answerYes);
+  return ctx.session.answerYes;
 }
 
 // From the design inputs to a designed rotor. Returns false to go back to
@@ -95,22 +95,22 @@ bool designRotor(Context &ctx) {
 
   // The rotor as it stands before the design, put back if the design fails.
   const auto before = std::make_unique<RotorState>(s);
-  s.converged = false;
-  s.bladeCountReal = static_cast<float>(s.bladeCount);
-  s.tipRadius = s.desTipRadius;
-  s.flightSpeed = s.desSpeed;
+  s.op.converged = false;
+  s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
+  s.geometry.tipRadius = s.design.desTipRadius;
+  s.op.flightSpeed = s.design.desSpeed;
   // Up to 5 the value is an advance ratio, above it an rpm.
-  if (s.desAdvOrRpm <= 5.0f)
-    s.advanceRatio = s.desAdvOrRpm;
+  if (s.design.desAdvOrRpm <= 5.0f)
+    s.op.advanceRatio = s.design.desAdvOrRpm;
   else
-    s.advanceRatio = s.flightSpeed / (s.tipRadius * s.desAdvOrRpm * kPi / 30.0f);
+    s.op.advanceRatio = s.op.flightSpeed / (s.geometry.tipRadius * s.design.desAdvOrRpm * kPi / 30.0f);
 
   if (!betzAccepted(ctx)) return false;
 
   stopOnGridFailure(ctx, setDesignPoint(ctx));
-  DESINIT(s, s, s, s, ctx.sink);
+  DESINIT(s, ctx.sink);
   DESDRIVE(ctx, DesignMode::ChordFromCl);
-  if (s.converged) {
+  if (s.op.converged) {
     SOLSHOW(ctx);
   } else {
     // No design: the rotor and its operating point are those of before.
@@ -143,19 +143,19 @@ void showParameters(Context &ctx) {
 void readBladeCount(Context &ctx) {
   RotorState &s = ctx.s;
   for (;;) {
-    int32_t n = s.bladeCount;
+    int32_t n = s.geometry.bladeCount;
     READINT(ctx, "number of blades     ^", n);
     const std::string_view fault = bladeCountFault(n);
     if (fault.empty()) {
-      s.bladeCount = n;
+      s.geometry.bladeCount = n;
       return;
     }
     ctx.con.list({fault});
   }
 }
 
-void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.desThrust); }
-void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.desPower); }
+void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.design.desThrust); }
+void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.design.desPower); }
 
 // One editor word; false for a word the editor does not know.
 bool editParameter(Context &ctx, const std::string &word) {
@@ -163,29 +163,29 @@ bool editParameter(Context &ctx, const std::string &word) {
   if (word == "BLAD") {
     readBladeCount(ctx);
   } else if (word == "TIPR") {
-    READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
+    READREAL(ctx, "tip radius (m)       ^", s.design.desTipRadius);
   } else if (word == "HUBR") {
-    READREAL(ctx, "hub radius (m)       ^", s.desHubRadius);
+    READREAL(ctx, "hub radius (m)       ^", s.design.desHubRadius);
   } else if (word == "WAKR") {
-    READREAL(ctx, "wake disp. body radius (m)^", s.desWakeBodyRadius);
+    READREAL(ctx, "wake disp. body radius (m)^", s.design.desWakeBodyRadius);
   } else if (word == "VELO") {
-    READREAL(ctx, "design airspeed(m/s) ^", s.desSpeed);
+    READREAL(ctx, "design airspeed(m/s) ^", s.design.desSpeed);
   } else if (word == "ADVA") {
-    READREAL(ctx, "design advance ratio ^", s.desAdvOrRpm);
+    READREAL(ctx, "design advance ratio ^", s.design.desAdvOrRpm);
   } else if (word == "RPM ") {
-    READREAL(ctx, "design rpm           ^", s.desAdvOrRpm);
+    READREAL(ctx, "design rpm           ^", s.design.desAdvOrRpm);
   } else if (word == "TIPC") {
-    READREAL(ctx, "design tip lift coefficient^", s.desTipCl);
+    READREAL(ctx, "design tip lift coefficient^", s.design.desTipCl);
   } else if (word == "HUBC") {
-    READREAL(ctx, "design hub lift coefficient^", s.desHubCl);
+    READREAL(ctx, "design hub lift coefficient^", s.design.desHubCl);
   } else if (word == "THRU") {
     readThrust(ctx);
-    s.thrustPrescribed = true;
-    s.powerPrescribed = false;
+    s.design.thrustPrescribed = true;
+    s.design.powerPrescribed = false;
   } else if (word == "POWE") {
     readPower(ctx);
-    s.thrustPrescribed = false;
-    s.powerPrescribed = true;
+    s.design.thrustPrescribed = false;
+    s.design.powerPrescribed = true;
   } else {
     return false;
   }
@@ -210,20 +210,20 @@ void editDesign(Context &ctx) {
 void inputDesign(Context &ctx) {
   RotorState &s = ctx.s;
   readBladeCount(ctx);
-  READREAL(ctx, "tip radius (m)       ^", s.desTipRadius);
-  READREAL(ctx, "hub radius (m)       ^", s.desHubRadius);
-  READREAL(ctx, "wake displacement body radius (m) ^", s.desWakeBodyRadius);
-  READREAL(ctx, "design airspeed(m/s) ^", s.desSpeed);
-  READREAL(ctx, "design advance ratio OR rpm^", s.desAdvOrRpm);
-  READREAL(ctx, "design tip lift coefficient^", s.desTipCl);
-  READREAL(ctx, "design hub lift coefficient^", s.desHubCl);
+  READREAL(ctx, "tip radius (m)       ^", s.design.desTipRadius);
+  READREAL(ctx, "hub radius (m)       ^", s.design.desHubRadius);
+  READREAL(ctx, "wake displacement body radius (m) ^", s.design.desWakeBodyRadius);
+  READREAL(ctx, "design airspeed(m/s) ^", s.design.desSpeed);
+  READREAL(ctx, "design advance ratio OR rpm^", s.design.desAdvOrRpm);
+  READREAL(ctx, "design tip lift coefficient^", s.design.desTipCl);
+  READREAL(ctx, "design hub lift coefficient^", s.design.desHubCl);
   std::string word;
   do {
     READCMD(ctx, "THRUST or POWER prescribed?^", word);
-    s.thrustPrescribed = word == "THRU";
-    s.powerPrescribed = word == "POWE";
-  } while (!s.thrustPrescribed && !s.powerPrescribed);
-  if (s.thrustPrescribed)
+    s.design.thrustPrescribed = word == "THRU";
+    s.design.powerPrescribed = word == "POWE";
+  } while (!s.design.thrustPrescribed && !s.design.powerPrescribed);
+  if (s.design.thrustPrescribed)
     readThrust(ctx);
   else
     readPower(ctx);
@@ -239,15 +239,15 @@ void optimizeTwist(Context &ctx) {
     ctx.con.list({"No operating point calculated yet"});
     return;
   }
-  if (s.thrustInv == 0.0f) {
+  if (s.coef.thrustInv == 0.0f) {
     ctx.con.list({"Current solution has no thrust: blade twist cannot be optimized"});
     return;
   }
 
-  s.desThrustCoef = s.thrustCoef;
-  s.desPowerCoef = s.powerCoef;
-  if (s.thrustPrescribed) ctx.con.list({"Thrust will be held fixed"});
-  if (s.powerPrescribed) ctx.con.list({"Power  will be held fixed"});
+  s.design.desThrustCoef = s.coef.thrustCoef;
+  s.design.desPowerCoef = s.coef.powerCoef;
+  if (s.design.thrustPrescribed) ctx.con.list({"Thrust will be held fixed"});
+  if (s.design.powerPrescribed) ctx.con.list({"Power  will be held fixed"});
 
   // A re-twist that fails (the design, or the re-solve after an
   // underrelaxation) leaves the rotor and its operating point as they were.
@@ -256,37 +256,37 @@ void optimizeTwist(Context &ctx) {
     s = *before;
     ctx.con.list({"Blade twist distribution restored"});
   };
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.savedBladeAngle(i) = s.bladeAngle(i);
-    s.savedBladeAngleRef(i) = s.bladeAngleRef(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.design.savedBladeAngle(i) = s.geometry.bladeAngle(i);
+    s.design.savedBladeAngleRef(i) = s.geometry.bladeAngleRef(i);
   }
-  s.converged = false;
-  retwistStart(s, s, s, s);
+  s.op.converged = false;
+  retwistStart(s.geometry, s.coef, s.op, s.solution);
   DESDRIVE(ctx, DesignMode::AngleFromChord);
-  if (!s.converged) {
+  if (!s.op.converged) {
     restore();
     return;
   }
 
   FmtList rows;
-  for (int i = 1; i <= s.stationCount; ++i) {
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
     rows.emplace_back(int32_t{i});
-    rows.emplace_back(s.stationRadius(i));
-    rows.emplace_back((s.bladeAngle(i) - s.savedBladeAngle(i)) * 180.0f / kPi);
+    rows.emplace_back(s.geometry.stationRadius(i));
+    rows.emplace_back((s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i)) * 180.0f / kPi);
   }
   ctx.con.write("(/' Blade angle changes'/'  i    r/R   d(beta)', 40(/ 1X, I4, F7.3, F9.3) )",
                 rows);
   ctx.con.list({" "});
 
-  READYN(ctx, "Underrelax blade angle changes ?^", s.answerYes);
-  if (!s.answerYes) return;
+  READYN(ctx, "Underrelax blade angle changes ?^", ctx.session.answerYes);
+  if (!ctx.session.answerYes) return;
 
   float &omega = ctx.kept.twistUnderrelax;
   READREAL(ctx, "Enter underrelaxation factor^", omega);
   // Fixed-pitch re-solve at the thrust or power the design held: the advance
   // ratio moves to suit the underrelaxed twist.
   underrelaxTwist(ctx, omega);
-  if (s.converged)
+  if (s.op.converged)
     SOLSHOW(ctx);
   else
     restore();
@@ -304,16 +304,16 @@ void scaleChords(Context &ctx) {
   const float b = ctx.kept.chordScaleLinear;
   // A factor that makes a chord negative or carries it past single
   // precision gives no blade: the chords stay as they are.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float c = (a + b * s.stationRadius(i)) * s.chord(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float c = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
     if (!(std::isfinite(c) && c >= 0.0f)) {
       ctx.con.list({"Scaled chord negative or out of range at station", int32_t{i}});
       ctx.con.list({"Chords not changed"});
       return;
     }
   }
-  for (int i = 1; i <= s.stationCount; ++i) s.chord(i) = (a + b * s.stationRadius(i)) * s.chord(i);
-  s.converged = false;  // the solution belongs to the old chords
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.chord(i) = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
+  s.op.converged = false;  // the solution belongs to the old chords
 }
 
 void addTwist(Context &ctx) {
@@ -321,19 +321,19 @@ void addTwist(Context &ctx) {
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
   const float d = ctx.kept.tipTwistDeg * (kPi / 180.0f);
   // A twist past single precision leaves the blade angles as they are.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
-    if (!std::isfinite(s.bladeAngle(i) + add) || !std::isfinite(s.bladeAngleRef(i) + add)) {
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;
+    if (!std::isfinite(s.geometry.bladeAngle(i) + add) || !std::isfinite(s.geometry.bladeAngleRef(i) + add)) {
       ctx.con.list({"Twist out of range: blade angles not changed"});
       return;
     }
   }
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float add = d * s.stationRadius(i) / s.tipRadiusRatio;
-    s.bladeAngle(i) = s.bladeAngle(i) + add;
-    s.bladeAngleRef(i) = s.bladeAngleRef(i) + add;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;
+    s.geometry.bladeAngle(i) = s.geometry.bladeAngle(i) + add;
+    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngleRef(i) + add;
   }
-  s.converged = false;  // the solution belongs to the old angles
+  s.op.converged = false;  // the solution belongs to the old angles
 }
 
 // ---- Display, name, plot ----
@@ -348,7 +348,7 @@ void showDesign(Context &ctx) {
 }
 
 void setDesignCaseName(Context &ctx) {
-  READSTR(ctx, "Enter case name (32 charaters max)^", ctx.s.caseName);
+  READSTR(ctx, "Enter case name (32 charaters max)^", ctx.s.report.caseName);
 }
 
 void plotGeometry(Context &ctx) {

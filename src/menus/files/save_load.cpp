@@ -38,18 +38,18 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
 // grid's status; the far wake is built only on a grid that stands.
 GridStatus rebuildRotor(ModelRun &run) {
   RotorState &s = run.s;
-  SETSTALL(s);
-  s.converged = false;
-  s.wakeStationCount = s.stationCount + s.stationCount / 2;
-  s.bladeCountReal = static_cast<float>(s.bladeCount);
+  SETSTALL(s.section);
+  s.op.converged = false;
+  s.geometry.wakeStationCount = s.geometry.stationCount + s.geometry.stationCount / 2;
+  s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
   // The loaded rotor carries no circulation yet: the first far wake is that
   // of the unloaded rotor, whatever the previous rotor left behind.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.gam(i) = 0.0f;
-    s.inducedTan(i) = 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.solution.gam(i) = 0.0f;
+    s.solution.inducedTan(i) = 0.0f;
   }
-  const GridStatus grid = SETGRID(s, run.sink);
-  if (grid == GridStatus::Ok) FARWAKE(s, s, s, s, s);
+  const GridStatus grid = SETGRID(s.geometry, run.sink);
+  if (grid == GridStatus::Ok) FARWAKE(s.geometry, s.op, s.external, s.solution, run.work);
   return grid;
 }
 
@@ -91,19 +91,19 @@ bool reloadSolves(const RotorState &s) {
   const RestartRead read = readRestart(src, run->s);
   if (read.status != RestartStatus::Ok) return false;
   if (read.slip.n >= 2 && radiiIncrease(read.slip) &&
-      storeSlipstream(run->s, read.slip) != SplineStatus::Ok)
+      storeSlipstream(run->s.external, read.slip) != SplineStatus::Ok)
     return false;
-  run->s.altitudeKnown = false;
+  run->s.fluid.altitudeKnown = false;
   if (rebuildRotor(*run) != GridStatus::Ok) return false;
   OPDRIVE(*run, Prescribed::AdvanceRatio, Held::BladeAngle);
-  return run->s.converged;
+  return run->s.op.converged;
 }
 
 }  // namespace
 
 void SAVEROT(Context &ctx) {
   RotorState &s = ctx.s;
-  if (!s.converged) {
+  if (!s.op.converged) {
     ctx.con.write("(/' *** Converged operating solution does not exist ***')");
     return;
   }
@@ -114,7 +114,7 @@ void SAVEROT(Context &ctx) {
     return;
   }
 
-  const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (typed) saveRotorFile(ctx, *typed);
 }
 
@@ -141,14 +141,13 @@ bool saveRotorFile(Context &ctx, const std::string &name) {
   }
   writeRestart(f, s);
   if (!closeWritten(ctx, f, name, "Restart file is incomplete")) return false;
-  if (s.slipProfileCount >= 2) ctx.con.list({"External slipstream included in save file"});
+  if (s.external.slipProfileCount >= 2) ctx.con.list({"External slipstream included in save file"});
   return true;
 }
 
 void LOADROT(Context &ctx) {
-  RotorState &s = ctx.s;
 
-  const auto typed = askFileName(ctx, "Enter filename^", s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (typed) loadRotorFile(ctx, *typed);
 }
 
@@ -168,8 +167,8 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
   f.close();
   // The options are shown as soon as they are read, ahead of the stations.
   if (read.optionsRead) {
-    ctx.con.list({s.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
-    ctx.con.list({s.ductOn ? "Duct option set" : "Free-tip option set"});
+    ctx.con.list({s.op.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
+    ctx.con.list({s.op.ductOn ? "Duct option set" : "Free-tip option set"});
     ctx.con.list({" "});
   }
   if (read.status != RestartStatus::Ok) {
@@ -189,33 +188,33 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
     if (!radiiIncrease(w)) {
       ctx.con.list({"Slipstream profile radii do not increase; profile not loaded"});
     } else {
-      stopOnSplineFailure(ctx, storeSlipstream(s, w));
+      stopOnSplineFailure(ctx, storeSlipstream(s.external, w));
       ctx.con.list({" "});
       ctx.con.list({"Slipstream profiles read in"});
     }
   }
 
-  s.altitudeKnown = false;  // fluid properties given directly
+  s.fluid.altitudeKnown = false;  // fluid properties given directly
   stopOnGridFailure(ctx, rebuildRotor(ctx));
 
   OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  if (s.converged)
+  if (s.op.converged)
     SOLSHOW(ctx);
   else
     ctx.con.list({"Rotor loaded, but no solution found for its operating point"});
 
-  presetDesignInputs(s, s);
+  presetDesignInputs(s);
   return true;
 }
 
 void VELSAVE(Context &ctx) {
   RotorState &s = ctx.s;
-  if (s.tipRadius == 0.0f || !s.converged) {
+  if (s.geometry.tipRadius == 0.0f || !s.op.converged) {
     ctx.con.list({"Must define operating point first."});
     return;
   }
 
-  const auto typed = askFileName(ctx, "Enter output filename^", s.inputFileName, kSlipUnit);
+  const auto typed = askFileName(ctx, "Enter output filename^", ctx.session.inputFileName, kSlipUnit);
   if (!typed) return;
   const std::string &name = *typed;
   OutFile f;
@@ -226,7 +225,7 @@ void VELSAVE(Context &ctx) {
   }
 
   SlipProfile p;
-  developedSlipstream(s, s, s, s, p);
+  developedSlipstream(s.geometry, s.op, s.external, s.solution, p);
   writeSlipProfile(f, p);
   closeWritten(ctx, f, name, "Slipstream profile file is incomplete");
 }
@@ -234,7 +233,7 @@ void VELSAVE(Context &ctx) {
 void VELLOAD(Context &ctx) {
   RotorState &s = ctx.s;
 
-  const auto typed = askFileName(ctx, "Enter input filename^", s.inputFileName, kSlipUnit);
+  const auto typed = askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, kSlipUnit);
   if (!typed) return;
   const std::string &name = *typed;
   InFile f;
@@ -258,7 +257,7 @@ void VELLOAD(Context &ctx) {
     return;
   }
 
-  if (s.slipProfileCount >= 2) {
+  if (s.external.slipProfileCount >= 2) {
     ctx.con.list({" "});
     ctx.con.list({"*** Current slipstream profiles overwritten"});
   }
@@ -280,14 +279,14 @@ void VELLOAD(Context &ctx) {
     w.axial(k) = wa * w.axial(k);
     w.tangential(k) = wt * w.tangential(k);
   }
-  stopOnSplineFailure(ctx, storeSlipstream(s, w));
-  const int m = s.slipProfileCount;
+  stopOnSplineFailure(ctx, storeSlipstream(s.external, w));
+  const int m = s.external.slipProfileCount;
 
   ctx.con.write(
       "(/' External slipstream velocity profiles:'"
       "                        /'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
   for (int k = 1; k <= m; ++k)
-    ctx.con.write("(1X, 3F12.5)", {s.slipRadius(k), s.slipAxialVel(k), s.slipTanVel(k)});
+    ctx.con.write("(1X, 3F12.5)", {s.external.slipRadius(k), s.external.slipAxialVel(k), s.external.slipTanVel(k)});
 }
 
 }  // namespace dravik

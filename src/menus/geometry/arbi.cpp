@@ -39,8 +39,8 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
     const ReadStatus st = readList(ctx.con, {r, c, a});
     if (st == ReadStatus::End) ctx.con.endOfInput();
     if (st == ReadStatus::Error) continue;
-    if (r < s.hubRadiusRatio || r > s.tipRadiusRatio) {
-      ctx.con.list({"Radii must be between ", s.hubRadiusRatio, " and  1.0"});
+    if (r < s.geometry.hubRadiusRatio || r > s.geometry.tipRadiusRatio) {
+      ctx.con.list({"Radii must be between ", s.geometry.hubRadiusRatio, " and  1.0"});
       continue;
     }
     // A corrected row must also stay below the row after it, or the spline
@@ -75,17 +75,17 @@ bool interpolateTable(Context &ctx, const ArbiTable &tab, StationArray &chord,
   RowArray tRow, rad, chordSlope, angleSlope;
   for (int i = 1; i <= n; ++i) {
     rad(i) = tab.angle(i) * kPi / 180.0f;
-    tRow(i) = TINVRT(s, tab.radius(i), ctx.sink);
+    tRow(i) = TINVRT(s.geometry, tab.radius(i), ctx.sink);
   }
   stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
   stopOnSplineFailure(ctx, SPLINE(rad.at(1), angleSlope.at(1), tRow.at(1), n));
   bool finite = true;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float t = s.stationAngle(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float t = s.geometry.stationAngle(i);
     chord(i) = std::fabs(SPLVAL(t, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
     angle(i) = SPLVAL(t, rad.at(1), angleSlope.at(1), tRow.at(1), n);
     finite =
-        finite && std::isfinite(chord(i) * s.tipRadius) && std::isfinite(angle(i) * 180.0f / kPi);
+        finite && std::isfinite(chord(i) * s.geometry.tipRadius) && std::isfinite(angle(i) * 180.0f / kPi);
   }
   return finite;
 }
@@ -93,8 +93,8 @@ bool interpolateTable(Context &ctx, const ArbiTable &tab, StationArray &chord,
 // Sets every blade station's nacelle velocity to zero after a failed NACE.
 void clearNacelle(Context &ctx) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = 0.0f;
-  s.converged = false;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.external.nacelleAxialVel(i) = 0.0f;
+  s.op.converged = false;
   ctx.con.list({"Nacelle perturbation velocities set to zero"});
 }
 
@@ -102,39 +102,39 @@ void clearNacelle(Context &ctx) {
 
 void ARBI(Context &ctx) {
   RotorState &s = ctx.s;
-  s.converged = false;
+  s.op.converged = false;
 
   // A rotor without blades gives no solution (every solve would end in a
   // non-finite iterate), and the blade sums of the report and the acoustic
   // signature run over every blade: a count outside 1 to 100 is asked
   // again, as LOAD refuses it.
   for (;;) {
-    READINT(ctx, "number of blades   ^", s.bladeCount);
-    const std::string_view fault = bladeCountFault(s.bladeCount);
+    READINT(ctx, "number of blades   ^", s.geometry.bladeCount);
+    const std::string_view fault = bladeCountFault(s.geometry.bladeCount);
     if (fault.empty()) break;
     ctx.con.list({fault});
   }
-  s.bladeCountReal = static_cast<float>(s.bladeCount);
-  READREAL(ctx, "flight speed (m/s) ^", s.flightSpeed);
+  s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
+  READREAL(ctx, "flight speed (m/s) ^", s.op.flightSpeed);
 
   // The hub must lie inside a tip of positive radius, and the tip radius
   // must keep the force and moment scales (R^2, R^3) in single precision.
   for (;;) {
-    READREAL(ctx, "tip radius (m)     ^", s.tipRadius);
+    READREAL(ctx, "tip radius (m)     ^", s.geometry.tipRadius);
     READREAL(ctx, "hub radius (m)     ^", ctx.kept.arbiHubRadius);
-    if (s.tipRadius > 0.0f && !tipRadiusInRange(s.tipRadius)) {
+    if (s.geometry.tipRadius > 0.0f && !tipRadiusInRange(s.geometry.tipRadius)) {
       ctx.con.list({"Tip radius out of range"});
       continue;
     }
-    if (s.tipRadius > 0.0f && ctx.kept.arbiHubRadius >= 0.0f &&
-        ctx.kept.arbiHubRadius < s.tipRadius)
+    if (s.geometry.tipRadius > 0.0f && ctx.kept.arbiHubRadius >= 0.0f &&
+        ctx.kept.arbiHubRadius < s.geometry.tipRadius)
       break;
   }
 
-  s.hubRadiusRatio = ctx.kept.arbiHubRadius / s.tipRadius;
-  s.wakeBodyRadius = s.hubRadiusRatio;  // displacement body starts as the hub
-  stopOnGridFailure(ctx, SETGRID(s, ctx.sink));
-  FARWAKE(s, s, s, s, s);
+  s.geometry.hubRadiusRatio = ctx.kept.arbiHubRadius / s.geometry.tipRadius;
+  s.external.wakeBodyRadius = s.geometry.hubRadiusRatio;  // displacement body starts as the hub
+  stopOnGridFailure(ctx, SETGRID(s.geometry, ctx.sink));
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
 
   ArbiTable tab;
   int n = 0;
@@ -177,18 +177,18 @@ void ARBI(Context &ctx) {
     fix = true;
   }
 
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.chord(i) = chord(i);
-    s.bladeAngle(i) = angle(i);
-    s.bladeAngleRef(i) = s.bladeAngle(i);
-    s.nacelleAxialVel(i) = 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.geometry.chord(i) = chord(i);
+    s.geometry.bladeAngle(i) = angle(i);
+    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i);
+    s.external.nacelleAxialVel(i) = 0.0f;
   }
 
   // Starting advance ratio from the mid-blade section at zero lift.
-  const int m = s.stationCount / 2 + 1;
-  const float a = s.bladeAngle(m) - s.alphaZeroLift;
-  s.advanceRatio = std::fmax(0.1f, s.stationRadius(m) * std::sin(a) / std::cos(a));
-  s.wakeAdvanceRatio = s.advanceRatio * s.ductVelRatio;
+  const int m = s.geometry.stationCount / 2 + 1;
+  const float a = s.geometry.bladeAngle(m) - s.section.alphaZeroLift;
+  s.op.advanceRatio = std::fmax(0.1f, s.geometry.stationRadius(m) * std::sin(a) / std::cos(a));
+  s.op.wakeAdvanceRatio = s.op.advanceRatio * s.op.ductVelRatio;
 
   ctx.con.write("(/' New rotor geometry created.'/)");
 }
@@ -198,11 +198,11 @@ void INTE(Context &ctx) {
   // Without a rotor the stations carry no spline parameter to fit over.
   if (!rotorDefined(ctx)) return;
 
-  const int ns = s.stationCount;
+  const int ns = s.geometry.stationCount;
   StationArray chordSlope, angleSlope;
-  stopOnSplineFailure(ctx, SPLINE(s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns));
+  stopOnSplineFailure(ctx, SPLINE(s.geometry.chord.at(1), chordSlope.at(1), s.geometry.stationAngle.at(1), ns));
   stopOnSplineFailure(ctx,
-                      SPLINE(s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns));
+                      SPLINE(s.geometry.bladeAngleRef.at(1), angleSlope.at(1), s.geometry.stationAngle.at(1), ns));
 
   RowArray rr, chordM, angleDeg;
   int n = 0;
@@ -215,30 +215,30 @@ void INTE(Context &ctx) {
     if (st == ReadStatus::End) ctx.con.endOfInput();
     if (st == ReadStatus::Error) continue;
     if (x == 0.0f) break;
-    if (x < s.hubRadiusRatio || x > s.tipRadiusRatio) {
-      ctx.con.list({"Radii must be between ", s.hubRadiusRatio, " and", s.tipRadiusRatio});
+    if (x < s.geometry.hubRadiusRatio || x > s.geometry.tipRadiusRatio) {
+      ctx.con.list({"Radii must be between ", s.geometry.hubRadiusRatio, " and", s.geometry.tipRadiusRatio});
       continue;
     }
     if (i > 1 && x <= rr(i - 1)) {
       ctx.con.list({"Radii must monotonically increase"});
       continue;
     }
-    const float t = TINVRT(s, x, ctx.sink);
+    const float t = TINVRT(s.geometry, x, ctx.sink);
     rr(i) = x;
-    chordM(i) = SPLVAL(t, s.chord.at(1), chordSlope.at(1), s.stationAngle.at(1), ns) * s.tipRadius;
+    chordM(i) = SPLVAL(t, s.geometry.chord.at(1), chordSlope.at(1), s.geometry.stationAngle.at(1), ns) * s.geometry.tipRadius;
     angleDeg(i) =
-        SPLVAL(t, s.bladeAngleRef.at(1), angleSlope.at(1), s.stationAngle.at(1), ns) * 180.0f / kPi;
+        SPLVAL(t, s.geometry.bladeAngleRef.at(1), angleSlope.at(1), s.geometry.stationAngle.at(1), ns) * 180.0f / kPi;
     n = i;
   }
 
-  READYN(ctx, "Save to disk file ?^", s.saveToDisk);
+  READYN(ctx, "Save to disk file ?^", ctx.session.saveToDisk);
   OutFile file;
-  if (s.saveToDisk && !OPENOUT(ctx, s.fileUnit, file)) return;
+  if (ctx.session.saveToDisk && !OPENOUT(ctx, ctx.session.fileUnit, file)) return;
 
   // Each record goes to the console and, when saving, to the file.
   auto both = [&](std::string_view format, std::initializer_list<FmtValue> values) {
     ctx.con.write(format, values);
-    if (s.saveToDisk) file.write(format, values);
+    if (ctx.session.saveToDisk) file.write(format, values);
   };
   const char *rule = "(/' =========================================================')";
   both(rule, {});
@@ -253,9 +253,9 @@ void INTE(Context &ctx) {
   // station together with the solution they come from.
   for (int i = 1; i <= n; ++i)
     both("(1X,F6.3,F7.3,F8.4,F7.2,F11.3,F11.3,F10.2)",
-         {rr(i), rr(i) * s.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});
+         {rr(i), rr(i) * s.geometry.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});
   both(rule, {});
-  if (s.saveToDisk) CLOSEOUT(ctx, file);
+  if (ctx.session.saveToDisk) CLOSEOUT(ctx, file);
 }
 
 void NACE(Context &ctx) {
@@ -263,7 +263,7 @@ void NACE(Context &ctx) {
   if (!rotorDefined(ctx)) return;
 
   const auto name = askFileName(ctx, "Enter nacelle cross-sectional area data file^",
-                                s.inputFileName, s.fileUnit);
+                                ctx.session.inputFileName, ctx.session.fileUnit);
   if (!name) return;
   InFile f;
   if (!f.open(*name)) {
@@ -281,7 +281,7 @@ void NACE(Context &ctx) {
     return;
   }
   StationArray u;
-  const NacelleResult r = nacelleVelocities(body, s, s.ductVelRatio, u);
+  const NacelleResult r = nacelleVelocities(body, s.geometry, s.op.ductVelRatio, u);
   switch (r.status) {
     case NacelleStatus::Ok:
       break;
@@ -302,32 +302,32 @@ void NACE(Context &ctx) {
   }
   // A reference area that overflows the body radius, or a body whose far
   // wake overflows, is refused the same way.
-  if (!farWakeFinite(s, s, u, r.bodyRadius, s.ductVelRatio)) {
+  if (!farWakeFinite(s.geometry, s.op, u, r.bodyRadius, s.op.ductVelRatio)) {
     ctx.con.list({"Nacelle reference area out of range: far wake not finite"});
     ctx.con.list({"Nacelle data not used: previous values kept"});
     return;
   }
-  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = u(i);
-  s.wakeBodyRadius = r.bodyRadius;
-  FARWAKE(s, s, s, s, s);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.external.nacelleAxialVel(i) = u(i);
+  s.external.wakeBodyRadius = r.bodyRadius;
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
 
-  FmtList out{s.wakeBodyRadius};
-  const int stride = s.consoleStationStride > 0 ? s.consoleStationStride : 1;
-  for (int i = 1; i <= s.stationCount; i += stride) {
+  FmtList out{s.external.wakeBodyRadius};
+  const int stride = s.report.consoleStationStride > 0 ? s.report.consoleStationStride : 1;
+  for (int i = 1; i <= s.geometry.stationCount; i += stride) {
     out.emplace_back(i);
-    out.emplace_back(s.nacelleAxialVel(i));
-    out.emplace_back(s.stationRadius(i));
+    out.emplace_back(s.external.nacelleAxialVel(i));
+    out.emplace_back(s.geometry.stationRadius(i));
   }
   ctx.con.write(
       "(/' Far wake displacement body radius r/R:', F10.3 "
       "//' Radial distribution of disturbance velocity:'"
       "//'   i      u/U        r/R'/ 50(1X, I3, F11.5, F10.3 /) )",
       out);
-  s.converged = false;
+  s.op.converged = false;
 }
 
 bool rotorDefined(Context &ctx) {
-  if (ctx.s.tipRadius > 0.0f && ctx.s.stationCount >= 1) return true;
+  if (ctx.s.geometry.tipRadius > 0.0f && ctx.s.geometry.stationCount >= 1) return true;
   ctx.con.list({"Must define rotor geometry first"});
   return false;
 }

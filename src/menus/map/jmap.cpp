@@ -90,7 +90,7 @@ void JMAPRUN(Context &ctx) {
   req.cpCount = readRange(ctx, "Enter smallest Cp^", "Enter  largest Cp^", "Enter Cp increment ^",
                           r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to", "Cp");
   if (req.cpCount < 0) return;
-  const auto typed = askFileName(ctx, "Enter dump filename^", s.inputFileName, s.fileUnit);
+  const auto typed = askFileName(ctx, "Enter dump filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;
   req.j1 = r.j1;
@@ -106,7 +106,7 @@ void JMAPRUN(Context &ctx) {
 
   // The map is on the console already; a file that cannot be written loses
   // only the copy.
-  const DumpWrite written = writeMapDump(name, s.caseName, field, kPi);
+  const DumpWrite written = writeMapDump(name, s.report.caseName, field, kPi);
   if (written != DumpWrite::Written)
     ctx.con.list({"Dump file " + name + " could not be written.  The map is not saved"});
   if (written == DumpWrite::Incomplete) ctx.con.noteFailure("dump file " + name + " is incomplete");

@@ -43,8 +43,8 @@ bool signatureAvailable(Context &ctx) {
   if (!rotorDefined(ctx)) return false;
   const RotorState &s = ctx.s;
   const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
-  if (s.converged && positive(s.flightSpeed) && positive(s.advanceRatio) &&
-      positive(s.speedOfSound) && positive(s.density) && s.bladeCount >= 1)
+  if (s.op.converged && positive(s.op.flightSpeed) && positive(s.op.advanceRatio) &&
+      positive(s.fluid.speedOfSound) && positive(s.fluid.density) && s.geometry.bladeCount >= 1)
     return true;
   ctx.con.list({"No operating point calculated yet"});
   return false;
@@ -113,9 +113,8 @@ int axisDecimals(float step) {
 // Pressure history over one blade passage: abscissa t/Tb, ordinate the
 // acoustic pressure on a round scale symmetric about zero.
 void plotHistory(Context &ctx, const NoiseSignature &sig) {
-  const RotorState &s = ctx.s;
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
   constexpr int np = NOISE_SAMPLES + 1;
   FArray<float, 1, np> tt;
   for (int m = 1; m <= np; ++m) tt(m) = sig.time(m) / sig.bladePassage;
@@ -124,8 +123,8 @@ void plotHistory(Context &ctx, const NoiseSignature &sig) {
   const float pmax = 1.0f / scale;  // top of the ordinate, Pa
 
   plotPageName(ctx, "noise-history");
-  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
-  PLSCALE(ctx, s.plotSize);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
+  PLSCALE(ctx, ctx.plotSettings.plotSize);
   PLMOVE(ctx, 0.15f, 0.15f, -3);
   PLPEN(ctx, 2);
   // t/Tb axis through the middle of the frame, pressure axis on the left.
@@ -143,15 +142,14 @@ void plotHistory(Context &ctx, const NoiseSignature &sig) {
 
 // Levels as a bar chart over the harmonic number, 0 to 120 dB up the frame.
 void plotSpectrum(Context &ctx, const NoiseSignature &sig) {
-  const RotorState &s = ctx.s;
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
   const float dx = 1.0f / static_cast<float>(NOISE_HARMONICS + 1);  // bar spacing
   const float half = 0.25f * dx;                                    // half bar width
 
   plotPageName(ctx, "noise-spectrum");
-  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
-  PLSCALE(ctx, s.plotSize);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
+  PLSCALE(ctx, ctx.plotSettings.plotSize);
   PLMOVE(ctx, 0.15f, 0.15f, -3);
   PLPEN(ctx, 2);
   PLXAXIS(ctx, 0.0f, 0.0f, 1.0f, dx, 0.0f, 1.0f, ch, -1);
@@ -215,13 +213,13 @@ void waitForReturn(Context &ctx) {
 void NOISLEG(Context &ctx, float ch, float x, float y, float ox, float oy, float oz) {
   const RotorState &s = ctx.s;
   const float pi = kPi;
-  const float lam = s.advanceRatio;
+  const float lam = s.op.advanceRatio;
   // Power coefficient on rotational speed and diameter, P / (rho n^3 D^5).
-  const float cp = (pi * lam) * (pi * lam) * (pi * lam) * s.powerCoef / 4.0f;
+  const float cp = (pi * lam) * (pi * lam) * (pi * lam) * s.coef.powerCoef / 4.0f;
   const float dy = 2.0f * ch;
-  PLTEXT(ctx, x, y + 4.0f * dy, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
+  PLTEXT(ctx, x, y + 4.0f * dy, 1.2f * ch, s.report.caseName.view().substr(0, 31), 0.0f, 31);
   PLTEXT(ctx, x, y + 3.0f * dy, ch, "M", 0.0f, 1);
-  legendItem(ctx, x + ch, y + 3.0f * dy, ch, " = ", s.flightSpeed / s.speedOfSound, 3);
+  legendItem(ctx, x + ch, y + 3.0f * dy, ch, " = ", s.op.flightSpeed / s.fluid.speedOfSound, 3);
   legendItem(ctx, x, y + 2.0f * dy, ch, "V/hR = ", lam, 4);
   PLTEXT(ctx, x, y + dy, ch, "C", 0.0f, 1);
   PLTEXT(ctx, x + ch, y + dy - 0.4f * ch, 0.7f * ch, "P", 0.0f, 1);
@@ -252,7 +250,7 @@ void NOISSIG(Context &ctx) {
   obs.areaRatio = ctx.kept.noiseAreaRatio;
   NoiseSources work;
   NoiseSignature sig;
-  computeNoiseSignature(s, s, s, s, s, obs, work, sig, ctx.sink);
+  computeNoiseSignature(s.geometry, s.fluid, s.op, s.external, s.solution, obs, work, sig, ctx.sink);
   if (sig.status != NoiseStatus::Ok) {
     reportFailure(ctx, sig);
     return;

@@ -22,23 +22,23 @@ namespace {
 
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
-  return s.flightSpeed / (s.tipRadius * kPi * rpm / 30.0f);
+  return s.op.flightSpeed / (s.geometry.tipRadius * kPi * rpm / 30.0f);
 }
 
 // A rotor, a flight speed, a fluid density and a speed of sound: the
 // coefficients of an operating point are formed with V and rho.
 bool readyToSolve(Context &ctx) {
   if (!rotorDefined(ctx)) return false;
-  if (!(ctx.s.flightSpeed > 0.0f)) {
+  if (!(ctx.s.op.flightSpeed > 0.0f)) {
     ctx.con.list({"Flight speed must be positive.  Set it with VELO"});
     return false;
   }
-  if (!(ctx.s.density > 0.0f)) {
+  if (!(ctx.s.fluid.density > 0.0f)) {
     ctx.con.list({"Fluid density must be positive"});
     return false;
   }
   // The section Mach number is W V / a.
-  if (!(ctx.s.speedOfSound > 0.0f)) {
+  if (!(ctx.s.fluid.speedOfSound > 0.0f)) {
     ctx.con.list({"Speed of sound must be positive"});
     return false;
   }
@@ -56,20 +56,20 @@ bool solutionPresent(Context &ctx) {
 // Solves at the current advance ratio with the blade angles held and shows
 // the result.
 void solveAtAdvanceRatio(Context &ctx) {
-  ctx.s.converged = false;
+  ctx.s.op.converged = false;
   OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  if (ctx.s.converged) SOLSHOW(ctx);
+  if (ctx.s.op.converged) SOLSHOW(ctx);
 }
 
 void setSpeed(Context &ctx) {
-  float v = ctx.s.flightSpeed;
+  float v = ctx.s.op.flightSpeed;
   READREAL(ctx, "flight speed (m/s)^", v);
   if (!(v > 0.0f)) {
     ctx.con.list({"Flight speed must be positive"});
     return;
   }
-  ctx.s.flightSpeed = v;
-  ctx.s.converged = false;
+  ctx.s.op.flightSpeed = v;
+  ctx.s.op.converged = false;
 }
 
 void changeAngle(Context &ctx) {
@@ -80,25 +80,25 @@ void changeAngle(Context &ctx) {
   const float delta = d * kPi / 180.0f;
   const RotorState &s = ctx.s;
   bool fits = std::isfinite(delta);
-  for (int i = 1; i <= s.stationCount && fits; ++i)
-    fits = std::isfinite(s.bladeAngle(i) + delta) && std::isfinite(s.bladeAngleRef(i) + delta);
+  for (int i = 1; i <= s.geometry.stationCount && fits; ++i)
+    fits = std::isfinite(s.geometry.bladeAngle(i) + delta) && std::isfinite(s.geometry.bladeAngleRef(i) + delta);
   if (!fits) {
     ctx.con.list({"Blade angle change out of range: angles not changed"});
     return;
   }
-  shiftBladeAngles(ctx.s, delta);
-  ctx.s.converged = false;
+  shiftBladeAngles(ctx.s.geometry, delta);
+  ctx.s.op.converged = false;
 }
 
 void prescribeAdvance(Context &ctx) {
   if (!readyToSolve(ctx)) return;
-  float lam = ctx.s.advanceRatio;
+  float lam = ctx.s.op.advanceRatio;
   READREAL(ctx, "advance ratio     ^", lam);
   if (!(lam > 0.0f)) {
     ctx.con.list({"Advance ratio must be positive"});
     return;
   }
-  ctx.s.advanceRatio = lam;
+  ctx.s.op.advanceRatio = lam;
   ctx.kept.rpm = rotorRpm(ctx.s);
   solveAtAdvanceRatio(ctx);
 }
@@ -118,7 +118,7 @@ void prescribeRpm(Context &ctx) {
     return;
   }
   ctx.kept.rpm = rpm;
-  ctx.s.advanceRatio = lam;
+  ctx.s.op.advanceRatio = lam;
   solveAtAdvanceRatio(ctx);
 }
 
@@ -127,10 +127,10 @@ void prescribeRpm(Context &ctx) {
 void prescribeLoad(Context &ctx, Prescribed kind) {
   RotorState &s = ctx.s;
   if (!readyToSolve(ctx)) return;
-  const int n = s.stationCount;
-  const float v = s.flightSpeed;
-  const float rho = s.density;
-  const float r = s.tipRadius;
+  const int n = s.geometry.stationCount;
+  const float v = s.op.flightSpeed;
+  const float rho = s.fluid.density;
+  const float r = s.geometry.tipRadius;
 
   const char *prompt = nullptr;
   float scale = 0.0f;  // dimensional value of a unit coefficient
@@ -139,23 +139,23 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
     case Prescribed::Thrust:
       prompt = "thrust (N)        ^";
       scale = (v * v) * rho * (r * r);
-      coef = s.thrustCoef;
+      coef = s.coef.thrustCoef;
       break;
     case Prescribed::Torque:
       prompt = "torque (N-m)      ^";
       scale = (v * v) * rho * (r * r * r);
-      coef = s.torqueCoef;
+      coef = s.coef.torqueCoef;
       break;
     default:  // the power
       prompt = "Power (W)         ^";
       scale = (v * v * v) * rho * (r * r);
-      coef = s.powerCoef;
+      coef = s.coef.powerCoef;
       break;
   }
   // A slash keeps the value the current operating point has.
   float value = std::isfinite(coef) ? coef * scale : 0.0f;
   READREAL(ctx, prompt, value);
-  s.prescribedValue = value / scale;
+  s.op.prescribedValue = value / scale;
 
   ctx.kept.rpm = rotorRpm(s);
   ctx.con.write("(/' Current rpm:', F9.2)", {ctx.kept.rpm});
@@ -165,11 +165,11 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
     READCMD(ctx, "fix pitch / fix rpm / fix different rpm ( P/R/D )?^", answer);
   } while (answer != "R   " && answer != "P   " && answer != "D   ");
 
-  s.converged = false;
-  const float tipAngle0 = s.bladeAngle(n);
-  const float lam0 = s.advanceRatio;
-  const StationArray beta0 = s.bladeAngle;
-  const StationArray betaRef0 = s.bladeAngleRef;
+  s.op.converged = false;
+  const float tipAngle0 = s.geometry.bladeAngle(n);
+  const float lam0 = s.op.advanceRatio;
+  const StationArray beta0 = s.geometry.bladeAngle;
+  const StationArray betaRef0 = s.geometry.bladeAngleRef;
   if (answer == "P   ") {
     OPDRIVE(ctx, kind, Held::BladeAngle);
   } else {
@@ -181,27 +181,27 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
         ctx.con.list({"rpm must be positive"});
       }
       ctx.kept.rpm = rpm;
-      s.advanceRatio = advanceOf(s, rpm);
+      s.op.advanceRatio = advanceOf(s, rpm);
     }
     OPDRIVE(ctx, kind, Held::Rpm);
   }
 
-  if (s.converged) SOLSHOW(ctx);
+  if (s.op.converged) SOLSHOW(ctx);
   const float change =
-      kind == Prescribed::Thrust ? s.bladeAngle(n) - tipAngle0 : s.bladeAngleChange;
-  if (answer != "P   " && s.converged)
+      kind == Prescribed::Thrust ? s.geometry.bladeAngle(n) - tipAngle0 : s.op.bladeAngleChange;
+  if (answer != "P   " && s.op.converged)
     ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / kPi});
-  if (!s.converged && change != 0.0f) {
+  if (!s.op.converged && change != 0.0f) {
     // A failed solve does not leave the blades twisted by its last iterate:
     // they get back exactly the angles they had.
-    s.bladeAngle = beta0;
-    s.bladeAngleRef = betaRef0;
+    s.geometry.bladeAngle = beta0;
+    s.geometry.bladeAngleRef = betaRef0;
     ctx.con.list({"Blade angles restored"});
   }
-  if (!s.converged && answer == "P   " && s.advanceRatio != lam0) {
+  if (!s.op.converged && answer == "P   " && s.op.advanceRatio != lam0) {
     // Nor at the advance ratio its last iterate wandered to, which the next
     // command would take as the current rpm and the case list would store.
-    s.advanceRatio = lam0;
+    s.op.advanceRatio = lam0;
     ctx.con.list({"Advance ratio restored"});
   }
 }
@@ -209,22 +209,22 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
 void addCase(Context &ctx) {
   RotorState &s = ctx.s;
   if (!rotorDefined(ctx)) return;
-  if (s.caseCount - ICASX >= 0) {
+  if (s.cases.caseCount - ICASX >= 0) {
     ctx.con.list({"Case arrays too small.  Increase ICASX."});
     return;
   }
-  if (!s.altitudeKnown) {
-    READREAL(ctx, "Enter altitude (km) for this case^", s.altitudeKm);
-    s.altitudeKnown = true;
+  if (!s.fluid.altitudeKnown) {
+    READREAL(ctx, "Enter altitude (km) for this case^", s.fluid.altitudeKm);
+    s.fluid.altitudeKnown = true;
   }
-  storeCase(s, s, s, s);
+  storeCase(s.cases, s.op, s.geometry, s.fluid);
 }
 
 void recallCase(Context &ctx) {
   RotorState &s = ctx.s;
   int32_t k = 0;
   for (;;) {
-    if (s.caseCount <= 0) {
+    if (s.cases.caseCount <= 0) {
       ctx.con.list({" "});
       ctx.con.list({"No cases saved"});
       return;
@@ -234,7 +234,7 @@ void recallCase(Context &ctx) {
     k = 0;
     READINT(ctx, "Select case number (0 to cancel)^", k);
     if (k <= 0) return;
-    if (k <= s.caseCount) break;
+    if (k <= s.cases.caseCount) break;
   }
   selectCase(ctx.s, k, ctx.sink);
   solveAtAdvanceRatio(ctx);
@@ -247,15 +247,15 @@ void showSolution(Context &ctx) {
 void writeSolution(Context &ctx) {
   if (!solutionPresent(ctx)) return;
   OutFile f;
-  if (!OPENOUT(ctx, ctx.s.fileUnit, f)) return;
-  SOLREPT(ctx, ctx.s.fileUnit, f);
+  if (!OPENOUT(ctx, ctx.session.fileUnit, f)) return;
+  SOLREPT(ctx, ctx.session.fileUnit, f);
   CLOSEOUT(ctx, f);
 }
 
 void setPlotSize(Context &ctx) {
   ctx.con.list({" "});
-  ctx.con.list({"Current plot size =", ctx.s.plotSize});
-  READREAL(ctx, "Enter new plot size^", ctx.s.plotSize);
+  ctx.con.list({"Current plot size =", ctx.plotSettings.plotSize});
+  READREAL(ctx, "Enter new plot size^", ctx.plotSettings.plotSize);
 }
 
 void plotMenu(Context &ctx) {
@@ -283,10 +283,10 @@ void plotMenu(Context &ctx) {
       break;
     case 2: {
       bool all = false;
-      if (s.caseCount >= 1) {
+      if (s.cases.caseCount >= 1) {
         CASELIST(ctx);
-        READYN(ctx, "Plot all accumulated cases ?^", s.answerYes);
-        all = s.answerYes;
+        READYN(ctx, "Plot all accumulated cases ?^", ctx.session.answerYes);
+        all = ctx.session.answerYes;
       }
       if (all) {
         if (readyToSolve(ctx)) PLOTCASE(ctx);
@@ -299,7 +299,7 @@ void plotMenu(Context &ctx) {
       if (readyToSolve(ctx)) PLOTSWEP(ctx);
       break;
     default:
-      if (s.slipProfileCount < 2)
+      if (s.external.slipProfileCount < 2)
         ctx.con.list({"No slipstream profiles present"});
       else if (readyToSolve(ctx))
         PLOTSLIP(ctx);
@@ -308,14 +308,14 @@ void plotMenu(Context &ctx) {
 }
 
 void setCaseName(Context &ctx) {
-  READSTR(ctx, "Enter case name (32 characters max)^", ctx.s.caseName);
+  READSTR(ctx, "Enter case name (32 characters max)^", ctx.s.report.caseName);
 }
 
 void setPitchAxis(Context &ctx) {
-  READREAL(ctx, "Enter pitch axis x/c location^", ctx.s.pitchAxis);
+  READREAL(ctx, "Enter pitch axis x/c location^", ctx.s.geometry.pitchAxis);
 }
 
-void clearCases(Context &ctx) { ctx.s.caseCount = 0; }
+void clearCases(Context &ctx) { ctx.s.cases.caseCount = 0; }
 
 constexpr MenuCommand kOperCommands[] = {
     {"FORM", "Toggle between Graded Mom. and Potential Form.", toggleFormulation},
@@ -349,10 +349,10 @@ void CASELIST(Context &ctx) {
   ctx.con.write(
       "(/1X,'  n    V/wR     Btip      V       h ',"
       "                       /1X,' --   ------   -----   ------   ----')");
-  for (int n = 1; n <= s.caseCount; ++n)
+  for (int n = 1; n <= s.cases.caseCount; ++n)
     ctx.con.write("(1X,   I3,  F9.4,    F8.2,   F9.2,    F7.1)",
-                  {int32_t{n}, s.caseAdvRatio(n), s.caseTipAngle(n) * 180.0f / kPi, s.caseSpeed(n),
-                   s.caseAltitude(n)});
+                  {int32_t{n}, s.cases.caseAdvRatio(n), s.cases.caseTipAngle(n) * 180.0f / kPi, s.cases.caseSpeed(n),
+                   s.cases.caseAltitude(n)});
 }
 
 void OPERMENU(Context &ctx) { runMenu(ctx, kOperMenu); }

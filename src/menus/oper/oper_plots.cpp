@@ -28,15 +28,15 @@ using Column = FArray<float, 1, IX>;
 // efficiency). Updates the wake pitch factor K from the circulation sums.
 void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
   RotorState &s = ctx.s;
-  s.wakePitchFactor = s.pitchSumNum / s.pitchSumDen;
-  const float lam = s.advanceRatio;
-  const float kMinus1 = s.wakePitchFactor - 1.0f;
+  s.op.wakePitchFactor = s.coef.pitchSumNum / s.coef.pitchSumDen;
+  const float lam = s.op.advanceRatio;
+  const float kMinus1 = s.op.wakePitchFactor - 1.0f;
   // An unloaded rotor (K = 1) has no optimum circulation to compare with.
-  const float circScale = kMinus1 != 0.0f ? s.bladeCountReal / (4.0f * kPi * lam * kMinus1) : 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    cl(i) = s.sectionCl(i);
-    circ(i) = s.gam(i) * circScale;
-    eff(i) = wakeInducedEfficiency(s, s, s, s, i) * s.profileEfficiency(i);
+  const float circScale = kMinus1 != 0.0f ? s.geometry.bladeCountReal / (4.0f * kPi * lam * kMinus1) : 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    cl(i) = s.solution.sectionCl(i);
+    circ(i) = s.solution.gam(i) * circScale;
+    eff(i) = wakeInducedEfficiency(s.geometry, s.op, s.external, s.solution, i) * s.solution.profileEfficiency(i);
   }
 }
 
@@ -44,7 +44,7 @@ void distributions(Context &ctx, Column &cl, Column &circ, Column &eff) {
 // frame pen.
 void beginPage(Context &ctx, std::string_view name, float x0, float y0, float scale) {
   plotPageName(ctx, name);
-  PLBEGIN(ctx, 0, ctx.s.hardcopyState, ctx.s.plotDevice);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
   PLMOVE(ctx, x0, y0, -3);
   PLSCALE(ctx, scale);
   PLPEN(ctx, 2);
@@ -71,7 +71,7 @@ void curveLabel(Context &ctx, const Column &y, int n, float yoff, float yscale, 
 }
 
 // Rounded top of the lift-coefficient axis: a multiple of 0.5 covering clMax.
-float clAxisTop(const RotorState &s) { return 0.5f * std::max(1.0f, std::ceil(s.clMax / 0.5f)); }
+float clAxisTop(const RotorState &s) { return 0.5f * std::max(1.0f, std::ceil(s.section.clMax / 0.5f)); }
 
 }  // namespace
 
@@ -83,29 +83,29 @@ void PLOTGEOM(Context &ctx) {
   } while (view != "A   " && view != "L   " && view != "U   ");
 
   // Leading- and trailing-edge ordinates seen in the chosen view.
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   Column le, te;
   for (int i = 1; i <= n; ++i) {
     float f = 1.0f;
-    if (view == "A   ") f = std::cos(s.bladeAngle(i));
-    if (view == "L   ") f = std::sin(s.bladeAngle(i));
-    le(i) = s.pitchAxis * s.chord(i) * f;
-    te(i) = (s.pitchAxis - 1.0f) * s.chord(i) * f;
+    if (view == "A   ") f = std::cos(s.geometry.bladeAngle(i));
+    if (view == "L   ") f = std::sin(s.geometry.bladeAngle(i));
+    le(i) = s.geometry.pitchAxis * s.geometry.chord(i) * f;
+    te(i) = (s.geometry.pitchAxis - 1.0f) * s.geometry.chord(i) * f;
   }
 
   plotPageName(ctx, "blade-geometry");
-  PLBEGIN(ctx, 0, s.hardcopyState, s.plotDevice);
-  PLSCALE(ctx, s.plotSize);
+  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
+  PLSCALE(ctx, ctx.plotSettings.plotSize);
   PLMOVE(ctx, 0.05f, 0.3f, -3);
   PLBREAK(ctx);
   PLMOVE(ctx, 0.0f, 0.0f, 3);
   PLMOVE(ctx, 1.0f, 0.0f, 2);
   PLMOVE(ctx, 0.0f, -0.2f, 3);
   PLMOVE(ctx, 0.0f, 0.1f, 2);
-  if (view == "A   " && s.bladeCount >= 2) {
+  if (view == "A   " && s.geometry.bladeCount >= 2) {
     // Beyond a few hundred blades the spokes fill the hub disc; drawing
     // every one of a huge blade count would keep the plot busy for minutes.
-    const int spokes = std::min(s.bladeCount, kMaxSpokes);
+    const int spokes = std::min(s.geometry.bladeCount, kMaxSpokes);
     for (int k = 2; k <= spokes; ++k) {
       const float angle = 2.0f * kPi * static_cast<float>(k - 1) / static_cast<float>(spokes);
       PLMOVE(ctx, 0.0f, 0.0f, 3);
@@ -117,68 +117,68 @@ void PLOTGEOM(Context &ctx) {
     PLMOVE(ctx, r, -0.005f, 3);
     PLMOVE(ctx, r, 0.005f, 2);
   }
-  PLCURVE(ctx, n, s.stationRadius.at(1), le.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
-  PLCURVE(ctx, n, s.stationRadius.at(1), te.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
+  PLCURVE(ctx, n, s.geometry.stationRadius.at(1), le.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
+  PLCURVE(ctx, n, s.geometry.stationRadius.at(1), te.at(1), 0.0f, 1.0f, 0.0f, 1.0f);
   endPage(ctx);
 }
 
 void PLOTDIST(Context &ctx) {
   RotorState &s = ctx.s;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   Column cl, circ, eff;
   distributions(ctx, cl, circ, eff);
 
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
   // CL on the left axis, circulation and efficiency (both about 0..1) on
   // the right.
   const float clTop = clAxisTop(s);
   const float clScale = h / clTop;
 
-  beginPage(ctx, "oper-distribution", 1.0f, 0.5f, s.plotSize);
+  beginPage(ctx, "oper-distribution", 1.0f, 0.5f, ctx.plotSettings.plotSize);
   radiusAxis(ctx, 0.0f, ch);
   PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f * clTop, ch, 2);
   PLTEXT(ctx, -5.0f * ch, h - 0.5f * ch, 1.2f * ch, "CL", 0.0f, 2);
   PLYAXIS(ctx, 1.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f, ch, 1);
   PLPEN(ctx, 4);
-  PLTEXT(ctx, 0.0f, h + 8.0f * ch, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
+  PLTEXT(ctx, 0.0f, h + 8.0f * ch, 1.2f * ch, s.report.caseName.view().substr(0, 31), 0.0f, 31);
   PLPEN(ctx, 3);
   const float y1 = h + 5.0f * ch;
   const float y2 = h + 3.0f * ch;
   const float y3 = h + 1.0f * ch;
-  legendItem(ctx, 0.0f, y1, ch, "V/hR = ", s.advanceRatio, 4);
-  legendItem(ctx, 0.3f, y1, ch, "      BTIP = ", s.bladeAngle(n) * 180.0f / kPi, 3);
-  legendItem(ctx, 0.0f, y2, ch, "TC   = ", 2.0f * s.thrustCoef / kPi, 4);
-  legendItem(ctx, 0.3f, y2, ch, "      PC   = ", 2.0f * s.powerCoef / kPi, 4);
-  legendItem(ctx, 0.0f, y3, ch, "m    = ", s.thrustCoef / s.powerCoef, 4);
-  legendItem(ctx, 0.3f, y3, ch, "   IDEAL m = ", s.thrustInv / s.powerInv, 4);
+  legendItem(ctx, 0.0f, y1, ch, "V/hR = ", s.op.advanceRatio, 4);
+  legendItem(ctx, 0.3f, y1, ch, "      BTIP = ", s.geometry.bladeAngle(n) * 180.0f / kPi, 3);
+  legendItem(ctx, 0.0f, y2, ch, "TC   = ", 2.0f * s.coef.thrustCoef / kPi, 4);
+  legendItem(ctx, 0.3f, y2, ch, "      PC   = ", 2.0f * s.coef.powerCoef / kPi, 4);
+  legendItem(ctx, 0.0f, y3, ch, "m    = ", s.coef.thrustCoef / s.coef.powerCoef, 4);
+  legendItem(ctx, 0.3f, y3, ch, "   IDEAL m = ", s.coef.thrustInv / s.coef.powerInv, 4);
   PLBREAK(ctx);
 
-  PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, 0.0f, clScale);
+  PLCURVE(ctx, n, s.geometry.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, 0.0f, clScale);
   curveLabel(ctx, cl, n, 0.0f, clScale, ch, "CL");
-  PLCURVE(ctx, n, s.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, 0.0f, h);
+  PLCURVE(ctx, n, s.geometry.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, 0.0f, h);
   curveLabel(ctx, circ, n, 0.0f, h, ch, "G");
-  PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, 0.0f, h);
+  PLCURVE(ctx, n, s.geometry.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, 0.0f, h);
   curveLabel(ctx, eff, n, 0.0f, h, ch, "m");
   endPage(ctx);
 }
 
 void PLOTCASE(Context &ctx) {
   RotorState &s = ctx.s;
-  const int n = s.stationCount;
-  const float ch = s.plotCharSize / 0.6f;
+  const int n = s.geometry.stationCount;
+  const float ch = ctx.plotSettings.plotCharSize / 0.6f;
   // Three frames one above the other: local efficiency at the bottom,
   // circulation in the middle, CL at the top.
-  const float fh = 0.5f * s.plotHeightRatio;  // frame height
+  const float fh = 0.5f * ctx.plotSettings.plotHeightRatio;  // frame height
   const float gap = 0.1f;
   const float yEff = 0.0f;
   const float yCirc = fh + gap;
   const float yCl = 2.0f * (fh + gap);
-  const float clLo = std::min(0.0f, std::floor(s.clMin / 0.5f) * 0.5f);
+  const float clLo = std::min(0.0f, std::floor(s.section.clMin / 0.5f) * 0.5f);
   const float clHi = clAxisTop(s);
   const float clScale = fh / (clHi - clLo);
 
-  beginPage(ctx, "oper-cases", 1.0f, 0.7f, 0.6f * s.plotSize);
+  beginPage(ctx, "oper-cases", 1.0f, 0.7f, 0.6f * ctx.plotSettings.plotSize);
   radiusAxis(ctx, yEff, ch);
   PLYAXIS(ctx, 0.0f, yEff, fh, 0.2f * fh, 0.0f, 0.2f, ch, 1);
   PLTEXT(ctx, -5.0f * ch, yEff + fh - 0.5f * ch, 1.2f * ch, "m", 0.0f, 1);
@@ -191,33 +191,33 @@ void PLOTCASE(Context &ctx) {
   PLPEN(ctx, 4);
   // The table of cases sits above the frames, one row per case below its
   // heading, so that it never runs into the top frame.
-  const float yHead = yCl + fh + (3.0f + 1.5f * static_cast<float>(s.caseCount)) * ch;
-  PLTEXT(ctx, 0.0f, yHead + 3.0f * ch, 1.2f * ch, s.caseName.view().substr(0, 31), 0.0f, 31);
+  const float yHead = yCl + fh + (3.0f + 1.5f * static_cast<float>(s.cases.caseCount)) * ch;
+  PLTEXT(ctx, 0.0f, yHead + 3.0f * ch, 1.2f * ch, s.report.caseName.view().substr(0, 31), 0.0f, 31);
   PLPEN(ctx, 3);
   PLTEXT(ctx, 0.0f, yHead, ch, "      V/hR    BTIP    V      ALT     TC      m", 0.0f, 46);
   PLBREAK(ctx);
 
   Column cl, circ, eff;
-  for (int k = 1; k <= s.caseCount; ++k) {
+  for (int k = 1; k <= s.cases.caseCount; ++k) {
     // Replay the case: its flight condition and fluid, its tip angle.
     selectCase(ctx.s, k, ctx.sink);
-    s.converged = false;
+    s.op.converged = false;
     OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    if (!s.converged) continue;  // a case that finds no solution draws nothing
+    if (!s.op.converged) continue;  // a case that finds no solution draws nothing
 
     distributions(ctx, cl, circ, eff);
-    PLCURVE(ctx, n, s.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, clLo - yCl / clScale, clScale);
-    PLCURVE(ctx, n, s.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, -yCirc / fh, fh);
-    PLCURVE(ctx, n, s.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, -yEff / fh, fh);
+    PLCURVE(ctx, n, s.geometry.stationRadius.at(1), cl.at(1), 0.0f, 1.0f, clLo - yCl / clScale, clScale);
+    PLCURVE(ctx, n, s.geometry.stationRadius.at(1), circ.at(1), 0.0f, 1.0f, -yCirc / fh, fh);
+    PLCURVE(ctx, n, s.geometry.stationRadius.at(1), eff.at(1), 0.0f, 1.0f, -yEff / fh, fh);
 
     const float y = yHead - 1.5f * ch * static_cast<float>(k);
     PLNUMBER(ctx, 0.0f, y, ch, static_cast<float>(k), 0.0f, -1);
-    PLNUMBER(ctx, 4.0f * ch, y, ch, s.advanceRatio, 0.0f, 4);
-    PLNUMBER(ctx, 12.0f * ch, y, ch, s.bladeAngle(n) * 180.0f / kPi, 0.0f, 2);
-    PLNUMBER(ctx, 19.0f * ch, y, ch, s.flightSpeed, 0.0f, 2);
-    PLNUMBER(ctx, 26.0f * ch, y, ch, s.altitudeKm, 0.0f, 2);
-    PLNUMBER(ctx, 33.0f * ch, y, ch, 2.0f * s.thrustCoef / kPi, 0.0f, 4);
-    PLNUMBER(ctx, 41.0f * ch, y, ch, s.thrustCoef / s.powerCoef, 0.0f, 3);
+    PLNUMBER(ctx, 4.0f * ch, y, ch, s.op.advanceRatio, 0.0f, 4);
+    PLNUMBER(ctx, 12.0f * ch, y, ch, s.geometry.bladeAngle(n) * 180.0f / kPi, 0.0f, 2);
+    PLNUMBER(ctx, 19.0f * ch, y, ch, s.op.flightSpeed, 0.0f, 2);
+    PLNUMBER(ctx, 26.0f * ch, y, ch, s.fluid.altitudeKm, 0.0f, 2);
+    PLNUMBER(ctx, 33.0f * ch, y, ch, 2.0f * s.coef.thrustCoef / kPi, 0.0f, 4);
+    PLNUMBER(ctx, 41.0f * ch, y, ch, s.coef.thrustCoef / s.coef.powerCoef, 0.0f, 3);
   }
   endPage(ctx);
 }
@@ -247,7 +247,7 @@ void PLOTSWEP(Context &ctx) {
   }
   // A value above 5 is an rpm.
   const auto toAdvance = [&s](float v) {
-    return v > 5.0f ? s.flightSpeed / (v * kPi / 30.0f * s.tipRadius) : v;
+    return v > 5.0f ? s.op.flightSpeed / (v * kPi / 30.0f * s.geometry.tipRadius) : v;
   };
   a = toAdvance(a);
   b = toAdvance(b);
@@ -257,16 +257,16 @@ void PLOTSWEP(Context &ctx) {
     return;
   }
 
-  if (s.caseCount > 0) {
-    READYN(ctx, "Overwrite case accumulator with operating points ?^", s.answerYes);
-    if (s.answerYes) s.caseCount = 0;
+  if (s.cases.caseCount > 0) {
+    READYN(ctx, "Overwrite case accumulator with operating points ?^", ctx.session.answerYes);
+    if (ctx.session.answerYes) s.cases.caseCount = 0;
   }
-  if (!s.altitudeKnown) {
-    READREAL(ctx, "Enter altitude (km) for case accumulator^", s.altitudeKm);
-    s.altitudeKnown = true;
+  if (!s.fluid.altitudeKnown) {
+    READREAL(ctx, "Enter altitude (km) for case accumulator^", s.fluid.altitudeKm);
+    s.fluid.altitudeKnown = true;
   }
 
-  const float lam0 = s.advanceRatio;
+  const float lam0 = s.op.advanceRatio;
   ctx.con.list({"Calculating operating points..."});
   struct Driver : PointSolver {
     Context &ctx;
@@ -279,7 +279,7 @@ void PLOTSWEP(Context &ctx) {
   sweepAdvanceRatio(s, a, b, count, driver, ctx.sink, sweep);
   if (sweep.count < 2) {
     ctx.con.list({"Fewer than 2 operating points solved: nothing to plot"});
-    s.advanceRatio = lam0;
+    s.op.advanceRatio = lam0;
     OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     return;
   }
@@ -292,12 +292,12 @@ void PLOTSWEP(Context &ctx) {
   // Page: advance ratio across (a at 0.1, b at 0.9 of the width), the
   // thrust and power coefficients on the power coefficient's round scale,
   // the efficiency from 0 to 1.
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
   float lamScale, lamDigit, cpScale, cpDigit;
   PLRANGE(count, lam.at(1), 0.0f, lamScale, lamDigit);
   const int lamDecimals = std::clamp(static_cast<int>(std::lround(std::log10(lamScale))) + 2, 1, 4);
-  beginPage(ctx, "oper-sweep", 0.8f, 0.8f, s.plotSize);
+  beginPage(ctx, "oper-sweep", 0.8f, 0.8f, ctx.plotSettings.plotSize);
   PLXAXIS(ctx, 0.1f, 0.0f, 0.8f, 0.2f, a, 0.25f * (b - a), ch, lamDecimals);
   PLTEXT(ctx, 0.45f, -4.5f * ch, 1.2f * ch, "V/hR", 0.0f, 4);
   PLRANGE(count, cp.at(1), 0.0f, cpScale, cpDigit);
@@ -310,9 +310,9 @@ void PLOTSWEP(Context &ctx) {
   PLYAXIS(ctx, 1.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f, ch, 1);
   PLTEXT(ctx, 1.0f + 2.0f * ch, h - 0.5f * ch, 1.2f * ch, "m", 0.0f, 1);
   PLPEN(ctx, 4);
-  PLTEXT(ctx, 0.0f, h + 4.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
+  PLTEXT(ctx, 0.0f, h + 4.0f * ch, 1.2f * ch, s.report.caseName.view(), 0.0f, 32);
   PLPEN(ctx, 3);
-  legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.bladeAngle(s.stationCount) * 180.0f / kPi,
+  legendItem(ctx, 0.0f, h + 2.0f * ch, ch, "BTIP = ", s.geometry.bladeAngle(s.geometry.stationCount) * 180.0f / kPi,
              3);
   PLBREAK(ctx);
   PLCURVE(ctx, count, x.at(1), ct.at(1), 0.0f, 1.0f, 0.0f, yScale);
@@ -321,33 +321,33 @@ void PLOTSWEP(Context &ctx) {
   endPage(ctx);
 
   // The operating point from before the sweep.
-  s.advanceRatio = lam0;
+  s.op.advanceRatio = lam0;
   OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 }
 
 void PLOTSLIP(Context &ctx) {
   RotorState &s = ctx.s;
-  const int n = s.slipProfileCount;
+  const int n = s.external.slipProfileCount;
   if (n < 2) return;
   FArray<float, 1, SLIPX> r, ua, ut;
   for (int k = 1; k <= n; ++k) {
-    r(k) = s.slipRadius(k) / s.tipRadius;
-    ua(k) = s.slipAxialVel(k) / s.flightSpeed;
-    ut(k) = s.slipTanVel(k) / s.flightSpeed;
+    r(k) = s.external.slipRadius(k) / s.geometry.tipRadius;
+    ua(k) = s.external.slipAxialVel(k) / s.op.flightSpeed;
+    ut(k) = s.external.slipTanVel(k) / s.op.flightSpeed;
   }
   // One round scale for both velocity profiles.
   float scaleA, digitA, scaleT, digitT;
   PLRANGE(n, ua.at(1), 0.0f, scaleA, digitA);
   PLRANGE(n, ut.at(1), 0.0f, scaleT, digitT);
   const float vScale = std::min(scaleA, scaleT);
-  const float ch = s.plotCharSize;
-  const float h = s.plotHeightRatio;
+  const float ch = ctx.plotSettings.plotCharSize;
+  const float h = ctx.plotSettings.plotHeightRatio;
 
-  beginPage(ctx, "oper-slipstream", 1.0f, 0.5f, s.plotSize);
+  beginPage(ctx, "oper-slipstream", 1.0f, 0.5f, ctx.plotSettings.plotSize);
   radiusAxis(ctx, 0.0f, ch);
   PLYAXIS(ctx, 0.0f, 0.0f, h, 0.1f * h, 0.0f, 0.1f / vScale, ch, 3);
   PLPEN(ctx, 4);
-  PLTEXT(ctx, 0.0f, h + 3.0f * ch, 1.2f * ch, s.caseName.view(), 0.0f, 32);
+  PLTEXT(ctx, 0.0f, h + 3.0f * ch, 1.2f * ch, s.report.caseName.view(), 0.0f, 32);
   PLBREAK(ctx);
   PLPEN(ctx, 3);
   PLCURVE(ctx, n, r.at(1), ua.at(1), 0.0f, 1.0f, 0.0f, h * vScale);

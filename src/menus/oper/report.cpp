@@ -25,20 +25,20 @@ int32_t reynoldsThousands(float re) {
 
 ReportStation reportStation(const Context &ctx, int i) {
   const RotorState &s = ctx.s;
-  return {sectionMach(s, i), wakeInducedEfficiency(s, s, s, s, i)};
+  return {sectionMach(s, i), wakeInducedEfficiency(s.geometry, s.op, s.external, s.solution, i)};
 }
 
 namespace {
 
 void writeStation(const Context &ctx, RecordWriter &out, int i) {
   const RotorState &s = ctx.s;
-  const float x = s.stationRadius(i);
+  const float x = s.geometry.stationRadius(i);
   const auto [mach, effi] = reportStation(ctx, i);
 
   out.write("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
-            FmtList{int32_t{i}, x, s.chord(i), 180.0f * s.bladeAngle(i) / kPi, s.sectionCl(i),
-                    s.stalled(i) ? 's' : ' ', s.sectionCd(i), reynoldsThousands(s.reynolds(i)),
-                    mach, effi, s.profileEfficiency(i), s.nacelleAxialVel(i)});
+            FmtList{int32_t{i}, x, s.geometry.chord(i), 180.0f * s.geometry.bladeAngle(i) / kPi, s.solution.sectionCl(i),
+                    s.solution.stalled(i) ? 's' : ' ', s.solution.sectionCd(i), reynoldsThousands(s.solution.reynolds(i)),
+                    mach, effi, s.solution.profileEfficiency(i), s.external.nacelleAxialVel(i)});
 }
 
 // The report itself; `show` selects the console's opening and closing lines.
@@ -52,42 +52,42 @@ void writeReport(Context &ctx, RecordWriter &out, int stride, bool show) {
     out.write("(/1X,72('='))");
   }
 
-  if (!s.converged) out.write("(/19X,'********** NOT CONVERGED **********'/)");
+  if (!s.op.converged) out.write("(/19X,'********** NOT CONVERGED **********'/)");
 
-  const std::string_view name = s.caseName.view();
-  if (s.ductOn) {
-    if (s.influenceKind == Influence::GradedMomentum)
+  const std::string_view name = s.report.caseName.view();
+  if (s.op.ductOn) {
+    if (s.op.influenceKind == Influence::GradedMomentum)
       out.write("(' Ducted Graded Mom. Formulation Solution:  ', A32)", {name});
-    if (s.influenceKind == Influence::Potential)
+    if (s.op.influenceKind == Influence::Potential)
       out.write("(' Ducted Potential Formulation Solution:  ', A32)", {name});
   } else {
-    if (s.influenceKind == Influence::GradedMomentum)
+    if (s.op.influenceKind == Influence::GradedMomentum)
       out.write("(' Free Tip Graded Mom. Formulation Solution:  ', A32)", {name});
-    if (s.influenceKind == Influence::Potential)
+    if (s.op.influenceKind == Influence::Potential)
       out.write("(' Free Tip Potential Formulation Solution:  ', A32)", {name});
   }
 
-  if (s.slipProfileCount >= 2) {
+  if (s.external.slipProfileCount >= 2) {
     out.write(
         "(' (External slipstream present)',17X,"
         "                                 'Wake adv. ratio:',F10.4)",
-        {s.wakeAdvanceRatio});
-  } else if (s.ductOn) {
+        {s.op.wakeAdvanceRatio});
+  } else if (s.op.ductOn) {
     out.write(
         "(' Vdisk/Vslip:',F10.4,24X,"
         "                                            'Wake adv. ratio:',F10.4)",
-        {s.ductVelRatio, s.wakeAdvanceRatio});
+        {s.op.ductVelRatio, s.op.wakeAdvanceRatio});
   } else {
-    out.write("(47X,'Wake adv. ratio:',F10.4)", {s.wakeAdvanceRatio});
+    out.write("(47X,'Wake adv. ratio:',F10.4)", {s.op.wakeAdvanceRatio});
   }
 
-  if (0.5f * s.advanceRatio * s.ductVelRatio > s.wakeAdvanceRatio)
+  if (0.5f * s.op.advanceRatio * s.op.ductVelRatio > s.op.wakeAdvanceRatio)
     out.write(
         "(' Reverse far-slipstream velocity implied.',"
         "                  ' Interpret results carefully !')");
 
   const ReportSummary m = reportSummary(s);
-  const float r = s.tipRadius;
+  const float r = s.geometry.tipRadius;
   out.write(
       "(' no. blades :',I3,  11X,'radius(m)  :',F8.3, 5X,"
       "                   'adv. ratio:',F10.4/"
@@ -107,19 +107,19 @@ void writeReport(Context &ctx, RecordWriter &out, int stride, bool show) {
       "5X,"
       "                   'mu(kg/m-s):',E10.4/"
       "                                             /1X,72('-'))",
-      FmtList{s.bladeCount, r, s.advanceRatio, m.thrust, m.torque, m.power, m.efficiency,
-              s.flightSpeed, m.rpm, m.effInduced, m.effIdeal, m.thrustCoef, m.thrustNacelle,
-              s.hubRadiusRatio * r, s.wakeBodyRadius * r, s.density, s.speedOfSound, s.viscosity});
+      FmtList{s.geometry.bladeCount, r, s.op.advanceRatio, m.thrust, m.torque, m.power, m.efficiency,
+              s.op.flightSpeed, m.rpm, m.effInduced, m.effIdeal, m.thrustCoef, m.thrustNacelle,
+              s.geometry.hubRadiusRatio * r, s.external.wakeBodyRadius * r, s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity});
 
   out.write("(' Ct:', F10.4, '    Cp:', F10.4, '    J:', F10.4)", {m.ct, m.cp, m.j});
 
-  if (s.terseOutput) return;
+  if (ctx.session.terseOutput) return;
 
   out.write(
       "(/'  i  r/R   c/R  beta(deg)',"
       "                               '  CL      Cd      Re    Mach  effi  effp  na.u/U')");
   const int step = std::max(1, stride);
-  for (int i = 1; i <= s.stationCount; i += step) writeStation(ctx, out, i);
+  for (int i = 1; i <= s.geometry.stationCount; i += step) writeStation(ctx, out, i);
 
   if (show)
     out.write("(1X,72('='))");
@@ -131,10 +131,10 @@ void writeReport(Context &ctx, RecordWriter &out, int stride, bool show) {
 }  // namespace
 
 void SOLREPT(Context &ctx, int unit, RecordWriter &out) {
-  writeReport(ctx, out, unit == kConsoleUnit ? ctx.s.consoleStationStride : 1, false);
+  writeReport(ctx, out, unit == kConsoleUnit ? ctx.s.report.consoleStationStride : 1, false);
 }
 
-void showReportOnly(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.consoleStationStride, true); }
+void showReportOnly(Context &ctx) { writeReport(ctx, ctx.con, ctx.s.report.consoleStationStride, true); }
 
 void SOLSHOW(Context &ctx) {
   showReportOnly(ctx);
@@ -146,9 +146,9 @@ void SOLSHOW(Context &ctx) {
 bool solutionShowable(const RotorState &s) {
   const auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
   const auto nonzero = [](float v) { return std::isfinite(v) && v != 0.0f; };
-  return positive(s.tipRadius) && s.stationCount >= 1 && s.stationCount <= IX &&
-         positive(s.flightSpeed) && positive(s.density) && positive(s.speedOfSound) &&
-         nonzero(s.advanceRatio) && nonzero(s.powerCoef) && nonzero(s.powerInv) &&
+  return positive(s.geometry.tipRadius) && s.geometry.stationCount >= 1 && s.geometry.stationCount <= IX &&
+         positive(s.op.flightSpeed) && positive(s.fluid.density) && positive(s.fluid.speedOfSound) &&
+         nonzero(s.op.advanceRatio) && nonzero(s.coef.powerCoef) && nonzero(s.coef.powerInv) &&
          iterateIsSolution(s);  // never a report of NaNs or infinities
 }
 

@@ -134,13 +134,9 @@ void STRLOADS(const BladeAeroInputs &in, StructuralData &d) {
     d.momentLoadX(i) = 0.0f;
     d.momentLoadY(i) = ma + mc;
     d.momentLoadZ(i) = mc * tilt + mo;
-    d.loadXTy(i) = 0.0f;
     d.loadXTz(i) = fc;
     d.loadZTx(i) = -fc;
-    d.loadZTy(i) = 0.0f;
     d.loadZW(i) = fc / xi;
-    d.momentLoadYTy(i) = 0.0f;
-    d.momentLoadZTy(i) = 0.0f;
     d.momentLoadZTx(i) = -mc;
     d.momentLoadZW(i) = mc / xi;
   }
@@ -307,8 +303,8 @@ StructResult checkBeamInputs(const BladeAeroInputs &in, const StructuralData &d,
   return r;
 }
 
-StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspace &work,
-                    BeamSystem &sys, MessageSink &sink) {
+StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, BeamSystem &sys,
+                    MessageSink &sink, const NewtonOptions &options) {
   StructResult result = checkBeamInputs(in, d, sink);
   if (result.status != StructStatus::Converged) return result;
 
@@ -316,12 +312,8 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
   sink.message("(A)", {""});
   // The state on entry, put back when the solve fails.
   const StructuralData entry = d;
-  const float rmsEntry = work.rmsStep;
-  const float relaxEntry = work.relaxFactor;
   const auto failed = [&](StructStatus st, int where) {
     d = entry;
-    work.rmsStep = rmsEntry;
-    work.relaxFactor = relaxEntry;
     result.status = st;
     result.where = where;
     return result;
@@ -336,7 +328,7 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
     return true;
   };
   result.status = StructStatus::NotConverged;
-  for (int it = 1; it <= kBeamMaxIterations; ++it) {
+  for (int it = 1; it <= options.maxIterations; ++it) {
     result.iterations = it;
     STRLOADS(in, d);
     assembleBeam(in, d, sys);
@@ -367,11 +359,11 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
         maxStep = std::fmax(maxStep, std::fabs(q));
         sum = sum + q * q;
       }
-    work.rmsStep = std::sqrt(sum / static_cast<float>(9 * n));
-    if (!std::isfinite(work.rmsStep)) return failed(StructStatus::NotFinite, 0);
+    result.lastStep = std::sqrt(sum / static_cast<float>(9 * n));
+    if (!std::isfinite(result.lastStep)) return failed(StructStatus::NotFinite, 0);
     float relax = 1.0f;
     for (int k = 1; k <= NBLK; ++k) relax = std::fmin(relax, nodeRelax[k]);
-    work.relaxFactor = relax;
+    result.relax = relax;
 
     for (int k = 1; k <= NBLK; ++k) {
       NodeArray &x = beamUnknown(d, k);
@@ -380,8 +372,8 @@ StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspac
     if (!stateFinite()) return failed(StructStatus::NotFinite, 0);
 
     sink.message("(1X,I3,'   max:',E9.3,'   rms:',E9.3,'   RLX =', F7.4)",
-                 {it, maxStep, work.rmsStep, work.relaxFactor});
-    if (maxStep <= kBeamTolerance) {
+                 {it, maxStep, result.lastStep, result.relax});
+    if (maxStep <= options.tolerance) {
       result.status = StructStatus::Converged;
       break;
     }

@@ -9,6 +9,7 @@
 // (node k is the inner edge of station k, node n+1 the tip).
 #pragma once
 
+#include "model/newton.h"
 #include "model/messages.h"
 #include "model/state.h"
 #include "numeric/blksolv.h"
@@ -25,7 +26,7 @@ struct BladeAeroInputs {
   const BladeSolution &sol;
 };
 
-inline BladeAeroInputs aeroInputs(const RotorState &s) { return {s, s, s, s, s, s}; }
+inline BladeAeroInputs aeroInputs(const RotorState &s) { return {s.fluid, s.geometry, s.section, s.op, s.external, s.solution}; }
 
 // Newton unknowns per node, in block order.
 enum BeamUnknown : int {
@@ -51,6 +52,7 @@ inline constexpr float kBeamStepLimit[NBLK + 1] = {0.0f, 0.1f, 0.1f,  0.1f, 0.2f
 inline constexpr int kBeamMaxIterations = 10;
 // Largest step (as a fraction of its limit) of a converged iteration.
 inline constexpr float kBeamTolerance = 1.0e-5f;
+inline constexpr NewtonOptions kBeamNewton{kBeamMaxIterations, 0, kBeamTolerance};
 
 // The deflection-state array that holds unknown k.
 NodeArray &beamUnknown(StructuralData &d, int k);
@@ -89,6 +91,8 @@ struct StructResult {
   StructStatus status = StructStatus::Converged;
   int iterations = 0;
   int where = 0;  // station (ZeroRadius, Zero...Stiffness) or block (SingularBlock)
+  float lastStep = 0.0f;  // rms of the last limited step
+  float relax = 1.0f;     // relaxation factor of the last step
   // True when the deflection state holds a solution to report.
   bool solved() const {
     return status == StructStatus::Converged || status == StructStatus::NotConverged;
@@ -101,13 +105,14 @@ StructResult checkBeamInputs(const BladeAeroInputs &in, const StructuralData &d,
 
 // Iterates the deflection state to equilibrium from its present values:
 // loads, Newton system, limited and relaxed step, one history line per
-// iteration through `sink`; then integrates the axial deflection. The last
-// iteration's rms step and relaxation factor go to `work`. A singular block
-// or a step or state that is not finite stops the iteration at once and
-// puts the deflection state (and `work`'s step figures) back as they were
-// on entry: a failed solve changes nothing.
-StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, SolverWorkspace &work,
-                    BeamSystem &sys, MessageSink &sink);
+// iteration through `sink`; then integrates the axial deflection. The
+// result gives the last iteration's rms step and relaxation factor. A
+// singular block or a step or state that is not finite stops the iteration
+// at once and puts the deflection state back as it was on entry: a failed
+// solve changes nothing. `options` gives the iteration limit and the
+// tolerance on the largest limited step.
+StructResult STCALC(const BladeAeroInputs &in, StructuralData &d, BeamSystem &sys,
+                    MessageSink &sink, const NewtonOptions &options = kBeamNewton);
 
 // Axial deflection from the rotation about z: u(1) = 0, du = -theta_z dr.
 void integrateAxialDeflection(const RotorGeometry &geom, StructuralData &d);

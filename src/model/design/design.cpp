@@ -44,11 +44,11 @@ ForcesMode forcesMode(DesignMode mode) {
 void report(MessageSink &sink, const char *line) { sink.message("(1X,A)", {line}); }
 
 // Adds the stored steps to the unknowns, or takes them back off.
-void moveDesignByStep(RotorState &s, bool back) {
+void moveDesignByStep(RotorState &s, const SolverWorkspace &work, bool back) {
   const float sign = back ? -1.0f : 1.0f;
-  for (int i = 1; i <= s.stationCount; ++i) s.gam(i) += sign * s.gamStep(i);
-  s.wakePitchFactor += sign * s.pitchFactorStep;
-  s.wakeAdvanceRatio += sign * s.adwStep;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.solution.gam(i) += sign * work.gamStep(i);
+  s.op.wakePitchFactor += sign * work.pitchFactorStep;
+  s.op.wakeAdvanceRatio += sign * work.adwStep;
 }
 
 bool allFinite(const SolverWorkspace &work, int n) {
@@ -71,72 +71,71 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 
 GridStatus setDesignPoint(ModelRun &ctx) {
   RotorState &s = ctx.s;
-  const float rho = s.density;
-  const float v = s.flightSpeed;
-  const float r = s.tipRadius;
-  s.desThrustCoef = s.desThrust / (rho * (v * v) * (r * r));
-  s.desPowerCoef = s.desPower / (rho * (v * v * v) * (r * r));
-  s.hubRadiusRatio = s.desHubRadius / r;
-  s.wakeBodyRadius = s.desWakeBodyRadius / r;
+  const float rho = s.fluid.density;
+  const float v = s.op.flightSpeed;
+  const float r = s.geometry.tipRadius;
+  s.design.desThrustCoef = s.design.desThrust / (rho * (v * v) * (r * r));
+  s.design.desPowerCoef = s.design.desPower / (rho * (v * v * v) * (r * r));
+  s.geometry.hubRadiusRatio = s.design.desHubRadius / r;
+  s.external.wakeBodyRadius = s.design.desWakeBodyRadius / r;
 
-  if (const GridStatus grid = SETGRID(s, ctx.sink); grid != GridStatus::Ok) return grid;
-  FARWAKE(s, s, s, s, s);
+  if (const GridStatus grid = SETGRID(s.geometry, ctx.sink); grid != GridStatus::Ok) return grid;
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
 
   // Design lift coefficient, linear in radius from hub to tip.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.sectionCl(i) = s.desHubCl + (s.desTipCl - s.desHubCl) *
-                                      (s.stationRadius(i) - s.hubRadiusRatio) /
-                                      (s.tipRadiusRatio - s.hubRadiusRatio);
-    s.stalled(i) = false;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.solution.sectionCl(i) = s.design.desHubCl + (s.design.desTipCl - s.design.desHubCl) *
+                                      (s.geometry.stationRadius(i) - s.geometry.hubRadiusRatio) /
+                                      (s.geometry.tipRadiusRatio - s.geometry.hubRadiusRatio);
+    s.solution.stalled(i) = false;
   }
 
   // First wake pitch: the actuator disk's far-wake velocity for the
   // prescribed thrust, or a quarter-weighted estimate for the power.
-  s.wakePitchFactor = 1.0f;
-  if (s.freeWake && s.thrustPrescribed)
-    s.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.desThrustCoef / kPi));
-  if (s.freeWake && s.powerPrescribed)
-    s.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.desPowerCoef / kPi));
-  s.wakeAdvanceRatio = s.wakePitchFactor * s.advanceRatio * s.ductVelRatio;
+  s.op.wakePitchFactor = 1.0f;
+  if (s.op.freeWake && s.design.thrustPrescribed)
+    s.op.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.design.desThrustCoef / kPi));
+  if (s.op.freeWake && s.design.powerPrescribed)
+    s.op.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.design.desPowerCoef / kPi));
+  s.op.wakeAdvanceRatio = s.op.wakePitchFactor * s.op.advanceRatio * s.op.ductVelRatio;
   return GridStatus::Ok;
 }
 
-void DESINIT(const RotorState &s, RotorGeometry &geometry, OperatingPoint &op, BladeSolution &sol,
-             MessageSink &sink) {
-  const int n = s.stationCount;
-  const float lam = s.advanceRatio;
-  const float bl = s.bladeCountReal;
+void DESINIT(RotorState &s, MessageSink &sink) {
+  const int n = s.geometry.stationCount;
+  const float lam = s.op.advanceRatio;
+  const float bl = s.geometry.bladeCountReal;
   const float pi = kPi;
-  const float mach2 = flightMachSquared(s, s);
+  const float mach2 = flightMachSquared(s.fluid, s.op);
 
   // Provisional chord, only for the Reynolds numbers of the drag estimate.
   for (int i = 1; i <= n; ++i) {
-    const float xi = s.stationRadius(i);
+    const float xi = s.geometry.stationRadius(i);
     const float x = xi / lam;
-    geometry.chord(i) =
-        0.1f * std::sqrt(s.tipRadiusRatio * s.tipRadiusRatio - xi * xi) * (x * x) / (x * x + 1.0f);
+    s.geometry.chord(i) =
+        0.1f * std::sqrt(s.geometry.tipRadiusRatio * s.geometry.tipRadiusRatio - xi * xi) * (x * x) / (x * x + 1.0f);
   }
   for (int i = 1; i <= n; ++i) {
-    const float xi = s.stationRadius(i);
+    const float xi = s.geometry.stationRadius(i);
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
-    sol.reynolds(i) = geometry.chord(i) * s.density * s.flightSpeed * s.tipRadius * w / s.viscosity;
+    s.solution.reynolds(i) = s.geometry.chord(i) * s.fluid.density * s.op.flightSpeed * s.geometry.tipRadius * w / s.fluid.viscosity;
     float alpha, alphaCl, alphaW;
-    ALFUNC(s, mach2, s.sectionCl(i), w, alpha, alphaCl, alphaW, sol.stalled(i), sink);
+    ALFUNC(s.section, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW, s.solution.stalled(i), sink);
     float cd, cdA, cdW, cdRe;
-    SECTCD(s, mach2, alpha, w, sol.reynolds(i), cd, cdA, cdW, cdRe);
-    sol.sectionCd(i) = cd;
+    SECTCD(s.section, mach2, alpha, w, s.solution.reynolds(i), cd, cdA, cdW, cdRe);
+    s.solution.sectionCd(i) = cd;
   }
 
   // Momentum and energy integrals of the tip-loss circulation shape G,
   // with the profile drag-to-lift ratio eps of each station.
   float i1 = 0.0f, i2 = 0.0f, j1 = 0.0f, j2 = 0.0f;
   for (int i = 1; i <= n; ++i) {
-    const float xw = s.wakeRadius(i);
-    const float dxw = s.wakeWidth(i);
+    const float xw = s.solution.wakeRadius(i);
+    const float dxw = s.solution.wakeWidth(i);
     const float x = xw / lam;
-    const float eps = sol.sectionCd(i) / s.sectionCl(i);
-    const float g = tipLossFactor(s, s, xw, s.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
-    sol.gam(i) = g;
+    const float eps = s.solution.sectionCd(i) / s.solution.sectionCl(i);
+    const float g = tipLossFactor(s.geometry, s.solution, xw, s.op.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
+    s.solution.gam(i) = g;
     i1 += 4.0f * xw * g * (1.0f - eps / x) * dxw;
     i2 += 2.0f * xw * g * (1.0f - eps / x) * dxw / (1.0f + x * x);
     j1 += 4.0f * xw * g * (1.0f + eps * x) * dxw;
@@ -145,22 +144,22 @@ void DESINIT(const RotorState &s, RotorGeometry &geometry, OperatingPoint &op, B
 
   // Displacement-velocity ratio of the optimum wake for the prescribed total.
   float zeta = 0.0f;
-  if (s.thrustPrescribed)
+  if (s.design.thrustPrescribed)
     zeta =
         0.5f * (i1 / i2) *
-        (1.0f - std::sqrt(std::max(0.0f, 1.0f - (8.0f / pi) * s.desThrustCoef * i2 / (i1 * i1))));
-  else if (s.powerPrescribed)
+        (1.0f - std::sqrt(std::max(0.0f, 1.0f - (8.0f / pi) * s.design.desThrustCoef * i2 / (i1 * i1))));
+  else if (s.design.powerPrescribed)
     zeta = 0.5f * (j1 / j2) *
-           (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.desPowerCoef * j2 / (j1 * j1))) - 1.0f);
+           (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.design.desPowerCoef * j2 / (j1 * j1))) - 1.0f);
 
-  op.wakePitchFactor = 1.0f + zeta / 2.0f;
-  if (s.freeWake) op.wakeAdvanceRatio = lam * op.wakePitchFactor * s.ductVelRatio;
+  s.op.wakePitchFactor = 1.0f + zeta / 2.0f;
+  if (s.op.freeWake) s.op.wakeAdvanceRatio = lam * s.op.wakePitchFactor * s.op.ductVelRatio;
 
   for (int i = 1; i <= n; ++i) {
-    const float xi = s.stationRadius(i);
-    sol.gam(i) = (2.0f * pi * lam / bl) * sol.gam(i) * zeta;
+    const float xi = s.geometry.stationRadius(i);
+    s.solution.gam(i) = (2.0f * pi * lam / bl) * s.solution.gam(i) * zeta;
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
-    geometry.chord(i) = 2.0f * sol.gam(i) / (w * s.sectionCl(i));
+    s.geometry.chord(i) = 2.0f * s.solution.gam(i) / (w * s.solution.sectionCl(i));
   }
 }
 
@@ -180,35 +179,35 @@ void retwistStart(const RotorGeometry &geometry, const Coefficients &coef, Opera
 
 void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   RotorState &s = ctx.s;
-  if (updateWake) GMINFL(s, s, s, s);
-  INDVEL(s, s, s);
-  SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
+  if (updateWake) GMINFL(s.geometry, s.solution, s.op, ctx.work);
+  INDVEL(s.geometry, ctx.work, s.solution);
+  SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
+  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, forcesMode(mode), ctx.sink);
 }
 
 void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake) {
-  const int ii = s.stationCount;
+  const int ii = s.geometry.stationCount;
   const int nn = ii + 2;
-  const float lam = s.advanceRatio;
+  const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
 
   // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K with
   // X = xw/lambda. The far-wake axial reference is the free stream.
   for (int i = 1; i <= ii; ++i) {
-    const float xw = s.wakeRadius(i);
+    const float xw = s.solution.wakeRadius(i);
     const float x = xw / lam;
     float ua, ut;
-    SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
+    SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, s.geometry.stationRadius(i), ua, ut);
     const auto [wt, wtA, wtB, wa, waA, waB] =
-        velocityTriangle(x - ut, s.wakeInducedTan(i), 1.0f + ua);
-    work.residual(i) = -(wa * x / wt - s.wakePitchFactor);
+        velocityTriangle(x - ut, s.solution.wakeInducedTan(i), 1.0f + ua);
+    work.residual(i) = -(wa * x / wt - s.op.wakePitchFactor);
     // Derivatives with respect to the far-wake radius and swirl.
     const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
     const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
     for (int j = 1; j <= ii; ++j)
-      m(i, j) = dx * s.wakeRadiusGam(i, j) + dv * s.wakeInducedTanGam(i, j);
+      m(i, j) = dx * work.wakeRadiusGam(i, j) + dv * work.wakeInducedTanGam(i, j);
     m(i, ii + 1) = -1.0f;
-    m(i, ii + 2) = dx * s.wakeRadiusAdw(i) + dv * s.wakeInducedTanAdw(i);
+    m(i, ii + 2) = dx * work.wakeRadiusAdw(i) + dv * work.wakeInducedTanAdw(i);
   }
 
   for (int j = 1; j <= nn; ++j) {
@@ -218,14 +217,14 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
 
   // Prescribed total, profile drag included. Without either total the row
   // stays empty (the caller refuses that case before assembling).
-  if (s.thrustPrescribed) {
-    work.residual(ii + 1) = -(s.thrustInv + s.thrustVis - s.desThrustCoef);
-    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.thrustInvGam(j) + s.thrustVisGam(j);
-    m(ii + 1, ii + 2) = s.thrustInvAdw + s.thrustVisAdw;
-  } else if (s.powerPrescribed) {
-    work.residual(ii + 1) = -(s.powerInv + s.powerVis - s.desPowerCoef);
-    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = s.powerInvGam(j) + s.powerVisGam(j);
-    m(ii + 1, ii + 2) = s.powerInvAdw + s.powerVisAdw;
+  if (s.design.thrustPrescribed) {
+    work.residual(ii + 1) = -(s.coef.thrustInv + s.coef.thrustVis - s.design.desThrustCoef);
+    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = work.thrustInvGam(j) + work.thrustVisGam(j);
+    m(ii + 1, ii + 2) = work.thrustInvAdw + work.thrustVisAdw;
+  } else if (s.design.powerPrescribed) {
+    work.residual(ii + 1) = -(s.coef.powerInv + s.coef.powerVis - s.design.desPowerCoef);
+    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = work.powerInvGam(j) + work.powerVisGam(j);
+    m(ii + 1, ii + 2) = work.powerInvAdw + work.powerVisAdw;
   } else {
     work.residual(ii + 1) = 0.0f;
   }
@@ -233,109 +232,121 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
   // Wake advance ratio: the circulation-weighted mean pitch of a
   // self-deforming wake, lw Sden / (Snum Ud) = lambda; held otherwise.
   if (updateWake) {
-    const float ud = s.ductVelRatio;
-    const float lw = s.wakeAdvanceRatio;
-    const float sd = s.pitchSumDen;
-    const float sn = s.pitchSumNum;
+    const float ud = s.op.ductVelRatio;
+    const float lw = s.op.wakeAdvanceRatio;
+    const float sd = s.coef.pitchSumDen;
+    const float sn = s.coef.pitchSumNum;
     work.residual(ii + 2) = -(lw * sd / (sn * ud) - lam);
     const float d1 = lw / (sn * ud);
     const float d2 = -lw * sd / (sn * sn * ud);
     for (int j = 1; j <= ii; ++j)
-      m(ii + 2, j) = d1 * s.pitchSumDenGam(j) + d2 * s.pitchSumNumGam(j);
-    m(ii + 2, ii + 2) = d1 * s.pitchSumDenAdw + d2 * s.pitchSumNumAdw + sd / (sn * ud);
+      m(ii + 2, j) = d1 * work.pitchSumDenGam(j) + d2 * work.pitchSumNumGam(j);
+    m(ii + 2, ii + 2) = d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw + sd / (sn * ud);
   } else {
     work.residual(ii + 2) = 0.0f;
     m(ii + 2, ii + 2) = 1.0f;
   }
 }
 
-DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode) {
+DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
+                      const NewtonOptions &options) {
   RotorState &s = ctx.s;
-  const int ii = s.stationCount;
+  DesignSummary summary;
+  // Ends the design; a failure's line goes to the sink and into the summary.
+  const auto ended = [&](DesignEnd end, std::string line = {}) {
+    if (!line.empty()) {
+      report(ctx.sink, line.c_str());
+      summary.message = std::move(line);
+    }
+    summary.end = end;
+    return summary;
+  };
+  const int ii = s.geometry.stationCount;
   const int nn = ii + 2;
-  s.converged = false;
+  s.op.converged = false;
 
   // Without a prescribed total the scale of the circulation is free and the
   // Newton matrix singular.
-  if (!s.thrustPrescribed && !s.powerPrescribed) {
-    report(ctx.sink, "Design not converged: neither thrust nor power is prescribed");
-    return DesignEnd::NoPrescribedTotal;
+  if (!s.design.thrustPrescribed && !s.design.powerPrescribed) {
+    return ended(DesignEnd::NoPrescribedTotal,
+                 "Design not converged: neither thrust nor power is prescribed");
   }
 
   int iter = 1;
   int halvings = 0;
   for (;;) {
+    summary.iterations = iter;
     // The step is relaxed relative to each circulation value (and a blade
     // without circulation has no mean wake pitch): a zero value ends the
     // design before anything is divided by it.
     for (int i = 1; i <= ii; ++i) {
-      if (s.gam(i) == 0.0f) {
+      if (s.solution.gam(i) == 0.0f) {
         ctx.sink.message("(1X,A,I3,A)", {"Design not converged: zero circulation at station",
                                          int32_t{i}, ", no step can be relaxed"});
-        return DesignEnd::ZeroCirculation;
+        summary.message = "Design not converged: zero circulation at station " + std::to_string(i);
+        return ended(DesignEnd::ZeroCirculation);
       }
     }
     evaluateDesign(ctx, updateWake, mode);
-    assembleDesignSystem(s, s, updateWake);
+    assembleDesignSystem(s, ctx.work, updateWake);
 
     // Line search: a step whose residual grew is halved, at most
-    // kDesignHalvings times; the point after the last halving is accepted.
-    if (iter > 1 && halvings < kDesignHalvings && residualGrew(s, nn)) {
+    // options.maxHalvings times; the point after the last halving is accepted.
+    if (iter > 1 && halvings < options.maxHalvings && residualGrew(ctx.work, nn)) {
       ++halvings;
-      moveDesignByStep(s, true);
-      for (int i = 1; i <= ii; ++i) s.gamStep(i) *= 0.5f;
-      s.pitchFactorStep *= 0.5f;
-      s.adwStep *= 0.5f;
-      moveDesignByStep(s, false);
+      moveDesignByStep(s, ctx.work, true);
+      for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) *= 0.5f;
+      ctx.work.pitchFactorStep *= 0.5f;
+      ctx.work.adwStep *= 0.5f;
+      moveDesignByStep(s, ctx.work, false);
       continue;
     }
-    if (!allFinite(s, nn)) {
-      report(ctx.sink, "Design not converged: the iterate is not a finite number");
-      return DesignEnd::NotFinite;
+    if (!allFinite(ctx.work, nn)) {
+      return ended(DesignEnd::NotFinite, "Design not converged: the iterate is not a finite number");
     }
-    for (int k = 1; k <= nn; ++k) s.oldResidual(k) = s.residual(k);
+    for (int k = 1; k <= nn; ++k) ctx.work.oldResidual(k) = ctx.work.residual(k);
 
-    if (!PIVSOLVE(NEWTX, nn, s.newtonMatrix.v, s.residual.v, 1) || !allFinite(s, nn)) {
-      report(ctx.sink, "Design not converged: singular Newton matrix");
-      return DesignEnd::Singular;
+    if (!PIVSOLVE(NEWTX, nn, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) || !allFinite(ctx.work, nn)) {
+      return ended(DesignEnd::Singular, "Design not converged: singular Newton matrix");
     }
 
-    const float rf = designRelaxation(s.gam, s.residual, ii);
-    s.relaxFactor = rf;
+    const float rf = designRelaxation(s.solution.gam, ctx.work.residual, ii);
+    summary.relax = rf;
 
-    for (int i = 1; i <= ii; ++i) s.gamStep(i) = rf * s.residual(i);
-    s.pitchFactorStep = rf * s.residual(ii + 1);
-    s.adwStep = rf * s.residual(ii + 2);
-    moveDesignByStep(s, false);
+    for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) = rf * ctx.work.residual(i);
+    ctx.work.pitchFactorStep = rf * ctx.work.residual(ii + 1);
+    ctx.work.adwStep = rf * ctx.work.residual(ii + 2);
+    moveDesignByStep(s, ctx.work, false);
 
     float sum = 0.0f;
-    for (int i = 1; i <= ii; ++i) sum += s.gamStep(i) * s.gamStep(i);
-    sum = sum + s.pitchFactorStep * s.pitchFactorStep + s.adwStep * s.adwStep;
-    s.rmsStep = std::sqrt(sum / static_cast<float>(nn)) / rf;
+    for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
+    sum = sum + ctx.work.pitchFactorStep * ctx.work.pitchFactorStep + ctx.work.adwStep * ctx.work.adwStep;
+    summary.lastStep = std::sqrt(sum / static_cast<float>(nn)) / rf;
 
-    if (s.rmsStep <= kDesignTolerance) {
+    if (summary.lastStep <= options.tolerance) {
       // Section data and totals for the final circulation; the far wake
       // stays that of the last iterate.
-      if (updateWake) GMINFL(s, s, s, s);
-      INDVEL(s, s, s);
-      FORCES(s, s, s, s, s, forcesMode(mode), ctx.sink);
+      if (updateWake) GMINFL(s.geometry, s.solution, s.op, ctx.work);
+      INDVEL(s.geometry, ctx.work, s.solution);
+      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, forcesMode(mode), ctx.sink);
       // The blade angle follows from the inverse lift curve; a station whose
       // lift coefficient has no angle (at or beyond a lift limit) has no
       // blade angle, and the rotor is no design.
       for (int i = 1; i <= ii; ++i) {
-        if (s.stalled(i)) {
+        if (s.solution.stalled(i)) {
           ctx.sink.message("(1X,A,I3,A,F7.3)",
                            {"Design not converged: no angle of attack at station", int32_t{i},
-                            " gives CL =", s.sectionCl(i)});
-          return DesignEnd::NoSectionAngle;
+                            " gives CL =", s.solution.sectionCl(i)});
+          summary.message = "Design not converged: no angle of attack at station " + std::to_string(i);
+          return ended(DesignEnd::NoSectionAngle);
         }
       }
-      markSolved(s, s);
-      return DesignEnd::Converged;
+      markSolved(s);
+      return ended(DesignEnd::Converged);
     }
 
     halvings = 0;
-    if (++iter > kDesignIterations) return DesignEnd::IterationLimit;
+    if (++iter > options.maxIterations) return ended(DesignEnd::IterationLimit);
   }
 }
 
@@ -345,11 +356,11 @@ namespace {
 // finite number: chords, blade angles and the report's figures.
 DesignEnd designStands(ModelRun &ctx, DesignEnd end) {
   RotorState &s = ctx.s;
-  if (!s.converged) return end;
+  if (!s.op.converged) return end;
   bool finite = iterateIsSolution(s);
-  for (int i = 1; i <= s.stationCount && finite; ++i) finite = std::isfinite(s.chord(i));
+  for (int i = 1; i <= s.geometry.stationCount && finite; ++i) finite = std::isfinite(s.geometry.chord(i));
   if (finite) return end;
-  s.converged = false;
+  s.op.converged = false;
   report(ctx.sink, "Design not converged: the iterate is not a finite number");
   return DesignEnd::NotFinite;
 }
@@ -358,63 +369,63 @@ DesignEnd designStands(ModelRun &ctx, DesignEnd end) {
 
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode) {
   RotorState &s = ctx.s;
-  GMINFL(s, s, s, s);
-  DesignEnd end = DESNEWT(ctx, s.freeWake, mode);
-  if (!s.converged) {
+  GMINFL(s.geometry, s.solution, s.op, ctx.work);
+  DesignEnd end = DESNEWT(ctx, s.op.freeWake, mode).end;
+  if (!s.op.converged) {
     if (end == DesignEnd::IterationLimit) ctx.sink.message("(/1X,A)", {kGradedMomentumLimit});
     return end;
   }
-  if (s.gradedMomentum) return designStands(ctx, end);
+  if (s.op.gradedMomentum) return designStands(ctx, end);
 
-  POTINFL(s, s, s, s);
-  end = DESNEWT(ctx, false, mode);
-  if (!s.converged && end == DesignEnd::IterationLimit)
+  POTINFL(s.geometry, s.solution, s.op, ctx.work);
+  end = DESNEWT(ctx, false, mode).end;
+  if (!s.op.converged && end == DesignEnd::IterationLimit)
     ctx.sink.message("(/1X,A)", {kPotentialLimit});
   return designStands(ctx, end);
 }
 
-void presetDesignInputs(const RotorState &s, DesignInputs &des) {
-  const float r = s.tipRadius;
-  const float v = s.flightSpeed;
-  const float rho = s.density;
-  des.desTipRadius = r;
-  des.desSpeed = v;
-  des.desAdvOrRpm = s.advanceRatio;
-  des.desHubRadius = s.hubRadiusRatio * r;
-  des.desWakeBodyRadius = s.wakeBodyRadius * r;
-  des.desThrust = s.thrustCoef * rho * (v * v) * (r * r);
-  des.desPower = s.powerCoef * rho * (v * v * v) * (r * r);
-  des.thrustPrescribed = false;
-  des.powerPrescribed = true;
+void presetDesignInputs(RotorState &s) {
+  const float r = s.geometry.tipRadius;
+  const float v = s.op.flightSpeed;
+  const float rho = s.fluid.density;
+  s.design.desTipRadius = r;
+  s.design.desSpeed = v;
+  s.design.desAdvOrRpm = s.op.advanceRatio;
+  s.design.desHubRadius = s.geometry.hubRadiusRatio * r;
+  s.design.desWakeBodyRadius = s.external.wakeBodyRadius * r;
+  s.design.desThrust = s.coef.thrustCoef * rho * (v * v) * (r * r);
+  s.design.desPower = s.coef.powerCoef * rho * (v * v * v) * (r * r);
+  s.design.thrustPrescribed = false;
+  s.design.powerPrescribed = true;
   float tipNum = 0.0f, tipDen = 0.0f, hubNum = 0.0f, hubDen = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
-    const float dx = s.stationWidth(i);
-    const float wTip = dx * pow10(s.hubRadiusRatio - x);
-    const float wHub = dx * pow10(s.tipRadiusRatio - x);
-    tipNum = tipNum + s.sectionCl(i) * wTip;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float x = s.geometry.stationRadius(i);
+    const float dx = s.geometry.stationWidth(i);
+    const float wTip = dx * pow10(s.geometry.hubRadiusRatio - x);
+    const float wHub = dx * pow10(s.geometry.tipRadiusRatio - x);
+    tipNum = tipNum + s.solution.sectionCl(i) * wTip;
     tipDen = tipDen + wTip;
-    hubNum = hubNum + s.sectionCl(i) * wHub;
+    hubNum = hubNum + s.solution.sectionCl(i) * wHub;
     hubDen = hubDen + wHub;
   }
-  des.desTipCl = tipNum / tipDen;
-  des.desHubCl = hubNum / hubDen;
+  s.design.desTipCl = tipNum / tipDen;
+  s.design.desHubCl = hubNum / hubDen;
 }
 
 void underrelaxTwist(ModelRun &ctx, float omega) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = s.savedBladeAngle(i) + omega * (s.bladeAngle(i) - s.savedBladeAngle(i));
-    s.bladeAngleRef(i) =
-        s.savedBladeAngleRef(i) + omega * (s.bladeAngleRef(i) - s.savedBladeAngleRef(i));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.geometry.bladeAngle(i) = s.design.savedBladeAngle(i) + omega * (s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i));
+    s.geometry.bladeAngleRef(i) =
+        s.design.savedBladeAngleRef(i) + omega * (s.geometry.bladeAngleRef(i) - s.design.savedBladeAngleRef(i));
   }
   // The driver meets prescribedValue, so it is set from the held total first.
-  if (s.thrustPrescribed) {
-    s.prescribedValue = s.desThrustCoef;
+  if (s.design.thrustPrescribed) {
+    s.op.prescribedValue = s.design.desThrustCoef;
     OPDRIVE(ctx, Prescribed::Thrust, Held::BladeAngle);
   }
-  if (s.powerPrescribed) {
-    s.prescribedValue = s.desPowerCoef;
+  if (s.design.powerPrescribed) {
+    s.op.prescribedValue = s.design.desPowerCoef;
     OPDRIVE(ctx, Prescribed::Power, Held::BladeAngle);
   }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "model/geometry/stations.h"
+#include "model/newton.h"
 #include "model/run.h"
 
 namespace dravik {
@@ -43,6 +44,9 @@ inline constexpr int kDesignIterations = 20;
 inline constexpr int kDesignHalvings = 8;
 // Convergence: rms of the unrelaxed Newton step.
 inline constexpr float kDesignTolerance = 1.0e-5f;
+inline constexpr NewtonOptions kDesignNewton{kDesignIterations, kDesignHalvings, kDesignTolerance};
+
+using DesignSummary = NewtonSummary<DesignEnd>;
 
 // Design point from the design inputs, for rotor radius, flight speed,
 // blade count and advance ratio already in place: the prescribed thrust and
@@ -67,12 +71,10 @@ float designRelaxation(const StationArray &gam, const FArray<float, 1, NEWTX> &d
 // power (profile drag estimated from a provisional chord). Sets chord, gam,
 // reynolds, sectionCd, stalled, wakePitchFactor and, for a self-deforming
 // wake, wakeAdvanceRatio. Needs the stations, far-wake radii, sectionCl,
-// advanceRatio and wakeAdvanceRatio. Reads `s`; writes the chord of
-// `geometry`, the wake-pitch factor and wake advance ratio of `op` and the
-// circulation and section data of `sol`, all parts of `s`. ALFUNC's notes go
-// to `sink`.
-void DESINIT(const RotorState &s, RotorGeometry &geometry, OperatingPoint &op, BladeSolution &sol,
-             MessageSink &sink);
+// advanceRatio and wakeAdvanceRatio. Reads `s`; writes its chord, its
+// wake-pitch factor and wake advance ratio and its circulation and section
+// data. ALFUNC's notes go to `sink`.
+void DESINIT(RotorState &s, MessageSink &sink);
 
 // Starting point of a twist re-design (design mode AngleFromChord) from the present
 // solution: the wake-pitch factor K = powerInv / thrustInv, and Prandtl's
@@ -83,7 +85,7 @@ void retwistStart(const RotorGeometry &geometry, const Coefficients &coef, Opera
                   BladeSolution &sol);
 
 // Fills newtonMatrix (rows and columns 1..N) and residual (minus the
-// residual) of `work`, the workspace of `s`, for the present iterate; `s`
+// residual) of `work` for the present iterate of `s`; `s`
 // must have been evaluated for it (influence, induced velocities, far wake
 // and forces). Exposed so that tests can compare the assembled Jacobian
 // with differences.
@@ -103,14 +105,15 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode);
 // attack (NoSectionAngle, the station named). Ends other than convergence
 // and the iteration limit are reported through the sink. Takes the whole run, as evaluateDesign,
 // and moves the unknowns (circulation, wake-pitch factor, wake advance ratio).
-DesignEnd DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode);
+DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
+                      const NewtonOptions &options = kDesignNewton);
 
 // Design inputs preset from the present rotor and its operating point:
 // radii, flight speed, advance ratio, the power of the solution prescribed,
 // and design lift coefficients near the tip and near the hub (means of
 // sectionCl weighted by the tenth power of the distance from the other end
-// of the blade). Reads `s`, writes `des` (its design inputs).
-void presetDesignInputs(const RotorState &s, DesignInputs &des);
+// of the blade). Reads `s`, writes its design inputs.
+void presetDesignInputs(RotorState &s);
 
 // The two passes: Graded Momentum (self-deforming wake when freeWake), then,
 // unless gradedMomentum is set, a Potential pass from its result with the

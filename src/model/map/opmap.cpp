@@ -26,16 +26,16 @@ RangeFault mapRangeFault(float lo, float hi, float step) {
 }
 
 std::string_view mapConditionFault(const RotorState &s) {
-  if (!(s.flightSpeed > 0.0f)) return "Flight speed must be positive.  Set it with OPER VELO";
-  if (!(s.advanceRatio > 0.0f))
+  if (!(s.op.flightSpeed > 0.0f)) return "Flight speed must be positive.  Set it with OPER VELO";
+  if (!(s.op.advanceRatio > 0.0f))
     return "Advance ratio must be positive.  Solve an operating point in OPER first";
-  if (!(s.density > 0.0f)) return "Fluid density must be positive";
-  if (!(s.viscosity > 0.0f)) return "Fluid viscosity must be positive";
-  if (!(s.speedOfSound > 0.0f)) return "Speed of sound must be positive";
-  const float tipSpeed = s.flightSpeed / s.advanceRatio;
-  const float reynolds = s.density * s.tipRadius * tipSpeed / s.viscosity * 1.0e-6f;
+  if (!(s.fluid.density > 0.0f)) return "Fluid density must be positive";
+  if (!(s.fluid.viscosity > 0.0f)) return "Fluid viscosity must be positive";
+  if (!(s.fluid.speedOfSound > 0.0f)) return "Speed of sound must be positive";
+  const float tipSpeed = s.op.flightSpeed / s.op.advanceRatio;
+  const float reynolds = s.fluid.density * s.geometry.tipRadius * tipSpeed / s.fluid.viscosity * 1.0e-6f;
   if (!std::isfinite(tipSpeed) || !std::isfinite(reynolds) ||
-      !std::isfinite(tipSpeed / s.speedOfSound))
+      !std::isfinite(tipSpeed / s.fluid.speedOfSound))
     return "Tip speed out of range: its Reynolds or Mach number is not finite";
   return {};
 }
@@ -53,9 +53,9 @@ namespace {
 // Every blade angle, working and static, set to its entry value plus `delta`.
 void pitchFromEntry(RotorState &s, const StationArray &beta0, const StationArray &betaRef0,
                     float delta) {
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.bladeAngle(i) = beta0(i) + delta;
-    s.bladeAngleRef(i) = betaRef0(i) + delta;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.geometry.bladeAngle(i) = beta0(i) + delta;
+    s.geometry.bladeAngleRef(i) = betaRef0(i) + delta;
   }
 }
 
@@ -68,29 +68,29 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
     sink.message("(1X,A)", {fault});
     return MapStatus::NoTipSpeed;
   }
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const float pi = kPi;
   f.jCount = req.jCount;
   f.cpCount = req.cpCount;
-  f.beta75 = bladeAngleAt(s, 0.75f, sink);
+  f.beta75 = bladeAngleAt(s.geometry, 0.75f, sink);
 
   // Entry blade: both angle arrays, so that the static blade comes back
   // untouched by the pitch changes of the sweep.
-  const float lam0 = s.advanceRatio;
+  const float lam0 = s.op.advanceRatio;
   StationArray beta0;
   StationArray betaRef0;
   for (int i = 1; i <= n; ++i) {
-    beta0(i) = s.bladeAngle(i);
-    betaRef0(i) = s.bladeAngleRef(i);
+    beta0(i) = s.geometry.bladeAngle(i);
+    betaRef0(i) = s.geometry.bladeAngleRef(i);
   }
   for (int i = 1; i <= f.jCount; ++i) f.jValue(i) = req.j1 + static_cast<float>(i - 1) * req.dj;
   for (int k = 1; k <= f.cpCount; ++k) f.cpValue(k) = req.c1 + static_cast<float>(k - 1) * req.dc;
 
   // Tip speed held for the whole map, with its Reynolds and Mach numbers.
-  const float tipSpeed = s.flightSpeed / lam0;  // Omega R, m/s
+  const float tipSpeed = s.op.flightSpeed / lam0;  // Omega R, m/s
   f.entryAdvance = lam0;
-  f.reynoldsTip = s.density * s.tipRadius * tipSpeed / s.viscosity * 1.0e-6f;
-  f.machTip = tipSpeed / s.speedOfSound;
+  f.reynoldsTip = s.fluid.density * s.geometry.tipRadius * tipSpeed / s.fluid.viscosity * 1.0e-6f;
+  f.machTip = tipSpeed / s.fluid.speedOfSound;
   sink.message(
       "(/ 1X, 'Tip speed parameters to be held fixed','(from current conditions):'/ 1X, "
       "'Reynolds number   (wR) R / nu =', F6.3,' e 6'/ 1X, 'Mach number           wR / c  =', "
@@ -109,9 +109,9 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   std::optional<float> highMach;
   for (int ij = 1; ij <= f.jCount; ++ij) {
     const float jv = f.jValue(ij);
-    s.advanceRatio = jv / pi;
-    s.flightSpeed = s.advanceRatio * s.speedOfSound * f.machTip;
-    const float mach = s.flightSpeed / s.speedOfSound;
+    s.op.advanceRatio = jv / pi;
+    s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound * f.machTip;
+    const float mach = s.op.flightSpeed / s.fluid.speedOfSound;
     if (mach > 0.95f) {
       sink.message(
           "(/ ' J =',F6.3,'  yields excessive freestream Mach =', F7.3/ ' skipping to next J')",
@@ -120,21 +120,21 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
     }
     // A rotor standing still in the stream has no power coefficient of this
     // form (it divides by J^3): such a J is passed over like a Mach skip.
-    if (!(s.advanceRatio > 0.0f)) {
+    if (!(s.op.advanceRatio > 0.0f)) {
       sink.message("(/ ' J =',F6.3,'  is not a positive advance ratio'/ ' skipping to next J')",
                    {jv});
       continue;
     }
 
     // Start with the 3/4-radius section 0.015 rad above zero lift.
-    const float beta75New = std::atan2(s.advanceRatio, 0.75f) + s.alphaZeroLift + 0.015f;
+    const float beta75New = std::atan2(s.op.advanceRatio, 0.75f) + s.section.alphaZeroLift + 0.015f;
     pitchFromEntry(s, beta0, betaRef0, beta75New - f.beta75);
     sink.message("(1X)");
 
-    const float jj = pi * s.advanceRatio;
+    const float jj = pi * s.op.advanceRatio;
     for (int kc = 1; kc <= f.cpCount; ++kc) {
-      for (int i = 1; i <= n; ++i) betaTry(i) = s.bladeAngle(i);
-      s.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
+      for (int i = 1; i <= n; ++i) betaTry(i) = s.geometry.bladeAngle(i);
+      s.op.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
       const DriveSummary drive = solve(DriveOptions{.reportLimits = false});
       // The point is named on each of its lines, so that an iteration limit
       // reads as this point's and not as the one listed above it.
@@ -144,7 +144,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       };
       if (drive.gradedMomentumLimit) pointLine(kGradedMomentumLimit);
       if (drive.potentialLimit) pointLine(kPotentialLimit);
-      if (!s.converged) {
+      if (!s.op.converged) {
         // A failed point is no result: it is not recorded. The next Cp
         // starts from its last iterate's pitch when that is finite (it ran
         // out of iterations), and from the pitch this one started from when
@@ -152,16 +152,16 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
         pointLine("not converged");
         if (!drive.endedAtLimit) {
           for (int i = 1; i <= n; ++i) {
-            s.bladeAngleRef(i) += betaTry(i) - s.bladeAngle(i);
-            s.bladeAngle(i) = betaTry(i);
+            s.geometry.bladeAngleRef(i) += betaTry(i) - s.geometry.bladeAngle(i);
+            s.geometry.bladeAngle(i) = betaTry(i);
           }
         }
         if (f.firstIndex(ij) != 0) break;  // past the last good point of this J
         continue;
       }
       if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
-      const float eff = s.thrustCoef / s.powerCoef;
-      const float tip = s.bladeAngle(n);
+      const float eff = s.coef.thrustCoef / s.coef.powerCoef;
+      const float tip = s.geometry.bladeAngle(n);
       const bool finite = std::isfinite(eff) && std::isfinite(tip);
       const bool good = eff > 0.0f && finite;
       if (good) {
@@ -188,7 +188,7 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   // Entry blade back; the stored solution is that of the last point, so it
   // no longer matches the blade.
   pitchFromEntry(s, beta0, betaRef0, 0.0f);
-  s.converged = false;
+  s.op.converged = false;
   return MapStatus::Done;
 }
 

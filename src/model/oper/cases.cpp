@@ -23,12 +23,12 @@ void storeCase(CaseStore &cases, const OperatingPoint &op, const RotorGeometry &
 }
 
 void selectCase(RotorState &s, int k, MessageSink &sink) {
-  s.advanceRatio = s.caseAdvRatio(k);
-  s.flightSpeed = s.caseSpeed(k);
-  s.altitudeKm = s.caseAltitude(k);
-  s.altitudeKnown = true;
-  ATMO(s.altitudeKm, s, sink);
-  shiftBladeAngles(s, s.caseTipAngle(k) - s.bladeAngle(s.stationCount));
+  s.op.advanceRatio = s.cases.caseAdvRatio(k);
+  s.op.flightSpeed = s.cases.caseSpeed(k);
+  s.fluid.altitudeKm = s.cases.caseAltitude(k);
+  s.fluid.altitudeKnown = true;
+  ATMO(s.fluid.altitudeKm, s.fluid, sink);
+  shiftBladeAngles(s.geometry, s.cases.caseTipAngle(k) - s.geometry.bladeAngle(s.geometry.stationCount));
 }
 
 }  // namespace dravik

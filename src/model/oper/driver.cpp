@@ -15,22 +15,22 @@ namespace {
 // Circulation from a linearised lifting line: the section lift slope
 // (compressibility by Prandtl-Glauert at the undisturbed local Mach number,
 // capped at 0.9) against the Graded Momentum self-induction of the station.
-void startingCirculation(const RotorState &s, BladeSolution &sol) {
-  const float lam = s.advanceRatio;
-  const float alphaMid = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
+void startingCirculation(RotorState &s, const SolverWorkspace &work) {
+  const float lam = s.op.advanceRatio;
+  const float alphaMid = (s.section.alphaClMinHi + s.section.alphaClMaxLo) / 2.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float x = s.geometry.stationRadius(i);
     const float t = x / lam;
-    const float u = s.ductVelRatio + s.nacelleAxialVel(i);
+    const float u = s.op.ductVelRatio + s.external.nacelleAxialVel(i);
     float mach2 =
-        (t * t + u * u) * (s.flightSpeed * s.flightSpeed) / (s.speedOfSound * s.speedOfSound);
+        (t * t + u * u) * (s.op.flightSpeed * s.op.flightSpeed) / (s.fluid.speedOfSound * s.fluid.speedOfSound);
     if (mach2 >= 0.81f) mach2 = 0.81f;
     const float pg = 1.0f / std::sqrt(1.0f - mach2);
-    const float alpha0 = (s.alphaZeroLift - alphaMid) / pg + alphaMid;
-    const float liftFactor = std::sqrt(1.0f + t * t) * s.chord(i) * s.liftSlope * 0.5f * pg;
-    const float self = s.inducedTanGam(i, i);
-    sol.gam(i) = (s.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
-    sol.inducedTan(i) = self * sol.gam(i);
+    const float alpha0 = (s.section.alphaZeroLift - alphaMid) / pg + alphaMid;
+    const float liftFactor = std::sqrt(1.0f + t * t) * s.geometry.chord(i) * s.section.liftSlope * 0.5f * pg;
+    const float self = work.inducedTanGam(i, i);
+    s.solution.gam(i) = (s.geometry.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
+    s.solution.inducedTan(i) = self * s.solution.gam(i);
   }
 }
 
@@ -75,57 +75,57 @@ struct Digest {
 
 uint64_t solveInputsDigest(const RotorState &s) {
   Digest d;
-  d.add(s.stationCount);
-  d.add(s.bladeCount);
+  d.add(s.geometry.stationCount);
+  d.add(s.geometry.bladeCount);
   for (float v :
-       {s.density, s.speedOfSound, s.viscosity, s.tipRadius, s.flightSpeed, s.advanceRatio,
-        s.hubRadiusRatio, s.wakeBodyRadius, s.alphaZeroLift, s.liftSlope, s.clMax, s.clMin, s.cdMin,
-        s.clAtCdMin, s.dCdDCl2, s.reynoldsRef, s.reynoldsExp, s.ductVelRatio})
+       {s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity, s.geometry.tipRadius, s.op.flightSpeed, s.op.advanceRatio,
+        s.geometry.hubRadiusRatio, s.external.wakeBodyRadius, s.section.alphaZeroLift, s.section.liftSlope, s.section.clMax, s.section.clMin, s.section.cdMin,
+        s.section.clAtCdMin, s.section.dCdDCl2, s.section.reynoldsRef, s.section.reynoldsExp, s.op.ductVelRatio})
     d.add(v);
-  d.add(s.ductOn);
-  const int n = s.stationCount >= 1 && s.stationCount <= IX ? s.stationCount : 0;
+  d.add(s.op.ductOn);
+  const int n = s.geometry.stationCount >= 1 && s.geometry.stationCount <= IX ? s.geometry.stationCount : 0;
   for (int i = 1; i <= n; ++i) {
-    d.add(s.stationRadius(i));
-    d.add(s.chord(i));
-    d.add(s.bladeAngle(i));
-    d.add(s.bladeAngleRef(i));
-    d.add(s.nacelleAxialVel(i));
+    d.add(s.geometry.stationRadius(i));
+    d.add(s.geometry.chord(i));
+    d.add(s.geometry.bladeAngle(i));
+    d.add(s.geometry.bladeAngleRef(i));
+    d.add(s.external.nacelleAxialVel(i));
   }
-  const int m = s.slipProfileCount >= 2 && s.slipProfileCount <= SLIPX ? s.slipProfileCount : 0;
+  const int m = s.external.slipProfileCount >= 2 && s.external.slipProfileCount <= SLIPX ? s.external.slipProfileCount : 0;
   d.add(static_cast<int32_t>(m));
   for (int k = 1; k <= m; ++k) {
-    d.add(s.slipRadius(k));
-    d.add(s.slipAxialVel(k));
-    d.add(s.slipTanVel(k));
+    d.add(s.external.slipRadius(k));
+    d.add(s.external.slipAxialVel(k));
+    d.add(s.external.slipTanVel(k));
   }
   return d.h;
 }
 
-void markSolved(const RotorState &s, OperatingPoint &op) {
-  op.converged = true;
-  op.solvedInputs = solveInputsDigest(s);
+void markSolved(RotorState &s) {
+  s.op.converged = true;
+  s.op.solvedInputs = solveInputsDigest(s);
 }
 
 bool solutionCurrent(const RotorState &s) {
-  return s.converged && s.solvedInputs == solveInputsDigest(s);
+  return s.op.converged && s.op.solvedInputs == solveInputsDigest(s);
 }
 
 bool iterateIsSolution(const RotorState &s) {
   // The figures the report shows are these coefficients scaled by powers of
   // V, R and rho: a product that overflows is no operating point either.
-  const float v = s.flightSpeed;
-  const float r = s.tipRadius;
-  const float rho = s.density;
-  const float lam = s.advanceRatio;
-  if (!(std::isfinite(lam) && lam > 0.0f && std::isfinite(s.wakeAdvanceRatio))) return false;
+  const float v = s.op.flightSpeed;
+  const float r = s.geometry.tipRadius;
+  const float rho = s.fluid.density;
+  const float lam = s.op.advanceRatio;
+  if (!(std::isfinite(lam) && lam > 0.0f && std::isfinite(s.op.wakeAdvanceRatio))) return false;
   const float q = rho * (v * v) * (r * r);
-  const float figures[] = {s.thrustCoef,     s.powerCoef,         s.torqueCoef,
-                           s.thrustCoef * q, s.powerCoef * q * v, s.torqueCoef * q * r,
+  const float figures[] = {s.coef.thrustCoef,     s.coef.powerCoef,         s.coef.torqueCoef,
+                           s.coef.thrustCoef * q, s.coef.powerCoef * q * v, s.coef.torqueCoef * q * r,
                            v / (lam * r)};
   for (float f : figures)
     if (!std::isfinite(f)) return false;
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(s.gam(i)) || !std::isfinite(s.bladeAngle(i))) return false;
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(s.solution.gam(i)) || !std::isfinite(s.geometry.bladeAngle(i))) return false;
   // Nor is an iterate whose report would show a figure that is not a
   // number (a Mach number past single precision at a tiny speed of sound,
   // propeller coefficients of 0/0 at a vanishing flight speed...).
@@ -138,13 +138,13 @@ namespace {
 // iterations is reported (unless the caller reports it) and the driver goes
 // on, but only a converged pass leaves a result: `converged` of `op`, the
 // operating point of `s`, stays as the pass left it.
-bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const char *limitMessage,
+bool passStands(RotorState &s, SolveEnd end, const char *limitMessage,
                 bool reportLimit, MessageSink &sink) {
   if (end == SolveEnd::Singular || end == SolveEnd::NotFinite) return false;
   if (!iterateIsSolution(s)) {
     sink.list({" "});
     sink.list({"Iterate not finite or not physical: no solution"});
-    op.converged = false;
+    s.op.converged = false;
     return false;
   }
   if (end == SolveEnd::IterationLimit && reportLimit) {
@@ -152,7 +152,7 @@ bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const cha
     sink.list({limitMessage});
   }
   // A converged pass records the inputs its solution belongs to.
-  if (op.converged) markSolved(s, op);
+  if (s.op.converged) markSolved(s);
   return true;
 }
 
@@ -160,28 +160,29 @@ bool passStands(const RotorState &s, OperatingPoint &op, SolveEnd end, const cha
 
 DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptions &options) {
   RotorState &s = ctx.s;
-  const float ud = s.ductVelRatio;
+  const float ud = s.op.ductVelRatio;
   DriveSummary summary;
 
-  s.bladeAngleChange = 0.0f;
-  s.wakeAdvanceRatio = s.advanceRatio * ud;
-  GMINFL(s, s, s, s);
-  startingCirculation(s, s);
+  s.op.bladeAngleChange = 0.0f;
+  s.op.wakeAdvanceRatio = s.op.advanceRatio * ud;
+  GMINFL(s.geometry, s.solution, s.op, ctx.work);
+  startingCirculation(s, ctx.work);
 
-  if (s.freeWake) {
+  if (s.op.freeWake) {
     // Start the wake at the circulation-weighted mean pitch of the blade
     // flow. A circulation that weighs to nothing (all zero) has no mean
     // pitch: the undisturbed pitch stays.
-    ensureFarWake(s, s, s, s, s, ctx.sink);
-    FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
-    const float lw = s.advanceRatio * s.pitchSumNum / s.pitchSumDen * ud;
-    if (std::isfinite(lw) && lw != 0.0f) s.wakeAdvanceRatio = lw;
+    ensureFarWake(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
+    FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, ForcesMode::Analysis, ctx.sink);
+    const float lw = s.op.advanceRatio * s.coef.pitchSumNum / s.coef.pitchSumDen * ud;
+    if (std::isfinite(lw) && lw != 0.0f) s.op.wakeAdvanceRatio = lw;
   }
 
-  const SolveEnd end = OPSOLVE(ctx, kind, hold, s.freeWake);
-  const bool gmStands = passStands(s, s, end, kGradedMomentumLimit, options.reportLimits, ctx.sink);
+  summary.lastPass = OPSOLVE(ctx, kind, hold, s.op.freeWake, options.newton);
+  const SolveEnd end = summary.lastPass.end;
+  const bool gmStands = passStands(s, end, kGradedMomentumLimit, options.reportLimits, ctx.sink);
   summary.gradedMomentumLimit = gmStands && end == SolveEnd::IterationLimit;
-  if (!gmStands || s.gradedMomentum) {
+  if (!gmStands || s.op.gradedMomentum) {
     summary.endedAtLimit = summary.gradedMomentumLimit;
     return summary;
   }
@@ -189,9 +190,10 @@ DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptio
   // Potential pass from the Graded Momentum solution, wake pitch frozen. It
   // runs after a Graded Momentum pass that ran out of iterations too, and
   // its own end decides whether the point stands.
-  POTINFL(s, s, s, s);
-  const SolveEnd potEnd = OPSOLVE(ctx, kind, hold, false);
-  const bool potStands = passStands(s, s, potEnd, kPotentialLimit, options.reportLimits, ctx.sink);
+  POTINFL(s.geometry, s.solution, s.op, ctx.work);
+  summary.lastPass = OPSOLVE(ctx, kind, hold, false, options.newton);
+  const SolveEnd potEnd = summary.lastPass.end;
+  const bool potStands = passStands(s, potEnd, kPotentialLimit, options.reportLimits, ctx.sink);
   summary.potentialLimit = potStands && potEnd == SolveEnd::IterationLimit;
   summary.endedAtLimit = summary.potentialLimit;
   return summary;

@@ -16,6 +16,8 @@ struct DriveOptions {
   // A caller that names the point in its own words (the operating map)
   // turns it off and reports from the summary.
   bool reportLimits = true;
+  // Limits of each pass's Newton solve.
+  NewtonOptions newton = kOperNewton;
 };
 
 // Which passes ran out of iterations (and left a finite iterate).
@@ -26,6 +28,8 @@ struct DriveSummary {
   // but a finite iterate (a start for a neighbouring point), unlike a pass
   // that failed outright.
   bool endedAtLimit = false;
+  // How the last pass that ran ended.
+  SolveSummary lastPass;
 };
 
 // Solves the operating point. `kind` says what is prescribed (a thrust,
@@ -55,8 +59,8 @@ bool iterateIsSolution(const RotorState &s);
 uint64_t solveInputsDigest(const RotorState &s);
 
 // Marks the solution in `s` as converged and records the digest of the
-// inputs it belongs to in `op` (the operating point of `s`).
-void markSolved(const RotorState &s, OperatingPoint &op);
+// inputs it belongs to in its operating point.
+void markSolved(RotorState &s);
 
 // True when `s` holds a converged solution whose inputs have not changed
 // since (a fluid, duct or slipstream command keeps `converged` as it was).

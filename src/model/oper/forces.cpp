@@ -52,17 +52,18 @@ enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis,
 
 }  // namespace
 
-void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
+void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoint &op,
+            const ExternalFlow &external, RotorGeometry &geometry, BladeSolution &sol,
             Coefficients &coefficients, SolverWorkspace &work, ForcesMode mode, MessageSink &sink) {
-  const int n = s.stationCount;
-  const float bl = s.bladeCountReal;
-  const D lam = variable<D>(s.advanceRatio, kAdv);
+  const int n = geometry.stationCount;
+  const float bl = geometry.bladeCountReal;
+  const D lam = variable<D>(op.advanceRatio, kAdv);
   // Fluid and scale values of the Reynolds number.
-  const float rho = s.density;
-  const float vel = s.flightSpeed;
-  const float rad = s.tipRadius;
-  const float mu = s.viscosity;
-  const float mach2 = flightMachSquared(s, s);
+  const float rho = fluid.density;
+  const float vel = op.flightSpeed;
+  const float rad = geometry.tipRadius;
+  const float mu = fluid.viscosity;
+  const float mach2 = flightMachSquared(fluid, op);
 
   float *const total[kSums] = {&coefficients.pitchSumDen, &coefficients.pitchSumNum,
                                &coefficients.thrustInv,   &coefficients.powerInv,
@@ -87,30 +88,30 @@ void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
 
   for (int i = 1; i <= n; ++i) {
     // Kinematics of the blade section.
-    const float x = s.stationRadius(i);
-    const float w = bl * s.stationWidth(i);
+    const float x = geometry.stationRadius(i);
+    const float w = bl * geometry.stationWidth(i);
     const D t = x / lam;
-    const SectionFlow<D> flow = sectionFlow(s, s, s, i, t, variable<D>(s.inducedTan(i), kVt));
+    const SectionFlow<D> flow = sectionFlow(geometry, op, external, i, t, variable<D>(sol.inducedTan(i), kVt));
     const D &wt = flow.wt, &wa = flow.wa, &wr = flow.w, &phi = flow.phi;
     const float ua = flow.ua, ut = flow.ut;
-    const D gam = variable<D>(s.gam(i), kGam);
+    const D gam = variable<D>(sol.gam(i), kGam);
 
     // Section relation: what the mode leaves unknown follows from the rest.
     D alpha, cl, chord;
     bool stalled = false;
     if (mode == ForcesMode::Analysis) {
-      chord = constant<D>(s.chord(i));
-      alpha = variable<D>(s.bladeAngle(i), kBeta) - phi;
-      cl = sectionLift(s, mach2, alpha, wr, stalled);
+      chord = constant<D>(geometry.chord(i));
+      alpha = variable<D>(geometry.bladeAngle(i), kBeta) - phi;
+      cl = sectionLift(section, mach2, alpha, wr, stalled);
     } else {
       if (mode == ForcesMode::ChordFromCl) {
-        cl = constant<D>(s.sectionCl(i));
+        cl = constant<D>(sol.sectionCl(i));
         chord = 2.0f * gam / (wr * cl.v);
       } else {
-        chord = constant<D>(s.chord(i));
+        chord = constant<D>(geometry.chord(i));
         cl = 2.0f * gam / (wr * chord.v);
       }
-      alpha = sectionAngle(s, mach2, cl, wr, stalled, sink);
+      alpha = sectionAngle(section, mach2, cl, wr, stalled, sink);
       geometry.bladeAngle(i) = alpha.v + phi.v;
       geometry.bladeAngleRef(i) = geometry.bladeAngle(i);
       if (mode == ForcesMode::ChordFromCl)
@@ -119,7 +120,7 @@ void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
 
     // Reynolds number and drag.
     const D re = chord * rho * vel * rad * wr / mu;
-    const D cd = sectionDrag(s, mach2, alpha, wr, re);
+    const D cd = sectionDrag(section, mach2, alpha, wr, re);
 
     sol.sectionCl(i) = cl.v;
     sol.sectionCd(i) = cd.v;
@@ -135,9 +136,9 @@ void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
 
     // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).
-    const D xw = variable<D>(s.wakeRadius(i), kXw);
+    const D xw = variable<D>(sol.wakeRadius(i), kXw);
     const D tw = xw / lam;
-    const Triangle<D> wake = triangleOf(tw - ut, variable<D>(s.wakeInducedTan(i), kVw), 1.0f + ua);
+    const Triangle<D> wake = triangleOf(tw - ut, variable<D>(sol.wakeInducedTan(i), kVw), 1.0f + ua);
     const D &wwt = wake.wt, &wwa = wake.wa;
 
     // Station increments of the six integrals.
@@ -151,9 +152,9 @@ void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
 
     // Scalar sensitivities; the induced and far-wake quantities depend on
     // the advance ratios through the influence and far-wake arrays.
-    const float vtAdw = s.inducedTanAdw(i);
-    const float xwAdv = s.wakeRadiusAdv(i), xwAdw = s.wakeRadiusAdw(i);
-    const float vwAdv = s.wakeInducedTanAdv(i), vwAdw = s.wakeInducedTanAdw(i);
+    const float vtAdw = work.inducedTanAdw(i);
+    const float xwAdv = work.wakeRadiusAdv(i), xwAdw = work.wakeRadiusAdw(i);
+    const float vwAdv = work.wakeInducedTanAdv(i), vwAdw = work.wakeInducedTanAdw(i);
     for (int m = 0; m < kSums; ++m) {
       const D &q = inc[m];
       sum[m] = sum[m] + q.v;
@@ -179,17 +180,17 @@ void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
   // Circulation columns: gam(j) acts on every station through the induced
   // velocity and, for the thrust, through the far-wake radius and swirl.
   for (int j = 1; j <= n; ++j) {
-    const float *vtGam = s.inducedTanGam.column(j);
+    const float *vtGam = work.inducedTanGam.column(j);
     float acc[kSums];
     for (int m = 0; m < kSums; ++m) acc[m] = dot(coef[m], vtGam, n);
-    acc[kThrustInv] = acc[kThrustInv] + (dot(coef[kWakeXw], s.wakeRadiusGam.column(j), n) +
-                                         dot(coef[kWakeVw], s.wakeInducedTanGam.column(j), n));
+    acc[kThrustInv] = acc[kThrustInv] + (dot(coef[kWakeXw], work.wakeRadiusGam.column(j), n) +
+                                         dot(coef[kWakeVw], work.wakeInducedTanGam.column(j), n));
     for (int m = 0; m < kSums; ++m) (*totalGam[m])(j) = (*totalGam[m])(j) + acc[m];
   }
 
   coefficients.thrustCoef = coefficients.thrustInv + coefficients.thrustVis;
   coefficients.powerCoef = coefficients.powerInv + coefficients.powerVis;
-  coefficients.torqueCoef = coefficients.powerCoef * s.advanceRatio;
+  coefficients.torqueCoef = coefficients.powerCoef * op.advanceRatio;
 }
 
 }  // namespace dravik

@@ -23,13 +23,14 @@ enum class ForcesMode : int32_t { Analysis = 1, ChordFromCl = 2, AngleFromChord 
 // set bladeAngle and bladeAngleRef). Needs inducedTan, the influence matrices and the far-wake
 // arrays current for the present gam.
 //
-// Reads fluid, section model, operating point, external flow, geometry,
-// solution and the influence and far-wake sensitivities of `s`; writes the
-// section data of `sol`, the integrals of `coefficients`, their sensitivities in
-// `work` and, in the design modes, the blade angles (and chord) of
-// `geometry`. The written parts are those of `s` (what they held before is
-// read through `s`). ALFUNC's notes (design modes) go to `sink`.
-void FORCES(const RotorState &s, RotorGeometry &geometry, BladeSolution &sol,
+// Reads fluid, section model, operating point, external flow, and the
+// geometry, solution and the influence and far-wake sensitivities of
+// `work`; writes the section data of `sol`, the integrals of
+// `coefficients`, their sensitivities in `work` and, in the design modes,
+// the blade angles (and chord) of `geometry`. ALFUNC's notes (design modes)
+// go to `sink`.
+void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoint &op,
+            const ExternalFlow &external, RotorGeometry &geometry, BladeSolution &sol,
             Coefficients &coefficients, SolverWorkspace &work, ForcesMode mode, MessageSink &sink);
 
 }  // namespace dravik

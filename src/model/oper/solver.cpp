@@ -18,34 +18,31 @@
 namespace dravik {
 namespace {
 
-constexpr int MAX_ITERATIONS = 20;
-constexpr int MAX_HALVINGS = 8;
-constexpr float STEP_TOLERANCE = 5.0e-7f;  // rms of the unrelaxed Newton step
 constexpr float MAX_BETA_STEP = 0.05f;     // blade-angle change per iteration, rad
 
 // Influence matrix (when the wake pitch is free), induced velocities, far
 // wake, section data and integrals at the present iterate.
 void evaluate(ModelRun &ctx, bool freeWakePitch) {
   RotorState &s = ctx.s;
-  if (freeWakePitch) GMINFL(s, s, s, s);
-  INDVEL(s, s, s);
-  SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
+  if (freeWakePitch) GMINFL(s.geometry, s.solution, s.op, ctx.work);
+  INDVEL(s.geometry, ctx.work, s.solution);
+  SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
+  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, ForcesMode::Analysis, ctx.sink);
 }
 
 // Adds the stored step to the unknowns (or takes it back off: adding the
 // negated step is the same subtraction).
-void moveByStep(RotorState &s, bool back) {
+void moveByStep(RotorState &s, const SolverWorkspace &work, bool back) {
   const float sign = back ? -1.0f : 1.0f;
-  const float db = sign * s.bladeAngleStep;
-  s.advanceRatio += sign * s.advStep;
-  s.wakeAdvanceRatio += sign * s.adwStep;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.gam(i) += sign * s.gamStep(i);
-    s.bladeAngle(i) += db;
-    s.bladeAngleRef(i) += db;
+  const float db = sign * work.bladeAngleStep;
+  s.op.advanceRatio += sign * work.advStep;
+  s.op.wakeAdvanceRatio += sign * work.adwStep;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.solution.gam(i) += sign * work.gamStep(i);
+    s.geometry.bladeAngle(i) += db;
+    s.geometry.bladeAngleRef(i) += db;
   }
-  s.bladeAngleChange += db;
+  s.op.bladeAngleChange += db;
 }
 
 // Wake-pitch row II+2: with a free wake the wake advance ratio makes
@@ -79,18 +76,18 @@ void wakePitchRow(const RotorGeometry &geometry, const OperatingPoint &op, const
 
 // Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
 // velocity triangle and the lift recomputed as the force integration does.
-void sectionRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work) {
-  const int ii = s.stationCount;
-  const float lam = s.advanceRatio;
+void sectionRows(RotorState &s, SolverWorkspace &work) {
+  const int ii = s.geometry.stationCount;
+  const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
-  const float mach2 = flightMachSquared(s, s);
+  const float mach2 = flightMachSquared(s.fluid, s.op);
   float fVt[IX];  // dF_i / d inducedTan(i)
 
   for (int i = 1; i <= ii; ++i) {
-    const float x = s.stationRadius(i);
+    const float x = s.geometry.stationRadius(i);
     const float tAdv = -(x / lam) / lam;  // d(x/lambda)/d lambda
     float wt, wtA, wtVt, wa, waA, waVt;
-    bladeTriangle(s, s, s, s, i, wt, wtA, wtVt, wa, waA, waVt);
+    bladeTriangle(s.geometry, s.op, s.external, s.solution, i, wt, wtA, wtVt, wa, waA, waVt);
     const float wtAdv = wtA * tAdv;
     const float waAdv = waA * tAdv;
     const float w = std::sqrt(wt * wt + wa * wa);
@@ -100,24 +97,24 @@ void sectionRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work)
     const float phiAdv = (wt * waAdv - wa * wtAdv) / (w * w);
     const float phiVt = (wt * waVt - wa * wtVt) / (w * w);
 
-    const float alpha = s.bladeAngle(i) - phi;
+    const float alpha = s.geometry.bladeAngle(i) - phi;
     float cl, clAlpha, clW;
-    SECTCL(s, mach2, alpha, w, cl, clAlpha, clW, sol.stalled(i));
-    sol.sectionCl(i) = cl;
+    SECTCL(s.section, mach2, alpha, w, cl, clAlpha, clW, s.solution.stalled(i));
+    s.solution.sectionCl(i) = cl;
 
-    const float c = s.chord(i);
-    const float f = c * cl * w - 2.0f * s.gam(i);
+    const float c = s.geometry.chord(i);
+    const float f = c * cl * w - 2.0f * s.solution.gam(i);
     work.residual(i) = -f;
     fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;
     m(i, ii + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;
-    m(i, ii + 2) = fVt[i - 1] * s.inducedTanAdw(i);
+    m(i, ii + 2) = fVt[i - 1] * work.inducedTanAdw(i);
     m(i, ii + 3) = w * c * clAlpha;
   }
 
   // Circulation columns, one contiguous column at a time.
   for (int j = 1; j <= ii; ++j) {
     float *col = m.column(j);
-    const float *g = s.inducedTanGam.column(j);
+    const float *g = work.inducedTanGam.column(j);
     for (int i = 0; i < ii; ++i) col[i] = fVt[i] * g[i];
     col[j - 1] = col[j - 1] + -2.0f;
   }
@@ -207,103 +204,111 @@ int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, i
 
 }  // namespace
 
-void newtonRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work, Prescribed kind,
+void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind,
                 Held hold, bool freeWakePitch) {
-  wakePitchRow(s, s, s, work, freeWakePitch);
-  sectionRows(s, sol, work);
-  loadRow(s, s, s, work, kind);
-  holdRow(s, work, hold);
+  wakePitchRow(s.geometry, s.op, s.coef, work, freeWakePitch);
+  sectionRows(s, work);
+  loadRow(s.geometry, s.op, s.coef, work, kind);
+  holdRow(s.geometry, work, hold);
 }
 
 void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
   evaluate(ctx, freeWakePitch);
-  newtonRows(ctx.s, ctx.s, ctx.s, kind, hold, freeWakePitch);
+  newtonRows(ctx.s, ctx.work, kind, hold, freeWakePitch);
 }
 
-SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch) {
+SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch,
+                     const NewtonOptions &options) {
   RotorState &s = ctx.s;
-  const int ii = s.stationCount;
+  SolveSummary summary;
+  // Ends the solve; a failure's line goes to the sink and into the summary.
+  const auto ended = [&](SolveEnd end, const char *line = nullptr) {
+    if (line != nullptr) {
+      ctx.sink.list({line});
+      summary.message = line;
+    }
+    summary.end = end;
+    return summary;
+  };
+  const int ii = s.geometry.stationCount;
   const int neq = ii + 3;
-  s.converged = false;
+  s.op.converged = false;
 
   int k = 1;
   int halvings = 0;
   for (;;) {
-    s.newtonIterations = k;
+    summary.iterations = k;
     assembleNewton(ctx, kind, hold, freeWakePitch);
 
     // Line search: a point whose residual grew is retried with half the
-    // step, at most MAX_HALVINGS times; after that it is accepted as it is.
-    if (k > 1 && halvings < MAX_HALVINGS && residualGrew(s, neq)) {
+    // step, at most options.maxHalvings times; after that it is accepted as it is.
+    if (k > 1 && halvings < options.maxHalvings && residualGrew(ctx.work, neq)) {
       ++halvings;
-      moveByStep(s, true);
-      s.advStep *= 0.5f;
-      s.adwStep *= 0.5f;
-      s.bladeAngleStep *= 0.5f;
-      for (int i = 1; i <= ii; ++i) s.gamStep(i) *= 0.5f;
-      moveByStep(s, false);
+      moveByStep(s, ctx.work, true);
+      ctx.work.advStep *= 0.5f;
+      ctx.work.adwStep *= 0.5f;
+      ctx.work.bladeAngleStep *= 0.5f;
+      for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) *= 0.5f;
+      moveByStep(s, ctx.work, false);
       continue;
     }
-    if (!allFinite(s.residual.at(1), neq)) {
+    if (!allFinite(ctx.work.residual.at(1), neq)) {
       // Even the smallest step leads out of the domain of the model (or the
       // starting point lies outside it): go back to the last finite iterate.
       if (k > 1) {
-        moveByStep(s, true);
+        moveByStep(s, ctx.work, true);
         evaluate(ctx, freeWakePitch);
       }
-      ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
-      return SolveEnd::NotFinite;
+      return ended(SolveEnd::NotFinite, "OPSOLVE: Iterate is not a finite number");
     }
-    for (int m = 1; m <= neq; ++m) s.oldResidual(m) = s.residual(m);
+    for (int m = 1; m <= neq; ++m) ctx.work.oldResidual(m) = ctx.work.residual(m);
 
     int pinned[3];
-    const int pinnedCount = pinnedUnknowns(s, s, pinned);
-    if (!PIVSOLVE(NEWTX, neq, s.newtonMatrix.v, s.residual.v, 1) ||
-        !allFinite(s.residual.at(1), neq)) {
-      ctx.sink.list({"OPSOLVE: Singular Newton matrix"});
-      return SolveEnd::Singular;
+    const int pinnedCount = pinnedUnknowns(s.geometry, ctx.work, pinned);
+    if (!PIVSOLVE(NEWTX, neq, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) ||
+        !allFinite(ctx.work.residual.at(1), neq)) {
+      return ended(SolveEnd::Singular, "OPSOLVE: Singular Newton matrix");
     }
     // A held unknown's step is zero exactly. Elimination with pivoting can
     // leave a rounding residue of the other rows in it, which would move a
     // held advance ratio, wake advance ratio or blade angle by an ulp or so
     // at every solve: a rotor saved and loaded again would drift.
-    for (int p = 0; p < pinnedCount; ++p) s.residual(pinned[p]) = 0.0f;
+    for (int p = 0; p < pinnedCount; ++p) ctx.work.residual(pinned[p]) = 0.0f;
 
     // Scale the whole step so that the blade angles move at most 0.05 rad.
-    const float dBeta = s.residual(neq);
+    const float dBeta = ctx.work.residual(neq);
     float relax = 1.0f;
     if (dBeta > MAX_BETA_STEP)
       relax = MAX_BETA_STEP / dBeta;
     else if (dBeta < -MAX_BETA_STEP)
       relax = -MAX_BETA_STEP / dBeta;
-    s.relaxFactor = relax;
-    for (int i = 1; i <= ii; ++i) s.gamStep(i) = relax * s.residual(i);
-    s.advStep = relax * s.residual(ii + 1);
-    s.adwStep = relax * s.residual(ii + 2);
-    s.bladeAngleStep = relax * s.residual(ii + 3);
-    moveByStep(s, false);
+    summary.relax = relax;
+    for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) = relax * ctx.work.residual(i);
+    ctx.work.advStep = relax * ctx.work.residual(ii + 1);
+    ctx.work.adwStep = relax * ctx.work.residual(ii + 2);
+    ctx.work.bladeAngleStep = relax * ctx.work.residual(ii + 3);
+    moveByStep(s, ctx.work, false);
 
     float sum = 0.0f;
-    for (int i = 1; i <= ii; ++i) sum += s.gamStep(i) * s.gamStep(i);
-    sum = sum + s.advStep * s.advStep + s.adwStep * s.adwStep + s.bladeAngleStep * s.bladeAngleStep;
-    s.rmsStep = std::sqrt(sum / static_cast<float>(neq)) / relax;
+    for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
+    sum = sum + ctx.work.advStep * ctx.work.advStep + ctx.work.adwStep * ctx.work.adwStep + ctx.work.bladeAngleStep * ctx.work.bladeAngleStep;
+    summary.lastStep = std::sqrt(sum / static_cast<float>(neq)) / relax;
 
-    if (s.rmsStep <= STEP_TOLERANCE) {
+    if (summary.lastStep <= options.tolerance) {
       // Section data and integrals for the final circulation; the far wake
       // stays that of the last iterate before the update.
-      if (freeWakePitch) GMINFL(s, s, s, s);
-      INDVEL(s, s, s);
-      FORCES(s, s, s, s, s, ForcesMode::Analysis, ctx.sink);
-      if (!std::isfinite(s.thrustCoef) || !std::isfinite(s.powerCoef)) {
-        ctx.sink.list({"OPSOLVE: Iterate is not a finite number"});
-        return SolveEnd::NotFinite;
+      if (freeWakePitch) GMINFL(s.geometry, s.solution, s.op, ctx.work);
+      INDVEL(s.geometry, ctx.work, s.solution);
+      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, ForcesMode::Analysis, ctx.sink);
+      if (!std::isfinite(s.coef.thrustCoef) || !std::isfinite(s.coef.powerCoef)) {
+        return ended(SolveEnd::NotFinite, "OPSOLVE: Iterate is not a finite number");
       }
-      s.converged = true;
-      return SolveEnd::Converged;
+      s.op.converged = true;
+      return ended(SolveEnd::Converged);
     }
 
     halvings = 0;
-    if (++k > MAX_ITERATIONS) return SolveEnd::IterationLimit;
+    if (++k > options.maxIterations) return ended(SolveEnd::IterationLimit);
   }
 }
 

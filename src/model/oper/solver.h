@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/newton.h"
 #include "model/run.h"
 
 namespace dravik {
@@ -22,7 +23,7 @@ enum class Held : int32_t { Rpm = 1, BladeAngle = 2 };
 // How a call of OPSOLVE ended.
 enum class SolveEnd {
   Converged,       // the rms Newton step met the tolerance (converged = true)
-  IterationLimit,  // 20 iterations without meeting it; the last iterate stays
+  IterationLimit,  // the iteration limit without meeting it; the last iterate stays
                    // in the state, not converged
   Singular,        // the Newton matrix had a zero pivot or gave a step that is
                    // not a finite number; the last iterate stays
@@ -39,11 +40,18 @@ enum class SolveEnd {
 // iteration; each step's blade-angle change is capped at 0.05 rad. Sets
 // `converged` only when the iteration converged; the singular and non-finite
 // ends print a message through the sink.
-// `newtonIterations` counts the iterations of the call (the last one
-// included). Takes the whole run: every iteration moves the unknowns
+// The summary counts the iterations of the call (the last one included)
+// and gives the rms of the last unrelaxed step and its relaxation. Takes the whole run: every iteration moves the unknowns
 // (solution, operating point, blade angles) and re-evaluates influence, far
 // wake and forces, which report through the sink.
-SolveEnd OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch);
+using SolveSummary = NewtonSummary<SolveEnd>;
+
+// The limits of an operating-point solve: 20 iterations, 8 halvings, and an
+// rms of the unrelaxed Newton step of 5e-7.
+inline constexpr NewtonOptions kOperNewton{20, 8, 5.0e-7f};
+
+SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch,
+                     const NewtonOptions &options = kOperNewton);
 
 // The Newton system at the present iterate, as OPSOLVE builds it: the
 // influence matrix (when the wake pitch is free), induced velocities, far
@@ -55,8 +63,8 @@ void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitc
 // The rows alone, from the evaluated state `s` (inducedTan, far wake and
 // FORCES current for the present unknowns): newtonMatrix and residual of
 // `work`; the section rows also refresh sectionCl and the stall flags of
-// `sol`. `sol` and `work` are the parts of `s`.
-void newtonRows(const RotorState &s, BladeSolution &sol, SolverWorkspace &work, Prescribed kind,
+// the solution of `s`.
+void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind,
                 Held hold, bool freeWakePitch);
 
 // Step control of the Newton solvers (operating point and design): true when

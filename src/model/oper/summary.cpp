@@ -18,23 +18,23 @@ float loadRatio(float num, float den) { return num == 0.0f && den == 0.0f ? 0.0f
 }  // namespace
 
 float rotorRpm(const RotorState &s) {
-  return s.flightSpeed / (s.tipRadius * s.advanceRatio * kPi / 30.0f);
+  return s.op.flightSpeed / (s.geometry.tipRadius * s.op.advanceRatio * kPi / 30.0f);
 }
 
 ReportSummary reportSummary(const RotorState &s) {
-  const float rho = s.density;
-  const float v = s.flightSpeed;
-  const float r = s.tipRadius;
-  const float lam = s.advanceRatio;
+  const float rho = s.fluid.density;
+  const float v = s.op.flightSpeed;
+  const float r = s.geometry.tipRadius;
+  const float lam = s.op.advanceRatio;
   ReportSummary m{};
-  m.thrust = rho * s.thrustCoef * (v * v) * (r * r);
-  m.torque = rho * s.torqueCoef * (v * v) * (r * r * r);
-  m.power = s.powerCoef * rho * (v * v * v) * (r * r);
-  m.efficiency = loadRatio(s.thrustCoef, s.powerCoef);
+  m.thrust = rho * s.coef.thrustCoef * (v * v) * (r * r);
+  m.torque = rho * s.coef.torqueCoef * (v * v) * (r * r * r);
+  m.power = s.coef.powerCoef * rho * (v * v * v) * (r * r);
+  m.efficiency = loadRatio(s.coef.thrustCoef, s.coef.powerCoef);
   m.rpm = rotorRpm(s);
-  m.thrustNacelle = (s.thrustInv - s.pitchSumDen) * rho * (v * v) * (r * r);
+  m.thrustNacelle = (s.coef.thrustInv - s.coef.pitchSumDen) * rho * (v * v) * (r * r);
   m.thrustCoef = m.thrust / ((v * v) * rho * kPi * (r * r) * 0.5f);
-  m.effInduced = loadRatio(s.thrustInv, s.powerInv);
+  m.effInduced = loadRatio(s.coef.thrustInv, s.coef.powerInv);
   // Past Tcoef = -1 (a windmill loaded beyond what momentum theory can
   // carry) the actuator disk has no ideal efficiency: the value is handed on
   // as one that overflows its field, so asterisks show instead of NaN.
@@ -50,14 +50,14 @@ ReportSummary reportSummary(const RotorState &s) {
 
 float sectionMach(const RotorState &s, int i) {
   float wt, wtT, wtVt, wa, waT, waVt;
-  bladeTriangle(s, s, s, s, i, wt, wtT, wtVt, wa, waT, waVt);
+  bladeTriangle(s.geometry, s.op, s.external, s.solution, i, wt, wtT, wtVt, wa, waT, waVt);
   const float w = std::sqrt(wt * wt + wa * wa);
-  return w * s.flightSpeed / s.speedOfSound;
+  return w * s.op.flightSpeed / s.fluid.speedOfSound;
 }
 
 std::optional<float> highMachRadius(const RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (sectionMach(s, i) > kSectionMachLimit) return s.stationRadius(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (sectionMach(s, i) > kSectionMachLimit) return s.geometry.stationRadius(i);
   return std::nullopt;
 }
 
@@ -74,10 +74,10 @@ bool reportFiguresFinite(const RotorState &s) {
       m.thrustCoef, m.effInduced, m.effIdeal, m.ct,         m.cp,  m.j};
   for (float f : figures)
     if (!std::isfinite(f)) return false;
-  for (int i = 1; i <= s.stationCount; ++i)
-    if (!std::isfinite(s.sectionCl(i)) || !std::isfinite(s.sectionCd(i)) ||
-        !std::isfinite(s.profileEfficiency(i)) || !std::isfinite(sectionMach(s, i)) ||
-        !std::isfinite(s.reynolds(i)))
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    if (!std::isfinite(s.solution.sectionCl(i)) || !std::isfinite(s.solution.sectionCd(i)) ||
+        !std::isfinite(s.solution.profileEfficiency(i)) || !std::isfinite(sectionMach(s, i)) ||
+        !std::isfinite(s.solution.reynolds(i)))
       return false;
   return true;
 }

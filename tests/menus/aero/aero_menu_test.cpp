@@ -73,6 +73,7 @@ class AeroMenu : public ::testing::Test {
     return program->result();
   }
   const RotorState &state() const { return program->s(); }
+  const Context &context() const { return program->ctx(); }
   const std::vector<std::string> &plotCalls() const { return program->h.ctx->plot.calls; }
   ScratchDir dir;
   std::unique_ptr<ProgramRun> program;
@@ -133,33 +134,33 @@ TEST_F(AeroMenu, EmptyWordReturnsWithoutMessage) {
 TEST_F(AeroMenu, ReflectTwiceRestores) {
   const SessionResult r = run("AERO\nREFL\n");
   EXPECT_EQ(countBlock(r.lines(), kReflectedDisplay), 1);
-  EXPECT_EQ(state().clMax, 0.5f);
-  EXPECT_EQ(state().clMin, -1.5f);
-  EXPECT_EQ(state().clAtCdMin, -0.5f);
-  EXPECT_EQ(state().cmConst, 0.1f);
-  EXPECT_TRUE(state().aeroReflected);
-  EXPECT_FALSE(state().converged);
+  EXPECT_EQ(state().section.clMax, 0.5f);
+  EXPECT_EQ(state().section.clMin, -1.5f);
+  EXPECT_EQ(state().section.clAtCdMin, -0.5f);
+  EXPECT_EQ(state().section.cmConst, 0.1f);
+  EXPECT_TRUE(state().section.aeroReflected);
+  EXPECT_FALSE(state().op.converged);
   // Stall angles follow the reflected lift range.
-  EXPECT_NEAR(state().alphaClMaxHi, 0.5f / 6.28f + 0.1f / 6.28f, 1e-6f);
-  EXPECT_NEAR(state().alphaClMinLo, -1.5f / 6.28f - 0.1f / 6.28f, 1e-6f);
-  for (int i = 1; i <= state().stationCount; ++i) EXPECT_EQ(state().sectionCm(i), 0.1f);
+  EXPECT_NEAR(state().section.alphaClMaxHi, 0.5f / 6.28f + 0.1f / 6.28f, 1e-6f);
+  EXPECT_NEAR(state().section.alphaClMinLo, -1.5f / 6.28f - 0.1f / 6.28f, 1e-6f);
+  for (int i = 1; i <= state().geometry.stationCount; ++i) EXPECT_EQ(state().section.sectionCm(i), 0.1f);
 
   const SessionResult r2 = run("AERO\nREFL\nREFL\n");
   const auto lines = r2.lines();
   EXPECT_EQ(countBlock(lines, kReflectedDisplay), 1);
   EXPECT_EQ(countBlock(lines, kStartDisplay), 2);  // on entry and after the second REFL
-  EXPECT_EQ(state().clMax, 1.5f);
-  EXPECT_EQ(state().clMin, -0.5f);
-  EXPECT_EQ(state().clAtCdMin, 0.5f);
-  EXPECT_EQ(state().cmConst, -0.1f);
-  EXPECT_FALSE(state().aeroReflected);
-  EXPECT_NEAR(state().alphaClMaxHi, 0.25478f, 1e-5f);
-  for (int i = 1; i <= state().stationCount; ++i) EXPECT_EQ(state().sectionCm(i), -0.1f);
+  EXPECT_EQ(state().section.clMax, 1.5f);
+  EXPECT_EQ(state().section.clMin, -0.5f);
+  EXPECT_EQ(state().section.clAtCdMin, 0.5f);
+  EXPECT_EQ(state().section.cmConst, -0.1f);
+  EXPECT_FALSE(state().section.aeroReflected);
+  EXPECT_NEAR(state().section.alphaClMaxHi, 0.25478f, 1e-5f);
+  for (int i = 1; i <= state().geometry.stationCount; ++i) EXPECT_EQ(state().section.sectionCm(i), -0.1f);
 }
 
 TEST_F(AeroMenu, ReflectMirrorsZeroLiftAngle) {
   run("AERO\nLIFT\n-2\n/\n/\n/\n/\nREFL\n");
-  EXPECT_NEAR(state().alphaZeroLift, 2.0f * kPi / 180.0f, 1e-7f);
+  EXPECT_NEAR(state().section.alphaZeroLift, 2.0f * kPi / 180.0f, 1e-7f);
 }
 
 TEST_F(AeroMenu, LiftPromptsInOrderAndSetsCurve) {
@@ -176,16 +177,16 @@ TEST_F(AeroMenu, LiftPromptsInOrderAndSetsCurve) {
                                       " 0.0040", " -0.40", "  200000.", " -0.050", "-0.4000")),
             1);
   const RotorState &s = state();
-  EXPECT_NEAR(s.alphaZeroLift, 0.0349066f, 1e-7f);
-  EXPECT_EQ(s.liftSlope, 6.0f);
-  EXPECT_FALSE(s.converged);
+  EXPECT_NEAR(s.section.alphaZeroLift, 0.0349066f, 1e-7f);
+  EXPECT_EQ(s.section.liftSlope, 6.0f);
+  EXPECT_FALSE(s.op.converged);
   EXPECT_EQ(program->h.ctx->kept.zeroLiftDeg, 2.0f);
   // Stall angles refreshed from the new parameters.
-  EXPECT_NEAR(s.alphaStallWidth, 0.2f / 6.0f, 1e-7f);
-  EXPECT_NEAR(s.alphaClMaxHi, 1.2f / 6.0f + 0.0349066f + 0.1f / 6.0f, 1e-6f);
-  EXPECT_NEAR(s.alphaClMinLo, -0.4f / 6.0f + 0.0349066f - 0.1f / 6.0f, 1e-6f);
-  ASSERT_GT(s.stationCount, 0);
-  for (int i = 1; i <= s.stationCount; ++i) EXPECT_EQ(s.sectionCm(i), -0.05f);
+  EXPECT_NEAR(s.section.alphaStallWidth, 0.2f / 6.0f, 1e-7f);
+  EXPECT_NEAR(s.section.alphaClMaxHi, 1.2f / 6.0f + 0.0349066f + 0.1f / 6.0f, 1e-6f);
+  EXPECT_NEAR(s.section.alphaClMinLo, -0.4f / 6.0f + 0.0349066f - 0.1f / 6.0f, 1e-6f);
+  ASSERT_GT(s.geometry.stationCount, 0);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) EXPECT_EQ(s.section.sectionCm(i), -0.05f);
 }
 
 TEST_F(AeroMenu, LettersAtPromptAskAgainSilently) {
@@ -193,23 +194,23 @@ TEST_F(AeroMenu, LettersAtPromptAskAgainSilently) {
   EXPECT_EQ(countLine(r.lines(), "Zero-lift alpha (deg)    r> "), 2);
   EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha)  (/rad)   r> "), 2);
   EXPECT_FALSE(r.contains("not recognized"));
-  EXPECT_NEAR(state().alphaZeroLift, 1.5f * kPi / 180.0f, 1e-7f);
-  EXPECT_EQ(state().liftSlope, 6.28f);
+  EXPECT_NEAR(state().section.alphaZeroLift, 1.5f * kPi / 180.0f, 1e-7f);
+  EXPECT_EQ(state().section.liftSlope, 6.28f);
 }
 
 TEST_F(AeroMenu, SlashesKeepCurrentValues) {
   run("AERO\nLIFT\n/\n/\n/\n/\n/\nDRAG\n/\n/\n/\n/\n/\n");
   const RotorState &s = state();
-  EXPECT_EQ(s.alphaZeroLift, 0.0f);
-  EXPECT_EQ(s.liftSlope, 6.28f);
-  EXPECT_EQ(s.clMax, 1.5f);
-  EXPECT_EQ(s.clMin, -0.5f);
-  EXPECT_EQ(s.cmConst, -0.1f);
-  EXPECT_EQ(s.cdMin, 0.013f);
-  EXPECT_EQ(s.clAtCdMin, 0.5f);
-  EXPECT_EQ(s.dCdDCl2, 0.004f);
-  EXPECT_EQ(s.reynoldsRef, 200000.0f);
-  EXPECT_EQ(s.reynoldsExp, -0.4f);
+  EXPECT_EQ(s.section.alphaZeroLift, 0.0f);
+  EXPECT_EQ(s.section.liftSlope, 6.28f);
+  EXPECT_EQ(s.section.clMax, 1.5f);
+  EXPECT_EQ(s.section.clMin, -0.5f);
+  EXPECT_EQ(s.section.cmConst, -0.1f);
+  EXPECT_EQ(s.section.cdMin, 0.013f);
+  EXPECT_EQ(s.section.clAtCdMin, 0.5f);
+  EXPECT_EQ(s.section.dCdDCl2, 0.004f);
+  EXPECT_EQ(s.section.reynoldsRef, 200000.0f);
+  EXPECT_EQ(s.section.reynoldsExp, -0.4f);
 }
 
 TEST_F(AeroMenu, LiftSlopeMustBePositive) {
@@ -219,9 +220,9 @@ TEST_F(AeroMenu, LiftSlopeMustBePositive) {
   EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha) must be positive"), 2);
   EXPECT_EQ(countLine(r.lines(), "d(Cl)/d(alpha)  (/rad)   r> "), 3);
   const RotorState &s = state();
-  EXPECT_EQ(s.liftSlope, 5.0f);
-  EXPECT_NEAR(s.alphaStallWidth, 0.2f / 5.0f, 1e-7f);
-  EXPECT_LT(s.alphaClMinLo, s.alphaClMaxHi);
+  EXPECT_EQ(s.section.liftSlope, 5.0f);
+  EXPECT_NEAR(s.section.alphaStallWidth, 0.2f / 5.0f, 1e-7f);
+  EXPECT_LT(s.section.alphaClMinLo, s.section.alphaClMaxHi);
 }
 
 TEST_F(AeroMenu, ReferenceReynoldsNumberMustBePositive) {
@@ -229,19 +230,19 @@ TEST_F(AeroMenu, ReferenceReynoldsNumberMustBePositive) {
   EXPECT_EQ(countLine(r.lines(), "Reference Re number must be positive"), 2);
   EXPECT_EQ(countLine(r.lines(), "Reference Re number      r> "), 3);
   // The slash after the refusals keeps the value held before DRAG.
-  EXPECT_EQ(state().reynoldsRef, 200000.0f);
+  EXPECT_EQ(state().section.reynoldsRef, 200000.0f);
 }
 
 TEST_F(AeroMenu, SlashAfterReflectRestoresLastTypedZeroLiftAngle) {
   // The slash keeps the last typed degree value, not the reflected angle.
   run("AERO\nLIFT\n3\n/\n/\n/\n/\nREFL\nLIFT\n/\n/\n/\n/\n/\n");
-  EXPECT_NEAR(state().alphaZeroLift, 3.0f * kPi / 180.0f, 1e-7f);
-  EXPECT_EQ(state().clMax, 0.5f);  // the rest stays reflected
-  EXPECT_TRUE(state().aeroReflected);
+  EXPECT_NEAR(state().section.alphaZeroLift, 3.0f * kPi / 180.0f, 1e-7f);
+  EXPECT_EQ(state().section.clMax, 0.5f);  // the rest stays reflected
+  EXPECT_TRUE(state().section.aeroReflected);
 
   // With nothing typed before, the kept value is 0.
   run("AERO\nLIFT\n/\n/\n/\n/\n/\n");
-  EXPECT_EQ(state().alphaZeroLift, 0.0f);
+  EXPECT_EQ(state().section.alphaZeroLift, 0.0f);
 }
 
 TEST_F(AeroMenu, DragPromptsInOrderAndSetsPolar) {
@@ -254,13 +255,13 @@ TEST_F(AeroMenu, DragPromptsInOrderAndSetsPolar) {
   EXPECT_EQ(lines[first + 3], "Reference Re number      r> ");
   EXPECT_EQ(lines[first + 4], "Re scaling exponent      r> ");
   const RotorState &s = state();
-  EXPECT_EQ(s.cdMin, 0.01f);
-  EXPECT_EQ(s.clAtCdMin, 0.4f);
-  EXPECT_EQ(s.dCdDCl2, 0.006f);
-  EXPECT_EQ(s.reynoldsRef, 500000.0f);
-  EXPECT_EQ(s.reynoldsExp, -0.5f);
-  EXPECT_FALSE(s.converged);
-  EXPECT_NEAR(s.alphaClMaxHi, 0.25478f, 1e-5f);  // lift side untouched
+  EXPECT_EQ(s.section.cdMin, 0.01f);
+  EXPECT_EQ(s.section.clAtCdMin, 0.4f);
+  EXPECT_EQ(s.section.dCdDCl2, 0.006f);
+  EXPECT_EQ(s.section.reynoldsRef, 500000.0f);
+  EXPECT_EQ(s.section.reynoldsExp, -0.5f);
+  EXPECT_FALSE(s.op.converged);
+  EXPECT_NEAR(s.section.alphaClMaxHi, 0.25478f, 1e-5f);  // lift side untouched
 }
 
 TEST_F(AeroMenu, WritCopiesDisplayToFile) {
@@ -295,14 +296,14 @@ TEST_F(AeroMenu, PlotThenQuitClosesPlotting) {
   EXPECT_EQ(calls.front(), "PLBEGIN 0 -999 6");
   EXPECT_EQ(calls.back(), "PLMOVE 0 0 999");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "PLMOVE 0 0 999"), 1);
-  EXPECT_TRUE(state().plotOpen);
+  EXPECT_TRUE(context().plotSettings.plotOpen);
   EXPECT_TRUE(r.contains("Enter Mach number  r> "));
 }
 
 TEST_F(AeroMenu, QuitWithoutPlotMakesNoPlotCall) {
   EXPECT_EQ(run("AERO\nDISP\n\nQUIT\n", true).status, 0);
   EXPECT_TRUE(plotCalls().empty());
-  EXPECT_FALSE(state().plotOpen);
+  EXPECT_FALSE(context().plotSettings.plotOpen);
 }
 
 TEST_F(AeroMenu, HardcopyChangesOnlyPageBeginFlag) {

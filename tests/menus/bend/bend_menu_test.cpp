@@ -239,14 +239,14 @@ TEST(BendMenu, AnUnconvergedDeflectionIsNotAppliedToTheBlade) {
   for (const auto &l : ls) said += l == "Deflection not converged: blade angles not changed";
   EXPECT_EQ(said, 2);
   EXPECT_EQ(findLine(ls, " New working blade angles set."), ls.size());
-  EXPECT_TRUE(refused.s().converged);
-  for (int i = 1; i <= refused.s().stationCount; ++i) {
-    EXPECT_EQ(refused.s().bladeAngle(i), base.s().bladeAngle(i)) << i;
-    EXPECT_EQ(refused.s().bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
+  EXPECT_TRUE(refused.s().op.converged);
+  for (int i = 1; i <= refused.s().geometry.stationCount; ++i) {
+    EXPECT_EQ(refused.s().geometry.bladeAngle(i), base.s().geometry.bladeAngle(i)) << i;
+    EXPECT_EQ(refused.s().geometry.bladeAngleRef(i), base.s().geometry.bladeAngleRef(i)) << i;
   }
   ProgramRun applied(start + "EVAL\nEVAL\nDEFL\n\nQUIT\n");
   EXPECT_EQ(applied.output().find("Deflection not converged"), std::string::npos);
-  EXPECT_NE(applied.s().bladeAngle(30), base.s().bladeAngle(30));
+  EXPECT_NE(applied.s().geometry.bladeAngle(30), base.s().geometry.bladeAngle(30));
 }
 
 // EVAL loads the blade with the operating point: with none converged (the
@@ -265,9 +265,9 @@ TEST_P(BendEvalWithoutOperatingPoint, SaysSoAndComputesNothing) {
   EXPECT_EQ(ls[at - 1], ".BEND  c> ");
   EXPECT_EQ(findLine(ls, kConsole1), ls.size());
   EXPECT_EQ(run.output().find("RLX ="), std::string::npos);
-  for (int k = 1; k <= run.s().stationCount + 1; ++k) {
-    EXPECT_EQ(run.s().rotY(k), 0.0f) << k;
-    EXPECT_EQ(run.s().forceY(k), 0.0f) << k;
+  for (int k = 1; k <= run.s().geometry.stationCount + 1; ++k) {
+    EXPECT_EQ(run.s().structure.rotY(k), 0.0f) << k;
+    EXPECT_EQ(run.s().structure.forceY(k), 0.0f) << k;
   }
 }
 
@@ -311,11 +311,11 @@ TEST(BendMenu, MissingFileIsReportedAndEarlierPropertiesStay) {
   const size_t at = findLine(ls, "File  " + shown("nothere.str") + " not found");
   ASSERT_LT(at, ls.size());
   EXPECT_EQ(ls[at + 1], "");
-  EXPECT_FALSE(first.s().structLoaded);
+  EXPECT_FALSE(first.s().structure.structLoaded);
 
   ProgramRun second(solvedPropeller() + "BEND\nREAD\ngood.str\nREAD\nnothere.str\nEVAL\n\nQUIT\n");
-  EXPECT_TRUE(second.s().structLoaded);
-  EXPECT_FLOAT_EQ(second.s().massPerLength(5), 2.0f);
+  EXPECT_TRUE(second.s().structure.structLoaded);
+  EXPECT_FLOAT_EQ(second.s().structure.massPerLength(5), 2.0f);
   EXPECT_LT(findLine(splitLines(second.output()), kConsole1), splitLines(second.output()).size());
 }
 
@@ -348,8 +348,8 @@ TEST_P(BendBadFile, IsRefusedAndTheEarlierPropertiesStay) {
   if (*GetParam().reason) {
     EXPECT_EQ(ls[at - 1], GetParam().reason);
   }
-  EXPECT_TRUE(run.s().structLoaded);
-  for (int i = 1; i <= run.s().stationCount; ++i) EXPECT_FLOAT_EQ(run.s().massPerLength(i), 2.0f);
+  EXPECT_TRUE(run.s().structure.structLoaded);
+  for (int i = 1; i <= run.s().geometry.stationCount; ++i) EXPECT_FLOAT_EQ(run.s().structure.massPerLength(i), 2.0f);
   EXPECT_EQ(ls[at + 4], "No operating point calculated yet");
   EXPECT_LT(findLine(ls, kConsole1, at), ls.size());
 }
@@ -418,10 +418,10 @@ TEST(BendMenu, FortyStationsFillTheTableAndAFortyFirstIsIgnored) {
     const size_t at = findLine(ls, "EILOAD: Array overflow.  Too many radial stations.");
     ASSERT_LT(at, ls.size());
     EXPECT_EQ(ls[at + 1].substr(0, 12), "Blade mass =");
-    EXPECT_TRUE(run->s().structLoaded);
+    EXPECT_TRUE(run->s().structure.structLoaded);
     // Constant data in every column: every station gets the constant.
-    for (int i = 1; i <= run->s().stationCount; ++i)
-      EXPECT_FLOAT_EQ(run->s().massPerLength(i), 2.0f);
+    for (int i = 1; i <= run->s().geometry.stationCount; ++i)
+      EXPECT_FLOAT_EQ(run->s().structure.massPerLength(i), 2.0f);
   }
 }
 
@@ -431,9 +431,9 @@ TEST(BendMenu, IncompleteLastStationIsDropped) {
   dir.writeFile("short.str",
                 propsFile({0.11f, 0.4f, 0.9f}, 2.0f) + "0.95 4.0e4 2.0e3 8.0e7 3.0e3 0 50\n");
   ProgramRun run(solvedPropeller() + "BEND\nREAD\nshort.str\n\nQUIT\n");
-  EXPECT_TRUE(run.s().structLoaded);
+  EXPECT_TRUE(run.s().structure.structLoaded);
   EXPECT_EQ(run.output().find("Array overflow"), std::string::npos);
-  for (int i = 1; i <= run.s().stationCount; ++i) EXPECT_FLOAT_EQ(run.s().massPerLength(i), 2.0f);
+  for (int i = 1; i <= run.s().geometry.stationCount; ++i) EXPECT_FLOAT_EQ(run.s().structure.massPerLength(i), 2.0f);
 }
 
 // A repeated radius splits the columns into two spline segments: the mass
@@ -444,10 +444,10 @@ TEST(BendMenu, RepeatedRadiusLetsAPropertyJump) {
                 propsFile({0.10f, 0.30f, 0.45f}, 1.0f) + stationLines({0.45f, 0.70f, 0.90f}, 3.0f));
   ProgramRun run(solvedPropeller() + "BEND\nREAD\nstep.str\n\nQUIT\n");
   const RotorState &s = run.s();
-  ASSERT_TRUE(s.structLoaded);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float expected = s.stationRadius(i) * s.tipRadius < 0.45f ? 1.0f : 3.0f;
-    EXPECT_FLOAT_EQ(s.massPerLength(i), expected) << "station " << i;
+  ASSERT_TRUE(s.structure.structLoaded);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float expected = s.geometry.stationRadius(i) * s.geometry.tipRadius < 0.45f ? 1.0f : 3.0f;
+    EXPECT_FLOAT_EQ(s.structure.massPerLength(i), expected) << "station " << i;
   }
 }
 
@@ -486,9 +486,9 @@ TEST(BendMenu, SingularBlockIsAFailedEvalAndTheDeflectionsStay) {
   EXPECT_LT(findLine(ls, "Tip angle deflection =   0.000  deg."), ls.size());
   EXPECT_NE(run.output().find("flight altitude (km)"), std::string::npos);
   EXPECT_EQ(ls.back(), "Stop - Program terminated.");
-  for (int k = 1; k <= run.s().stationCount + 1; ++k) {
-    EXPECT_EQ(run.s().rotY(k), 0.0f) << k;
-    EXPECT_EQ(run.s().forceY(k), 0.0f) << k;
+  for (int k = 1; k <= run.s().geometry.stationCount + 1; ++k) {
+    EXPECT_EQ(run.s().structure.rotY(k), 0.0f) << k;
+    EXPECT_EQ(run.s().structure.forceY(k), 0.0f) << k;
   }
 }
 
@@ -508,13 +508,13 @@ TEST(BendMenu, NonFiniteEvalKeepsTheEarlierDeflections) {
       1)
       << run.output();
   EXPECT_EQ(run.output().find("NaN"), std::string::npos);
-  const int n = run.s().stationCount;
+  const int n = run.s().geometry.stationCount;
   for (int k = 1; k <= n + 1; ++k) {
-    EXPECT_EQ(run.s().rotY(k), before.s().rotY(k)) << k;
-    EXPECT_EQ(run.s().momentX(k), before.s().momentX(k)) << k;
-    EXPECT_EQ(run.s().deflX(k), before.s().deflX(k)) << k;
+    EXPECT_EQ(run.s().structure.rotY(k), before.s().structure.rotY(k)) << k;
+    EXPECT_EQ(run.s().structure.momentX(k), before.s().structure.momentX(k)) << k;
+    EXPECT_EQ(run.s().structure.deflX(k), before.s().structure.deflX(k)) << k;
   }
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(run.s().bladeAngle(i), before.s().bladeAngle(i)) << i;
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(run.s().geometry.bladeAngle(i), before.s().geometry.bladeAngle(i)) << i;
 }
 
 // BEND READ of a file with a mass of -9.31e28 at one station is refused,
@@ -527,10 +527,10 @@ TEST(BendMenu, AbsurdPropertiesGiveNoAsterisksAndNoNaN) {
   ProgramRun run(solvedPropeller() + "BEND\nREAD\nabsurd.str\nEVAL\nDEFL\n\nQUIT\n");
   EXPECT_EQ(run.output().find("*****"), std::string::npos);
   EXPECT_EQ(run.output().find("NaN"), std::string::npos);
-  EXPECT_FALSE(run.s().structLoaded);
+  EXPECT_FALSE(run.s().structure.structLoaded);
   EXPECT_TRUE(splitLines(run.output()).size() > 0);
-  for (int i = 1; i <= run.s().stationCount; ++i)
-    EXPECT_EQ(run.s().bladeAngle(i), run.s().bladeAngleRef(i)) << i;
+  for (int i = 1; i <= run.s().geometry.stationCount; ++i)
+    EXPECT_EQ(run.s().geometry.bladeAngle(i), run.s().geometry.bladeAngleRef(i)) << i;
 }
 
 float tipDeflection(const std::string &line) {
@@ -557,23 +557,23 @@ TEST(BendMenu, BladeAngleCommandsMoveTheTwistBetweenWorkingAndStaticAngles) {
   const float tip = tipDeflection(ls[d + 1]);
   EXPECT_NE(tip, 0.0f);
   EXPECT_EQ(ls[s + 1], ls[d + 1]);
-  const int n = run.s().stationCount;
+  const int n = run.s().geometry.stationCount;
   for (int i = 1; i <= n; ++i) {
-    EXPECT_NEAR(run.s().bladeAngleRef(i), before.s().bladeAngleRef(i), 1e-6f) << i;
-    EXPECT_NEAR(run.s().bladeAngle(i) - run.s().bladeAngleRef(i),
-                (before.s().rotY(i) + before.s().rotY(i + 1)) / 2.0f, 1e-6f);
+    EXPECT_NEAR(run.s().geometry.bladeAngleRef(i), before.s().geometry.bladeAngleRef(i), 1e-6f) << i;
+    EXPECT_NEAR(run.s().geometry.bladeAngle(i) - run.s().geometry.bladeAngleRef(i),
+                (before.s().structure.rotY(i) + before.s().structure.rotY(i + 1)) / 2.0f, 1e-6f);
   }
-  EXPECT_NEAR(tip, (before.s().rotY(n) + before.s().rotY(n + 1)) / 2.0f * 180.0f / 3.14159265f,
+  EXPECT_NEAR(tip, (before.s().structure.rotY(n) + before.s().structure.rotY(n + 1)) / 2.0f * 180.0f / 3.14159265f,
               1e-3f);
-  EXPECT_FALSE(run.s().converged);
+  EXPECT_FALSE(run.s().op.converged);
 
   ProgramRun rest(start + "DEFL\nREST\n\nQUIT\n");
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(rest.s().bladeAngle(i), rest.s().bladeAngleRef(i));
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(rest.s().geometry.bladeAngle(i), rest.s().geometry.bladeAngleRef(i));
   ProgramRun cleared(start + "CLR\nDEFL\n\nQUIT\n");
   const auto cl = splitLines(cleared.output());
   EXPECT_EQ(cl[findLine(cl, "New working blade angles set.") + 1],
             "Tip angle deflection =   0.000  deg.");
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(cleared.s().bladeAngle(i), cleared.s().bladeAngleRef(i));
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(cleared.s().geometry.bladeAngle(i), cleared.s().geometry.bladeAngleRef(i));
 }
 
 TEST(BendMenu, PlotSelectionAsksUntilAListedNumberAndDrawsNothing) {

@@ -18,8 +18,8 @@ using testing::TestRotor;
 
 // Radius of node k (inner edge of station k, n+1 the tip), r/R.
 float nodeRadiusOf(const RotorState &s, int k) {
-  return k <= s.stationCount ? s.stationRadius(k) - s.stationWidth(k) / 2.0f
-                             : s.stationRadius(k - 1) + s.stationWidth(k - 1) / 2.0f;
+  return k <= s.geometry.stationCount ? s.geometry.stationRadius(k) - s.geometry.stationWidth(k) / 2.0f
+                             : s.geometry.stationRadius(k - 1) + s.geometry.stationWidth(k - 1) / 2.0f;
 }
 
 // Rows of the strain table: the lines after its title, two heading lines
@@ -50,22 +50,22 @@ TEST(BendReport, StrainsOfUniformCurvaturesAreCurvatureTimesFibreDistance) {
   TestRotor r(12);
   RotorState &s = r.s;
   const float kz = 0.05f, kx = 0.0375f, e = 2.0e-4f, tau = 0.1f, d = 0.008f;
-  const float rad = s.tipRadius;
-  for (int k = 1; k <= s.stationCount + 1; ++k) {
+  const float rad = s.geometry.tipRadius;
+  for (int k = 1; k <= s.geometry.stationCount + 1; ++k) {
     const float x = nodeRadiusOf(s, k);  // r/R
-    s.rotZ(k) = kz * x * rad;
-    s.rotX(k) = kx * x * rad;
-    s.deflY(k) = e * x;  // v/R
-    s.rotY(k) = tau * x * rad;
+    s.structure.rotZ(k) = kz * x * rad;
+    s.structure.rotX(k) = kx * x * rad;
+    s.structure.deflY(k) = e * x;  // v/R
+    s.structure.rotY(k) = tau * x * rad;
   }
-  for (int i = 1; i <= s.stationCount; ++i) s.fibreDistance(i) = d;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.structure.fibreDistance(i) = d;
 
   std::istringstream in;
   std::ostringstream out;
   Console console(in, out);
   STRREPT(s, console, 1);
   const auto rows = strainRows(out.str());
-  ASSERT_EQ(rows.size(), static_cast<size_t>(s.stationCount));
+  ASSERT_EQ(rows.size(), static_cast<size_t>(s.geometry.stationCount));
   for (const auto &row : rows) {
     ASSERT_EQ(row.size(), 7u);
     EXPECT_NEAR(row[2], 0.400, 0.0015) << "Ex at station " << row[0];

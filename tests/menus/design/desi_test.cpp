@@ -76,7 +76,7 @@ struct SessionResultLines {
 };
 
 double designThrust(const RotorState &s) {
-  return s.thrustCoef * s.density * (s.flightSpeed * s.flightSpeed) * (s.tipRadius * s.tipRadius);
+  return s.coef.thrustCoef * s.fluid.density * (s.op.flightSpeed * s.op.flightSpeed) * (s.geometry.tipRadius * s.geometry.tipRadius);
 }
 
 // ---- Menu text and the command loop ----
@@ -141,7 +141,7 @@ TEST(DesiMenu, UnknownWordAndLowerCaseAreNotRecognised) {
 
 TEST(DesiMenu, NameSetsTheCaseName) {
   DesiSession t("NAME\nTrainer prop");
-  EXPECT_EQ(t.s().caseName.trimmed(), "Trainer prop");
+  EXPECT_EQ(t.s().report.caseName.trimmed(), "Trainer prop");
 }
 
 TEST(DesiMenu, DisplayBeforeAnySolutionSaysSo) {
@@ -160,22 +160,22 @@ TEST(DesiDesign, InputThenEmptyAnswerDesignsTheRotor) {
   // The parameter list follows INPU, and the empty answer designs.
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
   EXPECT_EQ(t.count("  POWE  prescribed power"), 1);
-  ASSERT_TRUE(s.converged) << t.run.output();
-  EXPECT_EQ(s.bladeCount, 2);
-  EXPECT_FLOAT_EQ(s.tipRadius, 0.9f);
-  EXPECT_FLOAT_EQ(s.flightSpeed, 50.0f);
-  EXPECT_NEAR(s.advanceRatio, kDesignSpeed / (kDesignRadius * 2400.0 * kPi / 30.0), 1e-6);
-  EXPECT_NEAR(s.hubRadiusRatio, 0.1 / 0.9, 1e-6);
+  ASSERT_TRUE(s.op.converged) << t.run.output();
+  EXPECT_EQ(s.geometry.bladeCount, 2);
+  EXPECT_FLOAT_EQ(s.geometry.tipRadius, 0.9f);
+  EXPECT_FLOAT_EQ(s.op.flightSpeed, 50.0f);
+  EXPECT_NEAR(s.op.advanceRatio, kDesignSpeed / (kDesignRadius * 2400.0 * kPi / 30.0), 1e-6);
+  EXPECT_NEAR(s.geometry.hubRadiusRatio, 0.1 / 0.9, 1e-6);
   EXPECT_NEAR(designThrust(s), 800.0, 0.2);
   EXPECT_NEAR(
-      s.desThrustCoef,
+      s.design.desThrustCoef,
       800.0 / (kDesignDensity * kDesignSpeed * kDesignSpeed * kDesignRadius * kDesignRadius), 1e-5);
   // The design CL is linear from hub to tip, and the blade carries it.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double x = s.stationRadius(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double x = s.geometry.stationRadius(i);
     const double cl = 0.6 + (0.5 - 0.6) * (x - 0.1 / 0.9) / (1.0 - 0.1 / 0.9);
-    EXPECT_NEAR(s.sectionCl(i), cl, 1e-5) << i;
-    EXPECT_GT(s.chord(i), 0.0f) << i;
+    EXPECT_NEAR(s.solution.sectionCl(i), cl, 1e-5) << i;
+    EXPECT_GT(s.geometry.chord(i), 0.0f) << i;
   }
   // The report follows the design.
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1);
@@ -197,8 +197,8 @@ class DesiAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 TEST_P(DesiAdvance, ValueUpToFiveIsAnAdvanceRatio) {
   const AdvanceCase c = GetParam();
   DesiSession t(kInput + c.edit + "THRU\n-20000\n\nn\n", "", "", false, true);
-  EXPECT_NEAR(t.s().advanceRatio, c.advance, 1e-6 * c.advance) << t.run.output();
-  EXPECT_FALSE(t.s().converged);
+  EXPECT_NEAR(t.s().op.advanceRatio, c.advance, 1e-6 * c.advance) << t.run.output();
+  EXPECT_FALSE(t.s().op.converged);
   EXPECT_EQ(t.occurrences("Continue with design anyway ?"), 1);
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 2);
 }
@@ -229,7 +229,7 @@ TEST(DesiDesign, BetzLimitMessageAndYesGoesOn) {
   // the limit: it says so and the (empty) rotor stays as it was.
   EXPECT_TRUE(t.has("Design not converged: the iterate is not a finite number"));
   EXPECT_TRUE(t.has("Rotor not changed"));
-  EXPECT_EQ(t.s().tipRadius, 0.0f);
+  EXPECT_EQ(t.s().geometry.tipRadius, 0.0f);
   EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 1);
 }
 
@@ -258,10 +258,10 @@ TEST_P(DesiStall, CheckIsStrict) {
     EXPECT_GE(t.find("CLmin = "), 0);
     EXPECT_TRUE(t.has("Try again"));
     EXPECT_EQ(t.count("  <cr>  nothing else... go design rotor"), 2);
-    EXPECT_EQ(t.s().tipRadius, 0.0f);  // the design path changed nothing
-    EXPECT_FALSE(t.s().converged);
+    EXPECT_EQ(t.s().geometry.tipRadius, 0.0f);  // the design path changed nothing
+    EXPECT_FALSE(t.s().op.converged);
   } else {
-    EXPECT_FLOAT_EQ(t.s().tipRadius, 0.9f);
+    EXPECT_FLOAT_EQ(t.s().geometry.tipRadius, 0.9f);
   }
 }
 
@@ -276,9 +276,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, DesiStall,
 TEST(DesiInput, OnlyThrustOrPowerIsTaken) {
   DesiSession t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n0.5\n0.6\nTORQ\nthru\n\nPOWE\n40000\n");
   EXPECT_EQ(t.occurrences("THRUST or POWER prescribed?"), 4);
-  EXPECT_TRUE(t.s().powerPrescribed);
-  EXPECT_FALSE(t.s().thrustPrescribed);
-  EXPECT_FLOAT_EQ(t.s().desPower, 40000.0f);
+  EXPECT_TRUE(t.s().design.powerPrescribed);
+  EXPECT_FALSE(t.s().design.thrustPrescribed);
+  EXPECT_FLOAT_EQ(t.s().design.desPower, 40000.0f);
 }
 
 // The editor words set their fields; an unknown word is passed over
@@ -289,19 +289,19 @@ TEST(DesiEdit, WordsSetTheirFields) {
       "BLAD\n3\nTIPR\n1.1\nHUBR\n0.15\nWAKR\n0.12\nVELO\n60\nXXXX\nTIPC\n0.45\nHUBC\n0.7\n"
       "POWE\n50000\n\n");
   const RotorState &s = t.s();
-  EXPECT_EQ(s.bladeCount, 3);
-  EXPECT_FLOAT_EQ(s.desTipRadius, 1.1f);
-  EXPECT_FLOAT_EQ(s.desHubRadius, 0.15f);
-  EXPECT_FLOAT_EQ(s.desWakeBodyRadius, 0.12f);
-  EXPECT_FLOAT_EQ(s.desSpeed, 60.0f);
-  EXPECT_FLOAT_EQ(s.desTipCl, 0.45f);
-  EXPECT_FLOAT_EQ(s.desHubCl, 0.7f);
-  EXPECT_TRUE(s.powerPrescribed);
-  EXPECT_FALSE(s.thrustPrescribed);
+  EXPECT_EQ(s.geometry.bladeCount, 3);
+  EXPECT_FLOAT_EQ(s.design.desTipRadius, 1.1f);
+  EXPECT_FLOAT_EQ(s.design.desHubRadius, 0.15f);
+  EXPECT_FLOAT_EQ(s.design.desWakeBodyRadius, 0.12f);
+  EXPECT_FLOAT_EQ(s.design.desSpeed, 60.0f);
+  EXPECT_FLOAT_EQ(s.design.desTipCl, 0.45f);
+  EXPECT_FLOAT_EQ(s.design.desHubCl, 0.7f);
+  EXPECT_TRUE(s.design.powerPrescribed);
+  EXPECT_FALSE(s.design.thrustPrescribed);
   EXPECT_FALSE(t.has("XXXX command not recognized.  Type a \"?\" for list"));
-  ASSERT_TRUE(s.converged) << t.run.output();
+  ASSERT_TRUE(s.op.converged) << t.run.output();
   const double p =
-      s.powerCoef * s.density * std::pow(s.flightSpeed, 3.0) * s.tipRadius * s.tipRadius;
+      s.coef.powerCoef * s.fluid.density * std::pow(s.op.flightSpeed, 3.0) * s.geometry.tipRadius * s.geometry.tipRadius;
   EXPECT_NEAR(p, 50000.0, 20.0);
 }
 
@@ -312,7 +312,7 @@ TEST(DesiEdit, UnusableInputsAreRefused) {
   EXPECT_TRUE(t.has("Hub radius must lie between 0 and the tip radius"));
   EXPECT_TRUE(t.has("Design hub and tip CL must be non-zero and of one sign"));
   EXPECT_TRUE(t.has("Tip radius out of range"));
-  EXPECT_EQ(t.s().tipRadius, 0.0f);
+  EXPECT_EQ(t.s().geometry.tipRadius, 0.0f);
   EXPECT_EQ(t.run.status, 0);
 }
 
@@ -325,8 +325,8 @@ TEST(DesiInput, BladeCountOutsideOneToHundredIsAskedAgain) {
   EXPECT_EQ(t.occurrences("Number of blades must be at least 1"), 2);
   EXPECT_EQ(t.occurrences("Number of blades must not exceed 100"), 2);
   EXPECT_EQ(t.occurrences("number of blades       i> "), 6);
-  EXPECT_EQ(t.s().bladeCount, 3);
-  EXPECT_TRUE(t.s().converged) << t.run.output();
+  EXPECT_EQ(t.s().geometry.bladeCount, 3);
+  EXPECT_TRUE(t.s().op.converged) << t.run.output();
 }
 
 // ---- OPTI ----
@@ -337,7 +337,7 @@ TEST(DesiOpti, FreshDesignBarelyChanges) {
   const std::vector<double> d = t.angleChanges();
   ASSERT_EQ(d.size(), 30u) << t.run.output();
   for (double x : d) EXPECT_LE(std::fabs(x), 0.005);
-  EXPECT_TRUE(t.s().converged);
+  EXPECT_TRUE(t.s().op.converged);
 }
 
 // TWIS adds Delta r/R; OPTI turns it back.
@@ -347,7 +347,7 @@ TEST(DesiOpti, TurnsAddedTwistBack) {
   const std::vector<double> d = t.angleChanges();
   ASSERT_EQ(d.size(), 30u) << t.run.output();
   for (int i = 1; i <= 30; ++i)
-    EXPECT_NEAR(d[static_cast<size_t>(i - 1)], -3.0 * s.stationRadius(i), 0.02) << i;
+    EXPECT_NEAR(d[static_cast<size_t>(i - 1)], -3.0 * s.geometry.stationRadius(i), 0.02) << i;
 }
 
 // The fixed-pitch re-solve meets the thrust that OPTI held, whatever the
@@ -355,11 +355,11 @@ TEST(DesiOpti, TurnsAddedTwistBack) {
 TEST(DesiOpti, UnderrelaxedResolveKeepsTheThrust) {
   DesiSession t(kInput + "\nTWIS\n2\nOPTI\ny\n0.5\n");
   const RotorState &s = t.s();
-  ASSERT_TRUE(s.converged) << t.run.output();
+  ASSERT_TRUE(s.op.converged) << t.run.output();
   EXPECT_NEAR(designThrust(s), 800.0, 1.0);
-  EXPECT_FLOAT_EQ(s.prescribedValue, s.desThrustCoef);
+  EXPECT_FLOAT_EQ(s.op.prescribedValue, s.design.desThrustCoef);
   // Half of the turn-back stands: the tip is 1 degree above the design.
-  EXPECT_NEAR((s.bladeAngle(30) - s.savedBladeAngle(30)) * 180.0 / kPi, -1.0 * s.stationRadius(30),
+  EXPECT_NEAR((s.geometry.bladeAngle(30) - s.design.savedBladeAngle(30)) * 180.0 / kPi, -1.0 * s.geometry.stationRadius(30),
               0.02);
   // The design's report and the re-solved point's.
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
@@ -369,9 +369,9 @@ TEST(DesiOpti, PowerHeldWhenPowerPrescribed) {
   DesiSession t(kInput + "POWE\n40000\n\nTWIS\n-2\nOPTI\ny\n1\n");
   const RotorState &s = t.s();
   EXPECT_TRUE(t.has("Power  will be held fixed"));
-  ASSERT_TRUE(s.converged) << t.run.output();
+  ASSERT_TRUE(s.op.converged) << t.run.output();
   const double p =
-      s.powerCoef * s.density * std::pow(s.flightSpeed, 3.0) * s.tipRadius * s.tipRadius;
+      s.coef.powerCoef * s.fluid.density * std::pow(s.op.flightSpeed, 3.0) * s.geometry.tipRadius * s.geometry.tipRadius;
   EXPECT_NEAR(p, 40000.0, 40.0);
 }
 
@@ -384,13 +384,13 @@ TEST(DesiOpti, FailureRestoresTheBladeAngles) {
   EXPECT_TRUE(t.has("Design not converged: neither thrust nor power is prescribed"));
   EXPECT_TRUE(t.has("Blade twist distribution restored"));
   const RotorState &s = t.s();
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i)) << i;
-    EXPECT_EQ(s.bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
-    EXPECT_EQ(s.gam(i), base.s().gam(i)) << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.geometry.bladeAngle(i), base.s().geometry.bladeAngle(i)) << i;
+    EXPECT_EQ(s.geometry.bladeAngleRef(i), base.s().geometry.bladeAngleRef(i)) << i;
+    EXPECT_EQ(s.solution.gam(i), base.s().solution.gam(i)) << i;
   }
-  EXPECT_TRUE(s.converged);
-  EXPECT_EQ(s.thrustCoef, base.s().thrustCoef);
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_EQ(s.coef.thrustCoef, base.s().coef.thrustCoef);
   EXPECT_LT(t.find("Blade angle changes"), 0);
 }
 
@@ -406,11 +406,11 @@ TEST(DesiGeometry, ScaleAndTwistFollowTheirRules) {
   DesiSession two(kInput + "\nSCAL\n0.5\n1\nTWIS\n3\n");
   EXPECT_TRUE(two.has("(Chord)new = (Chord)old * [A + B(r/R)]"));
   for (int i = 1; i <= 30; ++i) {
-    const float x = one.s().stationRadius(i);
-    EXPECT_EQ(two.s().stationRadius(i), x);
-    EXPECT_NEAR(two.s().chord(i), (0.5f + x) * one.s().chord(i), 1e-6f) << i;
-    EXPECT_NEAR((two.s().bladeAngle(i) - one.s().bladeAngle(i)) * 180.0 / kPi, 3.0 * x, 1e-4) << i;
-    EXPECT_NEAR((two.s().bladeAngleRef(i) - one.s().bladeAngleRef(i)) * 180.0 / kPi, 3.0 * x, 1e-4);
+    const float x = one.s().geometry.stationRadius(i);
+    EXPECT_EQ(two.s().geometry.stationRadius(i), x);
+    EXPECT_NEAR(two.s().geometry.chord(i), (0.5f + x) * one.s().geometry.chord(i), 1e-6f) << i;
+    EXPECT_NEAR((two.s().geometry.bladeAngle(i) - one.s().geometry.bladeAngle(i)) * 180.0 / kPi, 3.0 * x, 1e-4) << i;
+    EXPECT_NEAR((two.s().geometry.bladeAngleRef(i) - one.s().geometry.bladeAngleRef(i)) * 180.0 / kPi, 3.0 * x, 1e-4);
   }
 }
 
@@ -432,7 +432,7 @@ TEST_P(DesiGeometryChange, MarksTheSolutionStale) {
   ASSERT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2) << t.run.output();
   const bool banner = t.has("                  ********** NOT CONVERGED **********");
   EXPECT_EQ(banner, c.stale);
-  EXPECT_EQ(t.s().converged, !c.stale);
+  EXPECT_EQ(t.s().op.converged, !c.stale);
   EXPECT_EQ(t.dir.exists("x.rst"), !c.stale);
 }
 
@@ -458,15 +458,15 @@ TEST(DesiDesign, FailedDesignLeavesTheRotorAsItWas) {
   EXPECT_EQ(t.occurrences("                  ********** NOT CONVERGED **********"), 0);
   const RotorState &s = t.s();
   const RotorState &b = base.s();
-  EXPECT_TRUE(s.converged);
-  EXPECT_EQ(s.tipRadius, b.tipRadius);
-  EXPECT_EQ(s.stationCount, b.stationCount);
-  EXPECT_EQ(s.bladeCountReal, b.bladeCountReal);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.chord(i), b.chord(i)) << i;
-    EXPECT_EQ(s.bladeAngle(i), b.bladeAngle(i)) << i;
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_EQ(s.geometry.tipRadius, b.geometry.tipRadius);
+  EXPECT_EQ(s.geometry.stationCount, b.geometry.stationCount);
+  EXPECT_EQ(s.geometry.bladeCountReal, b.geometry.bladeCountReal);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.geometry.chord(i), b.geometry.chord(i)) << i;
+    EXPECT_EQ(s.geometry.bladeAngle(i), b.geometry.bladeAngle(i)) << i;
   }
-  EXPECT_EQ(s.thrustCoef, b.thrustCoef);
+  EXPECT_EQ(s.coef.thrustCoef, b.coef.thrustCoef);
   EXPECT_EQ(t.run.output().find("NaN"), std::string::npos);
 }
 
@@ -483,9 +483,9 @@ TEST(DesiAfter, OperSaveLoadAndInterpolate) {
   DesiSession t(kInput + "\n", "", "OPER\nADVA\n0.25\n\nSAVE\ndesign.rst\nLOAD\ndesign.rst\n");
   const RotorState &s = t.s();
   EXPECT_TRUE(t.dir.exists("design.rst"));
-  EXPECT_NEAR(s.advanceRatio, 0.25, 1e-6);
-  EXPECT_FLOAT_EQ(s.tipRadius, 0.9f);
-  EXPECT_EQ(s.bladeCount, 2);
+  EXPECT_NEAR(s.op.advanceRatio, 0.25, 1e-6);
+  EXPECT_FLOAT_EQ(s.geometry.tipRadius, 0.9f);
+  EXPECT_EQ(s.geometry.bladeCount, 2);
   // Reports of the design, the off-design point and the loaded rotor.
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 3);
 }
@@ -499,10 +499,10 @@ TEST(DesiAfter, LoadedDesignAnalysesLikeTheDesign) {
   adva.precision(9);
   adva << lam;
   ProgramRun first("DESI\n" + kInput + "\n\nSAVE\nd.rst\nQUIT\n");
-  ASSERT_TRUE(first.s().converged);
+  ASSERT_TRUE(first.s().op.converged);
   ProgramRun second("LOAD\nd.rst\nOPER\nADVA\n" + adva.str() + "\n\nQUIT\n");
   const RotorState &s = second.s();
-  ASSERT_TRUE(s.converged) << second.output();
+  ASSERT_TRUE(s.op.converged) << second.output();
   EXPECT_NEAR(designThrust(s), 800.0, 4.0);
 }
 
@@ -539,12 +539,12 @@ TEST(DesiHighMach, DesignConvergesWarnsOnceAndMeetsItsThrustOnReAnalysis) {
   // Two reports, two warnings: the innermost station past Mach 0.9.
   const RotorState &s = run.s();
   float inner = 0.0f;
-  for (int i = s.stationCount; i >= 1; --i) {
-    double wt = s.stationRadius(i) / s.advanceRatio - s.inducedTan(i);
-    double c = 1.0 + s.nacelleAxialVel(i);
-    double wa = 0.5 * c + 0.5 * std::sqrt(4.0 * wt * s.inducedTan(i) + c * c);
-    if (std::sqrt(wt * wt + wa * wa) * s.flightSpeed / s.speedOfSound > 0.9)
-      inner = s.stationRadius(i);
+  for (int i = s.geometry.stationCount; i >= 1; --i) {
+    double wt = s.geometry.stationRadius(i) / s.op.advanceRatio - s.solution.inducedTan(i);
+    double c = 1.0 + s.external.nacelleAxialVel(i);
+    double wa = 0.5 * c + 0.5 * std::sqrt(4.0 * wt * s.solution.inducedTan(i) + c * c);
+    if (std::sqrt(wt * wt + wa * wa) * s.op.flightSpeed / s.fluid.speedOfSound > 0.9)
+      inner = s.geometry.stationRadius(i);
   }
   ASSERT_GT(inner, 0.8f);
   char want[100];
@@ -553,7 +553,7 @@ TEST(DesiHighMach, DesignConvergesWarnsOnceAndMeetsItsThrustOnReAnalysis) {
   EXPECT_EQ(lines.containing(kMachWarningPrefix), 2) << run.output();
   EXPECT_EQ(lines.containing(want), 2) << want;
   // The re-analysis carries the design's thrust.
-  ASSERT_TRUE(s.converged);
+  ASSERT_TRUE(s.op.converged);
   EXPECT_NEAR(designThrust(s), 800.0, 4.0);
 }
 
@@ -562,7 +562,7 @@ TEST(DesiHighMach, DesignConvergesWarnsOnceAndMeetsItsThrustOnReAnalysis) {
 // first station, and shows no report.
 TEST(DesiDesign, LiftAtTheLimitHasNoAngleAndNoReport) {
   DesiSession t("INPU\n2\n0.9\n0.1\n0.1\n50\n2400\n1.5\n1.5\nTHRU\n800\n\n");
-  EXPECT_FALSE(t.s().converged);
+  EXPECT_FALSE(t.s().op.converged);
   EXPECT_TRUE(t.has("Design not converged: no angle of attack at station  1 gives CL =  1.500"))
       << t.run.output();
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 0);
@@ -572,7 +572,7 @@ TEST(DesiDesign, LiftAtTheLimitHasNoAngleAndNoReport) {
 // The light-aircraft design (tip Mach about 0.72) draws no warning.
 TEST(DesiHighMach, ModerateTipSpeedDrawsNoWarning) {
   DesiSession t(kInput + "\n");
-  ASSERT_TRUE(t.s().converged);
+  ASSERT_TRUE(t.s().op.converged);
   EXPECT_EQ(t.occurrences(kMachWarningPrefix), 0);
 }
 

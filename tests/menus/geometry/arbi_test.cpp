@@ -48,19 +48,19 @@ class GridInverse : public ::testing::TestWithParam<float> {};
 
 TEST_P(GridInverse, RecoversTheParameterOfEveryRadius) {
   Harness h;
-  h.ctx->s.hubRadiusRatio = GetParam();
-  h.ctx->s.tipRadiusRatio = 1.0f;
+  h.ctx->s.geometry.hubRadiusRatio = GetParam();
+  h.ctx->s.geometry.tipRadiusRatio = 1.0f;
   for (float x = GetParam() + 0.01f; x < 1.0f; x += 0.037f)
-    EXPECT_NEAR(TINVRT(h.ctx->s, x, h.ctx->sink), tOfRadius(x, GetParam()), 2e-5) << x;
+    EXPECT_NEAR(TINVRT(h.ctx->s.geometry, x, h.ctx->sink), tOfRadius(x, GetParam()), 2e-5) << x;
   EXPECT_EQ(h.output(), "");
 }
 
 TEST_P(GridInverse, TipGivesQuarterTurnAndHubGivesNearZeroWithoutWarning) {
   Harness h;
-  h.ctx->s.hubRadiusRatio = GetParam();
-  h.ctx->s.tipRadiusRatio = 1.0f;
-  EXPECT_FLOAT_EQ(TINVRT(h.ctx->s, 1.0f, h.ctx->sink), 2.0f * std::atan(1.0f));
-  const float t0 = TINVRT(h.ctx->s, GetParam(), h.ctx->sink);
+  h.ctx->s.geometry.hubRadiusRatio = GetParam();
+  h.ctx->s.geometry.tipRadiusRatio = 1.0f;
+  EXPECT_FLOAT_EQ(TINVRT(h.ctx->s.geometry, 1.0f, h.ctx->sink), 2.0f * std::atan(1.0f));
+  const float t0 = TINVRT(h.ctx->s.geometry, GetParam(), h.ctx->sink);
   EXPECT_GE(t0, 0.0f);
   EXPECT_LT(t0, 4e-3f);
   EXPECT_EQ(h.output(), "");
@@ -71,16 +71,16 @@ INSTANTIATE_TEST_SUITE_P(HubRatios, GridInverse, ::testing::Values(0.0f, 0.1f, 0
 TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
   Harness h;
   RotorState &s = h.ctx->s;
-  s.stationCount = 30;
-  s.wakeStationCount = 45;
-  s.hubRadiusRatio = 0.15f;
-  s.tipRadiusRatio = 1.0f;
-  s.outerRadiusRatio = 3.0f;
-  ASSERT_EQ(SETGRID(s, h.ctx->sink), GridStatus::Ok);
+  s.geometry.stationCount = 30;
+  s.geometry.wakeStationCount = 45;
+  s.geometry.hubRadiusRatio = 0.15f;
+  s.geometry.tipRadiusRatio = 1.0f;
+  s.geometry.outerRadiusRatio = 3.0f;
+  ASSERT_EQ(SETGRID(s.geometry, h.ctx->sink), GridStatus::Ok);
   for (int i = 2; i <= 30; ++i) {
-    const float t = s.stationAngle(i);
+    const float t = s.geometry.stationAngle(i);
     const float e = std::sqrt(std::sin(t) * std::sin(t) + 0.0225f * std::cos(t) * std::cos(t));
-    EXPECT_NEAR(TINVRT(h.ctx->s, e, h.ctx->sink), t, 2e-5f) << i;
+    EXPECT_NEAR(TINVRT(h.ctx->s.geometry, e, h.ctx->sink), t, 2e-5f) << i;
   }
 }
 
@@ -88,26 +88,26 @@ TEST(GridInverse, StationParameterMapsBackFromItsEdgeRadius) {
 
 TEST(Arbi, ConstantChordAndAngleReachEveryStation) {
   ArbiSession w(arbiScript({"0.2 0.1 20", "0.6 0.1 20", "1.0 0.1 20"}, "3\n55\n1.5\n0.3\n"));
-  w.s.converged = true;
-  for (int i = 1; i <= 30; ++i) w.s.nacelleAxialVel(i) = 0.3f;
+  w.s.op.converged = true;
+  for (int i = 1; i <= 30; ++i) w.s.external.nacelleAxialVel(i) = 0.3f;
   ARBI(w.ctx());
   const RotorState &s = w.s;
-  EXPECT_EQ(s.bladeCount, 3);
-  EXPECT_EQ(s.bladeCountReal, 3.0f);
-  EXPECT_EQ(s.flightSpeed, 55.0f);
-  EXPECT_EQ(s.tipRadius, 1.5f);
-  EXPECT_FLOAT_EQ(s.hubRadiusRatio, 0.2f);
-  EXPECT_FLOAT_EQ(s.wakeBodyRadius, 0.2f);
+  EXPECT_EQ(s.geometry.bladeCount, 3);
+  EXPECT_EQ(s.geometry.bladeCountReal, 3.0f);
+  EXPECT_EQ(s.op.flightSpeed, 55.0f);
+  EXPECT_EQ(s.geometry.tipRadius, 1.5f);
+  EXPECT_FLOAT_EQ(s.geometry.hubRadiusRatio, 0.2f);
+  EXPECT_FLOAT_EQ(s.external.wakeBodyRadius, 0.2f);
   EXPECT_EQ(w.ctx().kept.arbiHubRadius, 0.3f);
-  EXPECT_FALSE(s.converged);
+  EXPECT_FALSE(s.op.converged);
   for (int i = 1; i <= 30; ++i) {
-    EXPECT_NEAR(s.chord(i), 0.1f, 1e-6f) << i;
-    EXPECT_NEAR(s.bladeAngle(i), 20.0f * dravik::kPi / 180.0f, 1e-6f) << i;
-    EXPECT_EQ(s.bladeAngleRef(i), s.bladeAngle(i));
-    EXPECT_EQ(s.nacelleAxialVel(i), 0.0f);
+    EXPECT_NEAR(s.geometry.chord(i), 0.1f, 1e-6f) << i;
+    EXPECT_NEAR(s.geometry.bladeAngle(i), 20.0f * dravik::kPi / 180.0f, 1e-6f) << i;
+    EXPECT_EQ(s.geometry.bladeAngleRef(i), s.geometry.bladeAngle(i));
+    EXPECT_EQ(s.external.nacelleAxialVel(i), 0.0f);
   }
   // The grid belongs to the new hub.
-  EXPECT_FLOAT_EQ(s.stationRadius(1) - 0.5f * s.stationWidth(1), 0.2f);
+  EXPECT_FLOAT_EQ(s.geometry.stationRadius(1) - 0.5f * s.geometry.stationWidth(1), 0.2f);
   EXPECT_TRUE(w.has("New rotor geometry created."));
 }
 
@@ -127,26 +127,26 @@ TEST(Arbi, DistributionLinearInTheGridParameterIsResampledExactly) {
   ArbiSession w(arbiScript(rows));
   ARBI(w.ctx());
   for (int i = 1; i <= 30; ++i) {
-    const double t = w.s.stationAngle(i);
-    EXPECT_NEAR(w.s.chord(i), 0.2 - 0.1 * t, 2e-6) << i;
-    EXPECT_NEAR(w.s.bladeAngle(i), (60.0 - 30.0 * t) * kPi / 180.0, 1e-5) << i;
+    const double t = w.s.geometry.stationAngle(i);
+    EXPECT_NEAR(w.s.geometry.chord(i), 0.2 - 0.1 * t, 2e-6) << i;
+    EXPECT_NEAR(w.s.geometry.bladeAngle(i), (60.0 - 30.0 * t) * kPi / 180.0, 1e-5) << i;
   }
 }
 
 TEST(Arbi, StartingAdvanceRatioFollowsTheMidBladeAngle) {
   ArbiSession w(arbiScript({"0.1 0.1 30", "0.5 0.1 30", "1.0 0.1 30"}));
-  w.s.alphaZeroLift = -0.05f;
-  w.s.ductVelRatio = 0.8f;
+  w.s.section.alphaZeroLift = -0.05f;
+  w.s.op.ductVelRatio = 0.8f;
   ARBI(w.ctx());
   const float a = 30.0f * dravik::kPi / 180.0f + 0.05f;
-  EXPECT_NEAR(w.s.advanceRatio, w.s.stationRadius(16) * std::tan(a), 2e-6f);
-  EXPECT_FLOAT_EQ(w.s.wakeAdvanceRatio, w.s.advanceRatio * 0.8f);
+  EXPECT_NEAR(w.s.op.advanceRatio, w.s.geometry.stationRadius(16) * std::tan(a), 2e-6f);
+  EXPECT_FLOAT_EQ(w.s.op.wakeAdvanceRatio, w.s.op.advanceRatio * 0.8f);
 }
 
 TEST(Arbi, StartingAdvanceRatioNeverBelowOneTenth) {
   ArbiSession w(arbiScript({"0.1 0.1 -10", "0.5 0.1 -10", "1.0 0.1 -10"}));
   ARBI(w.ctx());
-  EXPECT_EQ(w.s.advanceRatio, 0.1f);
+  EXPECT_EQ(w.s.op.advanceRatio, 0.1f);
 }
 
 TEST(Arbi, ShowsPromptsTableHeadingAndStationPrompts) {
@@ -191,7 +191,7 @@ TEST_P(ArbiBadInput, IsRefusedAndAskedAgain) {
   }
   EXPECT_EQ(w.count(c.repeated), 2) << w.h.output();
   // The rotor is the one finally accepted: constant chord 0.1.
-  EXPECT_NEAR(w.s.chord(10), 0.1f, 1e-6f);
+  EXPECT_NEAR(w.s.geometry.chord(10), 0.1f, 1e-6f);
   EXPECT_TRUE(w.has("New rotor geometry created."));
 }
 
@@ -232,7 +232,7 @@ TEST(Arbi, TipRadiusOutOfRangeIsNamedAndAskedAgain) {
   ARBI(w.ctx());
   EXPECT_EQ(w.count("Tip radius out of range"), 1) << w.h.output();
   EXPECT_EQ(w.count("tip radius (m)       r> "), 2);
-  EXPECT_EQ(w.s.tipRadius, 1.0f);
+  EXPECT_EQ(w.s.geometry.tipRadius, 1.0f);
   EXPECT_TRUE(w.has("New rotor geometry created."));
 }
 
@@ -247,9 +247,9 @@ TEST(Arbi, ExtremeChordIsSentBackForCorrection) {
       << w.h.output();
   EXPECT_EQ(w.count("station number (0=quit)?  i> "), 2);
   EXPECT_TRUE(w.has("New rotor geometry created."));
-  for (int i = 1; i <= w.s.stationCount; ++i) {
-    EXPECT_NEAR(w.s.chord(i), 0.1f, 1e-6f) << i;
-    EXPECT_NEAR(w.s.bladeAngle(i), 20.0f * 3.14159265f / 180.0f, 1e-6f) << i;
+  for (int i = 1; i <= w.s.geometry.stationCount; ++i) {
+    EXPECT_NEAR(w.s.geometry.chord(i), 0.1f, 1e-6f) << i;
+    EXPECT_NEAR(w.s.geometry.bladeAngle(i), 20.0f * 3.14159265f / 180.0f, 1e-6f) << i;
   }
 }
 
@@ -260,7 +260,7 @@ TEST(Arbi, HubAtTipAsksBothAgainWithoutMessage) {
   EXPECT_EQ(ls[4], "tip radius (m)       r> ");
   EXPECT_EQ(ls[5], "hub radius (m)       r> ");
   EXPECT_EQ(ls[6], "number of radial stations  i> ");
-  EXPECT_FLOAT_EQ(w.s.hubRadiusRatio, 0.1f);
+  EXPECT_FLOAT_EQ(w.s.geometry.hubRadiusRatio, 0.1f);
 }
 
 TEST(Arbi, RadiiAtHubAndTipAreAccepted) {
@@ -281,7 +281,7 @@ TEST(Arbi, CorrectionReplacesOneRow) {
                            "y\n7\n2\n0.5 0.1 20\n0\n"));
   ARBI(w.ctx());
   EXPECT_EQ(w.count("station number (0=quit)?  i> "), 3);
-  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(w.s.chord(i), 0.1f, 1e-6f) << i;
+  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(w.s.geometry.chord(i), 0.1f, 1e-6f) << i;
 }
 
 TEST(Arbi, CorrectionMustKeepRadiiIncreasingOnBothSides) {
@@ -290,7 +290,7 @@ TEST(Arbi, CorrectionMustKeepRadiiIncreasingOnBothSides) {
   ARBI(w.ctx());
   EXPECT_EQ(w.count("Radii must monotonically increase"), 1);
   EXPECT_TRUE(w.has("New rotor geometry created."));
-  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(w.s.chord(i), 0.1f, 1e-6f) << i;
+  for (int i = 1; i <= 30; ++i) EXPECT_NEAR(w.s.geometry.chord(i), 0.1f, 1e-6f) << i;
 }
 
 TEST(Arbi, EndOfInputInTheTableEndsTheProgramCleanly) {
@@ -410,15 +410,15 @@ TEST(Inte, SaysSoWhenTheFileCannotBeWritten) {
 
 TEST(Inte, ChangesNothingInTheRotor) {
   std::unique_ptr<ArbiSession> w(linearRotor("0.3\n0.9\n0\nn\n"));
-  const StationArray chord = w->s.chord, angle = w->s.bladeAngle, ref = w->s.bladeAngleRef;
-  const float adv = w->s.advanceRatio;
+  const StationArray chord = w->s.geometry.chord, angle = w->s.geometry.bladeAngle, ref = w->s.geometry.bladeAngleRef;
+  const float adv = w->s.op.advanceRatio;
   INTE(w->ctx());
   for (int i = 1; i <= IX; ++i) {
-    EXPECT_EQ(w->s.chord(i), chord(i));
-    EXPECT_EQ(w->s.bladeAngle(i), angle(i));
-    EXPECT_EQ(w->s.bladeAngleRef(i), ref(i));
+    EXPECT_EQ(w->s.geometry.chord(i), chord(i));
+    EXPECT_EQ(w->s.geometry.bladeAngle(i), angle(i));
+    EXPECT_EQ(w->s.geometry.bladeAngleRef(i), ref(i));
   }
-  EXPECT_EQ(w->s.advanceRatio, adv);
+  EXPECT_EQ(w->s.op.advanceRatio, adv);
 }
 
 TEST(Inte, WithoutRotorAsksNothing) {
@@ -433,13 +433,13 @@ TEST(Inte, WithoutRotorAsksNothing) {
 struct NacelleRun : ArbiSession {
   explicit NacelleRun(const std::string &file, const std::string &text) : ArbiSession(file + "\n") {
     dir.writeFile("body.dat", text);
-    s.tipRadius = 2.0f;
-    s.hubRadiusRatio = 0.1f;
-    s.wakeBodyRadius = 0.1f;
-    EXPECT_EQ(SETGRID(s, ctx().sink), GridStatus::Ok);
-    FARWAKE(s, s, s, s, s);
-    for (int i = 1; i <= 30; ++i) s.nacelleAxialVel(i) = 0.25f;
-    s.converged = true;
+    s.geometry.tipRadius = 2.0f;
+    s.geometry.hubRadiusRatio = 0.1f;
+    s.external.wakeBodyRadius = 0.1f;
+    EXPECT_EQ(SETGRID(s.geometry, ctx().sink), GridStatus::Ok);
+    FARWAKE(s.geometry, s.op, s.external, s.solution, ctx().work);
+    for (int i = 1; i <= 30; ++i) s.external.nacelleAxialVel(i) = 0.25f;
+    s.op.converged = true;
   }
 };
 
@@ -462,18 +462,18 @@ TEST(Nacelle, BodyGrowingBehindTheDiskSlowsTheFlow) {
   NacelleRun w("body.dat", text);
   NACE(w.ctx());
   for (int i = 1; i <= 30; ++i) {
-    EXPECT_LT(w.s.nacelleAxialVel(i), 0.0f) << i;
-    const double ref = sourceVelocity(body, 0.0, w.s.stationRadius(i));
-    EXPECT_NEAR(w.s.nacelleAxialVel(i), ref, 1e-5 + 1e-4 * std::fabs(ref)) << i;
+    EXPECT_LT(w.s.external.nacelleAxialVel(i), 0.0f) << i;
+    const double ref = sourceVelocity(body, 0.0, w.s.geometry.stationRadius(i));
+    EXPECT_NEAR(w.s.external.nacelleAxialVel(i), ref, 1e-5 + 1e-4 * std::fabs(ref)) << i;
   }
-  EXPECT_NEAR(w.s.wakeBodyRadius, std::sqrt(0.15 / 4.0 / kPi), 1e-6);
-  EXPECT_FALSE(w.s.converged);
+  EXPECT_NEAR(w.s.external.wakeBodyRadius, std::sqrt(0.15 / 4.0 / kPi), 1e-6);
+  EXPECT_FALSE(w.s.op.converged);
   // The far wake was rebuilt around the new body and velocities.
-  float inner = w.s.wakeBodyRadius;
+  float inner = w.s.external.wakeBodyRadius;
   for (int i = 1; i <= 30; ++i) {
-    const float outer = w.s.wakeRadius(i) + 0.5f * w.s.wakeWidth(i);
+    const float outer = w.s.solution.wakeRadius(i) + 0.5f * w.s.solution.wakeWidth(i);
     EXPECT_NEAR(outer * outer - inner * inner,
-                2.0f * w.s.stationRadius(i) * w.s.stationWidth(i) * (1.0f + w.s.nacelleAxialVel(i)),
+                2.0f * w.s.geometry.stationRadius(i) * w.s.geometry.stationWidth(i) * (1.0f + w.s.external.nacelleAxialVel(i)),
                 3e-6f);
     inner = outer;
   }
@@ -482,14 +482,14 @@ TEST(Nacelle, BodyGrowingBehindTheDiskSlowsTheFlow) {
 TEST(Nacelle, SameBodyAheadOfTheDiskSpeedsTheFlowUp) {
   NacelleRun w("body.dat", "3.0 0.15\n0.2 0\n0.5 0.05\n0.9 0.12\n1.4 0.15\n2.0 0.15\n");
   NACE(w.ctx());
-  for (int i = 1; i <= 30; ++i) EXPECT_GT(w.s.nacelleAxialVel(i), 0.0f) << i;
+  for (int i = 1; i <= 30; ++i) EXPECT_GT(w.s.external.nacelleAxialVel(i), 0.0f) << i;
 }
 
 TEST(Nacelle, ConstantAreaAndZeroReferenceGiveNoDisturbance) {
   NacelleRun w("body.dat", "0 0\n-1 0.2\n0 0.2\n1 0.2\n");
   NACE(w.ctx());
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.nacelleAxialVel(i), 0.0f) << i;
-  EXPECT_EQ(w.s.wakeBodyRadius, 0.0f);
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.external.nacelleAxialVel(i), 0.0f) << i;
+  EXPECT_EQ(w.s.external.wakeBodyRadius, 0.0f);
 }
 
 TEST(Nacelle, TableListsEveryThirdStation) {
@@ -505,8 +505,8 @@ TEST(Nacelle, TableListsEveryThirdStation) {
     const int i = 1 + 3 * k;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%3d%11.5f%10.3f", i,
-                  static_cast<double>(w.s.nacelleAxialVel(i)),
-                  static_cast<double>(w.s.stationRadius(i)));
+                  static_cast<double>(w.s.external.nacelleAxialVel(i)),
+                  static_cast<double>(w.s.geometry.stationRadius(i)));
     EXPECT_EQ(*it, " " + std::string(buf).substr(1));
     EXPECT_EQ(std::stoi(it->substr(0, 4)), i);
   }
@@ -523,7 +523,7 @@ TEST(Nacelle, OnlyTheFirstFiftyPairsCount) {
   NACE(fifty.ctx());
   NacelleRun sixty("body.dat", head + tail);
   NACE(sixty.ctx());
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(sixty.s.nacelleAxialVel(i), fifty.s.nacelleAxialVel(i));
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(sixty.s.external.nacelleAxialVel(i), fifty.s.external.nacelleAxialVel(i));
 }
 
 struct BadFile {
@@ -538,14 +538,14 @@ class NacelleBadFile : public ::testing::TestWithParam<BadFile> {};
 TEST_P(NacelleBadFile, ZeroesTheVelocitiesAndKeepsTheBody) {
   const BadFile &c = GetParam();
   NacelleRun w(c.text ? "body.dat" : "missing.dat", c.text ? c.text : "");
-  const float tipWake = w.s.wakeTipRadius;
+  const float tipWake = w.s.solution.wakeTipRadius;
   NACE(w.ctx());
   EXPECT_TRUE(w.has(c.message)) << w.h.output();
   EXPECT_TRUE(w.has("Nacelle perturbation velocities set to zero"));
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.nacelleAxialVel(i), 0.0f);
-  EXPECT_FLOAT_EQ(w.s.wakeBodyRadius, 0.1f);
-  EXPECT_EQ(w.s.wakeTipRadius, tipWake);  // far wake not rebuilt
-  EXPECT_FALSE(w.s.converged);
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.external.nacelleAxialVel(i), 0.0f);
+  EXPECT_FLOAT_EQ(w.s.external.wakeBodyRadius, 0.1f);
+  EXPECT_EQ(w.s.solution.wakeTipRadius, tipWake);  // far wake not rebuilt
+  EXPECT_FALSE(w.s.op.converged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -578,19 +578,19 @@ class NacelleOverflow : public ::testing::TestWithParam<OverflowingBody> {};
 TEST_P(NacelleOverflow, IsRefusedAndThePreviousNacelleStays) {
   const OverflowingBody &c = GetParam();
   NacelleRun w("body.dat", c.text);
-  w.s.tipRadius = c.tipRadius;
+  w.s.geometry.tipRadius = c.tipRadius;
   const RotorState before = w.s;
   NACE(w.ctx());
   EXPECT_TRUE(w.has(c.message)) << w.h.output();
   EXPECT_TRUE(w.has("Nacelle data not used: previous values kept"));
   EXPECT_FALSE(w.has("Nacelle perturbation velocities set to zero"));
   for (int i = 1; i <= 30; ++i) {
-    EXPECT_EQ(w.s.nacelleAxialVel(i), 0.25f);
-    EXPECT_EQ(w.s.wakeRadius(i), before.wakeRadius(i));
+    EXPECT_EQ(w.s.external.nacelleAxialVel(i), 0.25f);
+    EXPECT_EQ(w.s.solution.wakeRadius(i), before.solution.wakeRadius(i));
   }
-  EXPECT_EQ(w.s.wakeBodyRadius, 0.1f);
-  EXPECT_EQ(w.s.wakeTipRadius, before.wakeTipRadius);
-  EXPECT_TRUE(w.s.converged);
+  EXPECT_EQ(w.s.external.wakeBodyRadius, 0.1f);
+  EXPECT_EQ(w.s.solution.wakeTipRadius, before.solution.wakeTipRadius);
+  EXPECT_TRUE(w.s.op.converged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,9 +609,9 @@ class NacelleFewPairs : public ::testing::TestWithParam<const char *> {};
 TEST_P(NacelleFewPairs, GiveZeroVelocitiesButSetTheBody) {
   NacelleRun w("body.dat", GetParam());
   NACE(w.ctx());
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.nacelleAxialVel(i), 0.0f);
-  EXPECT_NEAR(w.s.wakeBodyRadius, std::sqrt(0.2 / 4.0 / kPi), 1e-6);
-  EXPECT_GT(w.s.wakeTipRadius, 1.0f);  // far wake rebuilt around the wider body
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(w.s.external.nacelleAxialVel(i), 0.0f);
+  EXPECT_NEAR(w.s.external.wakeBodyRadius, std::sqrt(0.2 / 4.0 / kPi), 1e-6);
+  EXPECT_GT(w.s.solution.wakeTipRadius, 1.0f);  // far wake rebuilt around the wider body
   EXPECT_FALSE(w.has("Nacelle perturbation velocities set to zero"));
 }
 
@@ -619,10 +619,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NacelleFewPairs, ::testing::Values("0 0.2\n", "0
 
 TEST(Nacelle, WithoutRotorAsksNothingAndChangesNothing) {
   ArbiSession w("body.dat\n");
-  w.s.nacelleAxialVel(3) = 0.5f;
+  w.s.external.nacelleAxialVel(3) = 0.5f;
   NACE(w.ctx());
   EXPECT_EQ(w.lines(), std::vector<std::string>{"Must define rotor geometry first"});
-  EXPECT_EQ(w.s.nacelleAxialVel(3), 0.5f);
+  EXPECT_EQ(w.s.external.nacelleAxialVel(3), 0.5f);
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ TEST(GeometrySession, ExamplePropellerInterpolatedAndPutBehindTheExampleNacelle)
   // ARBI
   const Propeller p;
   EXPECT_TRUE(has("New rotor geometry created."));
-  EXPECT_EQ(s.bladeCount, 2);
-  EXPECT_FLOAT_EQ(s.tipRadius, static_cast<float>(p.tip));
-  EXPECT_FLOAT_EQ(s.hubRadiusRatio, static_cast<float>(p.h()));
+  EXPECT_EQ(s.geometry.bladeCount, 2);
+  EXPECT_FLOAT_EQ(s.geometry.tipRadius, static_cast<float>(p.tip));
+  EXPECT_FLOAT_EQ(s.geometry.hubRadiusRatio, static_cast<float>(p.h()));
 
   // INTE, against the same chain in double precision: splines of the typed
   // table in the grid parameter, sampled at the stations, splined again.
@@ -130,29 +130,29 @@ TEST(GeometrySession, ExamplePropellerInterpolatedAndPutBehindTheExampleNacelle)
   EXPECT_TRUE(has(buf)) << buf;
   EXPECT_TRUE(has("  i      u/U        r/R"));
   for (int i = 1; i <= 30; ++i) {
-    const double r = s.stationRadius(i);
+    const double r = s.geometry.stationRadius(i);
     double sum = 0.0;
     for (size_t k = 0; k + 1 < bx.size(); ++k) {
       const double xm = (bx[k + 1] + bx[k]) / 2.0;
       sum += (ba[k + 1] - ba[k]) * xm / std::pow(r * r + xm * xm, 1.5);
     }
     const double u = -sum / (4.0 * kPi);
-    EXPECT_NEAR(s.nacelleAxialVel(i), u, 2e-6 + 1e-4 * std::fabs(u)) << i;
+    EXPECT_NEAR(s.external.nacelleAxialVel(i), u, 2e-6 + 1e-4 * std::fabs(u)) << i;
     if ((i - 1) % 3 == 0) {
       std::snprintf(buf, sizeof buf, "%3d%11.5f%10.3f", i,
-                    static_cast<double>(s.nacelleAxialVel(i)), r);
+                    static_cast<double>(s.external.nacelleAxialVel(i)), r);
       EXPECT_TRUE(has(buf)) << buf;
     }
   }
 
   // WAKR: the body is widened to 0.2 m and the far wake follows it.
   EXPECT_TRUE(has("far wake displacement body radius (m)  r> "));
-  EXPECT_FLOAT_EQ(s.wakeBodyRadius, 0.2f / static_cast<float>(p.tip));
-  EXPECT_GT(s.wakeRadius(1), s.wakeBodyRadius);
-  float area = s.wakeBodyRadius * s.wakeBodyRadius;
+  EXPECT_FLOAT_EQ(s.external.wakeBodyRadius, 0.2f / static_cast<float>(p.tip));
+  EXPECT_GT(s.solution.wakeRadius(1), s.external.wakeBodyRadius);
+  float area = s.external.wakeBodyRadius * s.external.wakeBodyRadius;
   for (int i = 1; i <= 30; ++i)
-    area += 2.0f * s.stationRadius(i) * s.stationWidth(i) * (1.0f + s.nacelleAxialVel(i));
-  EXPECT_NEAR(s.wakeTipRadius, std::sqrt(area), 2e-6f);
+    area += 2.0f * s.geometry.stationRadius(i) * s.geometry.stationWidth(i) * (1.0f + s.external.nacelleAxialVel(i));
+  EXPECT_NEAR(s.solution.wakeTipRadius, std::sqrt(area), 2e-6f);
   EXPECT_EQ(lines.back(), "Stop - Program terminated.");
 }
 

@@ -78,9 +78,9 @@ TEST(Jmap, PromptsAndTipSpeedParameters) {
   const RotorState &st = s.run.s();
   char re[64], ma[64];
   std::snprintf(re, sizeof re, "Reynolds number   (wR) R / nu =%6.3f e 6",
-                double(st.density) * 0.9 * 312.5 / double(st.viscosity) * 1e-6);
+                double(st.fluid.density) * 0.9 * 312.5 / double(st.fluid.viscosity) * 1e-6);
   std::snprintf(ma, sizeof ma, "Mach number           wR / c  =%6.3f",
-                312.5 / double(st.speedOfSound));
+                312.5 / double(st.fluid.speedOfSound));
   EXPECT_EQ(s.count(re), 1) << re;
   EXPECT_EQ(s.count(ma), 1) << ma;
   EXPECT_EQ(s.count("Calculating points ..."), 1);
@@ -99,7 +99,7 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
   // differ by the entry blade's angle difference between the two radii.
   Context &ctx = *s.run.h.ctx;
   const double offset =
-      (bladeAngleAt(ctx.s, 0.75f, ctx.sink) - ctx.s.bladeAngle(ctx.s.stationCount)) * 180.0 / kPi;
+      (bladeAngleAt(ctx.s.geometry, 0.75f, ctx.sink) - ctx.s.geometry.bladeAngle(ctx.s.geometry.stationCount)) * 180.0 / kPi;
   std::map<int, std::pair<int, int>> range;  // K range printed per J
   char buf[32];
   for (const Point &p : pts) {
@@ -126,7 +126,7 @@ TEST(Jmap, PrintedPointsEqualTheDumpFile) {
   }
   // Record 2: tip Reynolds and Mach numbers over the entry J.
   const double j0 = kPi * 0.16;
-  EXPECT_NEAR(d->machPerJ, 312.5 / double(ctx.s.speedOfSound) / j0, 1e-4);
+  EXPECT_NEAR(d->machPerJ, 312.5 / double(ctx.s.fluid.speedOfSound) / j0, 1e-4);
 }
 
 // The map of the examples runs at helical tip Mach numbers past 0.9: one
@@ -212,7 +212,7 @@ TEST(Jmap, TooManyJValuesAreCutToSeventyOne) {
   EXPECT_EQ(d->lastIndex[33], 0);
   char skip[80];
   std::snprintf(skip, sizeof skip, "J =%6.3f  yields excessive freestream Mach =%7.3f", 3.3,
-                3.3 / kPi * 312.5 / double(s.run.s().speedOfSound));
+                3.3 / kPi * 312.5 / double(s.run.s().fluid.speedOfSound));
   EXPECT_EQ(s.count(skip), 1) << skip;
   EXPECT_GT(s.count("skipping to next J"), 30);
 }
@@ -236,9 +236,9 @@ TEST(Jmap, TheBladeAndAnOperSolveAreUnchangedByAMap) {
                     solve);
   const RotorState &a = before.run.s();
   const RotorState &b = after.run.s();
-  for (int i = 1; i <= a.stationCount; ++i) {
-    EXPECT_EQ(b.bladeAngle(i), a.bladeAngle(i)) << i;
-    EXPECT_EQ(b.bladeAngleRef(i), a.bladeAngleRef(i)) << i;
+  for (int i = 1; i <= a.geometry.stationCount; ++i) {
+    EXPECT_EQ(b.geometry.bladeAngle(i), a.geometry.bladeAngle(i)) << i;
+    EXPECT_EQ(b.geometry.bladeAngleRef(i), a.geometry.bladeAngleRef(i)) << i;
   }
   // The last report of each run, from its opening rule to its end.
   auto lastReport = [](const std::vector<std::string> &lines) {

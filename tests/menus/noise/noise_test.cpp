@@ -98,7 +98,7 @@ TEST(NoisCommand, ExampleSessionShowsPictureAsksAndPrintsTheComputedLevels) {
   auto sig = std::make_unique<NoiseSignature>();
   NullSink quiet;
   NoiseObserver obs{kept.noiseX, kept.noiseY, kept.noiseZ, kept.noiseAreaRatio};
-  computeNoiseSignature(s, s, s, s, s, obs, *work, *sig, quiet);
+  computeNoiseSignature(s.geometry, s.fluid, s.op, s.external, s.solution, obs, *work, *sig, quiet);
   ASSERT_EQ(sig->status, NoiseStatus::Ok);
   for (int n = 1; n <= NOISE_HARMONICS; ++n) {
     EXPECT_EQ(rows[static_cast<size_t>(n - 1)].first, n);
@@ -175,16 +175,16 @@ struct SolvedSession : CommandSession {
   explicit SolvedSession(const std::string &input) : CommandSession(input) {
     testing::loadTestRotor(ctx());
     testing::setTestCirculation(ctx());
-    s.powerCoef = 0.3f;
-    s.converged = true;
+    s.coef.powerCoef = 0.3f;
+    s.op.converged = true;
     ctx().plot.record = true;
   }
 };
 
 TEST(NoisCommand, ApproachAtExactlyMachOneIsReportedAndNothingIsPlotted) {
   SolvedSession cs("1.0e4 0 0\n0.05\n");
-  cs.s.speedOfSound = 340.0f;
-  cs.s.flightSpeed = 340.0f;
+  cs.s.fluid.speedOfSound = 340.0f;
+  cs.s.op.flightSpeed = 340.0f;
   NOISSIG(cs.ctx());
   EXPECT_TRUE(cs.has("WARNING.  Relative approach Mach number = 1.000  at theta =    0.0  deg."));
   EXPECT_TRUE(cs.has("Approach Mach number exactly 1: infinite Doppler factor."));
@@ -254,7 +254,7 @@ TEST(NoisCommand, AreaRatioAtItsLimitsIsTaken) {
 
 TEST(NoisCommand, HarmonicsOfZeroAmplitudeSaySoInsteadOfALevel) {
   SolvedSession cs("0 0 -5\n0\n\n\n");
-  for (int j = 1; j <= cs.s.stationCount; ++j) cs.s.gam(j) = 0.0f;  // unloaded, no thickness
+  for (int j = 1; j <= cs.s.geometry.stationCount; ++j) cs.s.solution.gam(j) = 0.0f;  // unloaded, no thickness
   NOISSIG(cs.ctx());
   const auto lines = cs.lines();
   const size_t t = titleAt(lines);
@@ -343,7 +343,7 @@ TEST(NoisCommand, SpectrumBarsStandForThePositiveLevels) {
   for (const auto &row : rows) positive += std::stof(row.second) > 0.0f ? 1 : 0;
   ASSERT_GT(positive, 0);
   ASSERT_EQ(m.size(), static_cast<size_t>(4 * positive));
-  const float h = run.s().plotHeightRatio;
+  const float h = run.ctx().plotSettings.plotHeightRatio;
   int k = 0;
   for (const auto &row : rows) {
     const float level = std::stof(row.second);

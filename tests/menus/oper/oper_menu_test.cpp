@@ -42,6 +42,7 @@ struct OperSession : testing::PrintedLines {
     lines = splitLines(run.output());
   }
   const RotorState &s() const { return run.s(); }
+  const Context &ctx() const { return run.ctx(); }
   // Number printed after `label` in the k-th report, in a field of `width`.
   double value(const std::string &label, int width, int k = 0) const {
     for (const auto &l : lines) {
@@ -118,7 +119,7 @@ TEST(OperMenu, ReturnsAfter12345Words) {
   Harness h(input);
   SETDEFS(*h.ctx);
   OPERMENU(*h.ctx);  // returns by itself; TERS is left unread
-  EXPECT_FALSE(h.ctx->s.terseOutput);
+  EXPECT_FALSE(h.ctx->session.terseOutput);
   const auto lines = splitLines(h.output());
   int n = 0;
   for (const auto &l : lines) n += l == "XXXX command not recognized.  Type a \"?\" for list";
@@ -157,17 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OperMenu, TogglesChangeTheState) {
   OperSession t("FORM\nWAKE\nTERS\nHARD", false);
-  EXPECT_TRUE(t.s().gradedMomentum);
-  EXPECT_FALSE(t.s().freeWake);
-  EXPECT_TRUE(t.s().terseOutput);
-  EXPECT_EQ(t.s().hardcopyState, 0);
+  EXPECT_TRUE(t.s().op.gradedMomentum);
+  EXPECT_FALSE(t.s().op.freeWake);
+  EXPECT_TRUE(t.ctx().session.terseOutput);
+  EXPECT_EQ(t.ctx().plotSettings.hardcopyState, 0);
 }
 
 TEST(OperMenu, NameXpaxAndSize) {
   OperSession t("NAME\nTest prop A\nXPAX\n0.25\nSIZE\n5.5", false);
-  EXPECT_EQ(t.s().caseName.trimmed(), "Test prop A");
-  EXPECT_FLOAT_EQ(t.s().pitchAxis, 0.25f);
-  EXPECT_FLOAT_EQ(t.s().plotSize, 5.5f);
+  EXPECT_EQ(t.s().report.caseName.trimmed(), "Test prop A");
+  EXPECT_FLOAT_EQ(t.s().geometry.pitchAxis, 0.25f);
+  EXPECT_FLOAT_EQ(t.ctx().plotSettings.plotSize, 5.5f);
   const int k = t.find("Current plot size =");
   ASSERT_GT(k, 0);
   EXPECT_EQ(t.lines[static_cast<size_t>(k)], "Current plot size = 0.000000");
@@ -178,8 +179,8 @@ TEST(OperMenu, NameXpaxAndSize) {
 
 TEST(OperMenu, VeloSetsTheSpeedAndMarksTheSolutionStale) {
   OperSession t("ADVA\n0.2\nVELO\n40\nDISP");
-  EXPECT_FLOAT_EQ(t.s().flightSpeed, 40.0f);
-  EXPECT_FALSE(t.s().converged);
+  EXPECT_FLOAT_EQ(t.s().op.flightSpeed, 40.0f);
+  EXPECT_FALSE(t.s().op.converged);
   // The old solution is shown again, marked, with the new speed.
   EXPECT_TRUE(t.has(std::string(18, ' ') + "********** NOT CONVERGED **********"));
   EXPECT_DOUBLE_EQ(t.value("speed(m/s) :", 8, 1), 40.0);
@@ -189,7 +190,7 @@ TEST(OperMenu, VeloRefusesSpeedsThatAreNotPositive) {
   OperSession t("VELO\n0\nVELO\n-5\nVELO\nfast\n45");
   EXPECT_EQ(t.count("Flight speed must be positive"), 2);
   EXPECT_EQ(t.count("flight speed (m/s)  r> "), 4);  // the letters are asked again
-  EXPECT_FLOAT_EQ(t.s().flightSpeed, 45.0f);
+  EXPECT_FLOAT_EQ(t.s().op.flightSpeed, 45.0f);
 }
 
 TEST(OperMenu, AnglAddsToEveryBladeAngle) {
@@ -198,11 +199,11 @@ TEST(OperMenu, AnglAddsToEveryBladeAngle) {
   const RotorState &a = plain.s();
   const RotorState &b = t.s();
   const float d = 2.5f * dravik::kPi / 180.0f;
-  for (int i = 1; i <= b.stationCount; ++i) {
-    EXPECT_FLOAT_EQ(b.bladeAngle(i), a.bladeAngle(i) + d) << i;
-    EXPECT_FLOAT_EQ(b.bladeAngleRef(i), a.bladeAngleRef(i) + d) << i;
+  for (int i = 1; i <= b.geometry.stationCount; ++i) {
+    EXPECT_FLOAT_EQ(b.geometry.bladeAngle(i), a.geometry.bladeAngle(i) + d) << i;
+    EXPECT_FLOAT_EQ(b.geometry.bladeAngleRef(i), a.geometry.bladeAngleRef(i) + d) << i;
   }
-  EXPECT_FALSE(b.converged);
+  EXPECT_FALSE(b.op.converged);
 }
 
 // ---- Prescribed advance ratio and rpm (need the operating-point driver) ----
@@ -217,7 +218,7 @@ TEST(OperMenu, AdvaSolvesAndShowsEachAdvanceRatio) {
     EXPECT_NEAR(t.value("rpm       :", 10, k), rpm, 0.006);
     EXPECT_NEAR(t.value("J:", 10, k), lam[k] * kPi, 0.00006);
   }
-  EXPECT_TRUE(t.s().converged);
+  EXPECT_TRUE(t.s().op.converged);
   EXPECT_FALSE(t.has(std::string(18, ' ') + "********** NOT CONVERGED **********"));
   // Thrust falls as the advance ratio rises at fixed pitch.
   EXPECT_GT(t.value("thrust(N)  :", 10, 0), t.value("thrust(N)  :", 10, 1));
@@ -242,7 +243,7 @@ TEST(OperMenu, AdvaRefusesNonPositiveValuesAndAsksAgainAfterLetters) {
   EXPECT_EQ(t.count("Advance ratio must be positive"), 2);
   EXPECT_EQ(t.count("advance ratio       r> "), 4);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 1);
-  EXPECT_FLOAT_EQ(t.s().advanceRatio, 0.2f);
+  EXPECT_FLOAT_EQ(t.s().op.advanceRatio, 0.2f);
 }
 
 TEST(OperMenu, RpmSetsTheAdvanceRatio) {
@@ -261,13 +262,13 @@ TEST(OperMenu, RpmSlashReusesTheRpmOfTheLastAdva) {
   OperSession t("ADVA\n0.2\nVELO\n40\nRPM\n/");
   const double rpm = kSpeed / (kRadius * 0.2) * 30.0 / kPi;
   EXPECT_NEAR(t.value("rpm       :", 10, 1), rpm, 0.006);
-  EXPECT_NEAR(t.s().advanceRatio, 40.0 / (kRadius * kPi * rpm / 30.0), 2e-6);
+  EXPECT_NEAR(t.s().op.advanceRatio, 40.0 / (kRadius * kPi * rpm / 30.0), 2e-6);
 }
 
 TEST(OperMenu, RpmSlashReusesTheRpmTypedForADifferentRpm) {
   OperSession t("ADVA\n0.2\nTHRU\n400\nD\n2400\nVELO\n40\nRPM\n/");
   EXPECT_NEAR(t.value("rpm       :", 10, 2), 2400.0, 0.006);
-  EXPECT_NEAR(t.s().advanceRatio, 40.0 / (kRadius * kPi * 2400.0 / 30.0), 2e-6);
+  EXPECT_NEAR(t.s().op.advanceRatio, 40.0 / (kRadius * kPi * 2400.0 / 30.0), 2e-6);
 }
 
 // ---- Prescribed thrust, torque and power ----
@@ -304,7 +305,7 @@ TEST_P(OperLoadCommand, ReportMeetsThePrescribedValue) {
   const double lam = t.value("adv. ratio:", 10, 1);
   if (a == 'P') {
     EXPECT_EQ(t.find("Blade angle changed"), -1);
-    EXPECT_NEAR(t.s().bladeAngleChange, 0.0, 1e-7);
+    EXPECT_NEAR(t.s().op.bladeAngleChange, 0.0, 1e-7);
   } else {
     EXPECT_GE(t.find("Blade angle changed"), 0);
     const double wantLam = a == 'R' ? 0.2 : kSpeed / (kRadius * kPi * 2000.0 / 30.0);
@@ -336,8 +337,8 @@ TEST(OperMenu, SlashAtTheLoadPromptHoldsTheValueShown) {
 TEST(OperMenu, ThrustBladeAngleLineIsTheTipAngleChange) {
   OperSession before("ADVA\n0.2");
   OperSession t("ADVA\n0.2\nTHRU\n500\nR");
-  const int n = t.s().stationCount;
-  const double change = (t.s().bladeAngle(n) - before.s().bladeAngle(n)) * 180.0 / kPi;
+  const int n = t.s().geometry.stationCount;
+  const double change = (t.s().geometry.bladeAngle(n) - before.s().geometry.bladeAngle(n)) * 180.0 / kPi;
   const int k = t.find("Blade angle changed");
   ASSERT_GT(k, 0);
   char want[64];
@@ -351,7 +352,7 @@ TEST(OperMenu, PowerBladeAngleLineIsTheSolvedChange) {
   OperSession t("ADVA\n0.2\nPOWE\n25000\nR");
   char want[64];
   std::snprintf(want, sizeof want, "Blade angle changed%7.3f degrees",
-                t.s().bladeAngleChange * 180.0 / kPi);
+                t.s().op.bladeAngleChange * 180.0 / kPi);
   EXPECT_TRUE(t.has(want));
 }
 
@@ -400,8 +401,8 @@ TEST_P(UnreachableLoad, FixedPitchKeepsTheAdvanceRatio) {
     ASSERT_GT(i, 0);
     EXPECT_NEAR(std::stod(t.lines[static_cast<size_t>(i)].substr(12)), rpm, 0.006) << k;
   }
-  EXPECT_EQ(t.s().caseCount, 1);
-  EXPECT_FLOAT_EQ(t.s().caseAdvRatio(1), 0.16f);
+  EXPECT_EQ(t.s().cases.caseCount, 1);
+  EXPECT_FLOAT_EQ(t.s().cases.caseAdvRatio(1), 0.16f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -446,15 +447,15 @@ TEST_P(LoadAtIterationLimit, IsNoResult) {
   EXPECT_EQ(t.count("*** Converged operating solution does not exist ***"), 1);
   // The point as it was before the command.
   const RotorState &s = t.s();
-  ASSERT_EQ(s.caseCount, 1);
-  EXPECT_EQ(s.caseAdvRatio(1), base.s().advanceRatio);
-  EXPECT_EQ(s.caseTipAngle(1), base.s().bladeAngle(s.stationCount));
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.bladeAngle(i), base.s().bladeAngle(i)) << i;
-    EXPECT_EQ(s.bladeAngleRef(i), base.s().bladeAngleRef(i)) << i;
+  ASSERT_EQ(s.cases.caseCount, 1);
+  EXPECT_EQ(s.cases.caseAdvRatio(1), base.s().op.advanceRatio);
+  EXPECT_EQ(s.cases.caseTipAngle(1), base.s().geometry.bladeAngle(s.geometry.stationCount));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.geometry.bladeAngle(i), base.s().geometry.bladeAngle(i)) << i;
+    EXPECT_EQ(s.geometry.bladeAngleRef(i), base.s().geometry.bladeAngleRef(i)) << i;
   }
-  EXPECT_TRUE(s.converged);
-  EXPECT_NEAR(s.thrustCoef, base.s().thrustCoef, 1e-5f * std::fabs(base.s().thrustCoef));
+  EXPECT_TRUE(s.op.converged);
+  EXPECT_NEAR(s.coef.thrustCoef, base.s().coef.thrustCoef, 1e-5f * std::fabs(base.s().coef.thrustCoef));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, LoadAtIterationLimit,
@@ -489,7 +490,7 @@ TEST_P(AdvanceAtIterationLimit, PrintsTheLimitAndNoReport) {
   EXPECT_EQ(t.count(kRule), 6);
   EXPECT_GT(t.find(kRule, 4), limit);
   EXPECT_EQ(t.count("                  ********** NOT CONVERGED **********"), 1);
-  EXPECT_FALSE(t.s().converged);
+  EXPECT_FALSE(t.s().op.converged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, AdvanceAtIterationLimit,
@@ -507,9 +508,9 @@ TEST_P(NoRotor, SaysSoAndReturnsToTheMenu) {
   EXPECT_EQ(t.count("Must define rotor geometry first"), 1);
   EXPECT_EQ(t.find(kRule), -1);  // no report
   EXPECT_FALSE(t.dir.exists("out.txt"));
-  EXPECT_TRUE(t.s().terseOutput);  // the menu carried on with the next command
-  EXPECT_EQ(t.s().caseCount, 0);
-  EXPECT_FALSE(t.s().plotOpen);
+  EXPECT_TRUE(t.ctx().session.terseOutput);  // the menu carried on with the next command
+  EXPECT_EQ(t.s().cases.caseCount, 0);
+  EXPECT_FALSE(t.ctx().plotSettings.plotOpen);
   EXPECT_TRUE(t.ended());
 }
 
@@ -532,7 +533,7 @@ TEST_P(UnusableFluid, IsRefusedWhereItIsTyped) {
   OperSession t(std::string("ADVA\n0.2\n\n") + GetParam().command + "\nOPER\nADVA\n0.2\nTERS");
   EXPECT_EQ(t.count(GetParam().message), 1);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 2);
-  EXPECT_TRUE(t.s().terseOutput);  // the next word was a command
+  EXPECT_TRUE(t.ctx().session.terseOutput);  // the next word was a command
   EXPECT_TRUE(t.ended());
 }
 
@@ -598,30 +599,30 @@ TEST(OperMenu, WritSaysSoWhenTheFileCannotBeWritten) {
 
 TEST(OperMenu, AddcStoresTheOperatingPointAndCaseListShowsIt) {
   OperSession t("ADVA\n0.2\nADDC\nVELO\n40\nADVA\n0.15\nADDC\nCASE\n0");
-  ASSERT_EQ(t.s().caseCount, 2);
-  const int n = t.s().stationCount;
-  EXPECT_FLOAT_EQ(t.s().caseAdvRatio(1), 0.2f);
-  EXPECT_FLOAT_EQ(t.s().caseSpeed(1), 50.0f);
-  EXPECT_FLOAT_EQ(t.s().caseAdvRatio(2), 0.15f);
-  EXPECT_FLOAT_EQ(t.s().caseSpeed(2), 40.0f);
-  EXPECT_FLOAT_EQ(t.s().caseTipAngle(2), t.s().bladeAngle(n));
-  EXPECT_FLOAT_EQ(t.s().caseAltitude(2), 0.0f);
+  ASSERT_EQ(t.s().cases.caseCount, 2);
+  const int n = t.s().geometry.stationCount;
+  EXPECT_FLOAT_EQ(t.s().cases.caseAdvRatio(1), 0.2f);
+  EXPECT_FLOAT_EQ(t.s().cases.caseSpeed(1), 50.0f);
+  EXPECT_FLOAT_EQ(t.s().cases.caseAdvRatio(2), 0.15f);
+  EXPECT_FLOAT_EQ(t.s().cases.caseSpeed(2), 40.0f);
+  EXPECT_FLOAT_EQ(t.s().cases.caseTipAngle(2), t.s().geometry.bladeAngle(n));
+  EXPECT_FLOAT_EQ(t.s().cases.caseAltitude(2), 0.0f);
   const int k = t.find("  n    V/wR     Btip      V       h ");
   ASSERT_GT(k, 0);
   EXPECT_EQ(t.lines[static_cast<size_t>(k) - 1], "");
   EXPECT_EQ(t.lines[static_cast<size_t>(k) + 1], " --   ------   -----   ------   ----");
   char row[64];
   std::snprintf(row, sizeof row, "%3d%9.4f%8.2f%9.2f%7.1f", 2, 0.15,
-                t.s().bladeAngle(n) * 180.0 / kPi, 40.0, 0.0);
+                t.s().geometry.bladeAngle(n) * 180.0 / kPi, 40.0, 0.0);
   EXPECT_EQ(t.lines[static_cast<size_t>(k) + 3], row);
 }
 
 TEST(OperMenu, AddcAsksForAnAltitudeWhenTheFluidWasSetByHand) {
   OperSession t("ADDC\n3", true, "DENS\n1.1\n");
   EXPECT_EQ(t.count("Enter altitude (km) for this case  r> "), 1);
-  EXPECT_FLOAT_EQ(t.s().caseAltitude(1), 3.0f);
-  EXPECT_FLOAT_EQ(t.s().altitudeKm, 3.0f);  // kept as the current altitude too
-  EXPECT_FLOAT_EQ(t.s().density, 1.1f);     // the fluid itself is not changed
+  EXPECT_FLOAT_EQ(t.s().cases.caseAltitude(1), 3.0f);
+  EXPECT_FLOAT_EQ(t.s().fluid.altitudeKm, 3.0f);  // kept as the current altitude too
+  EXPECT_FLOAT_EQ(t.s().fluid.density, 1.1f);     // the fluid itself is not changed
 }
 
 TEST(OperMenu, AddcOnAFullListSaysSoAndKeepsTheList) {
@@ -629,14 +630,14 @@ TEST(OperMenu, AddcOnAFullListSaysSoAndKeepsTheList) {
   for (int k = 0; k < 50; ++k) cmds += "ADDC\n";
   cmds += "VELO\n40\nADDC";
   OperSession t(cmds);
-  EXPECT_EQ(t.s().caseCount, 50);
+  EXPECT_EQ(t.s().cases.caseCount, 50);
   EXPECT_EQ(t.count("Case arrays too small.  Increase ICASX."), 1);
-  EXPECT_FLOAT_EQ(t.s().caseSpeed(50), 50.0f);
+  EXPECT_FLOAT_EQ(t.s().cases.caseSpeed(50), 50.0f);
 }
 
 TEST(OperMenu, CaseWithNoCasesSaysSo) {
   OperSession t("ADVA\n0.2\nADDC\nCLRC\nCASE");
-  EXPECT_EQ(t.s().caseCount, 0);
+  EXPECT_EQ(t.s().cases.caseCount, 0);
   const int k = t.find("No cases saved");
   ASSERT_GT(k, 0);
   EXPECT_EQ(t.lines[static_cast<size_t>(k) - 1], "");
@@ -654,16 +655,16 @@ TEST(OperMenu, CaseRestoresFlightConditionFluidAndTipAngle) {
   OperSession t("ADVA\n0.2\nADDC\nANGL\n3\nADVA\n0.15\nVELO\n40\nCASE\n1", true, "ATMO\n2\n");
   const RotorState &a = before.s();
   const RotorState &b = t.s();
-  const int n = b.stationCount;
-  EXPECT_FLOAT_EQ(b.advanceRatio, 0.2f);
-  EXPECT_FLOAT_EQ(b.flightSpeed, 50.0f);
-  EXPECT_FLOAT_EQ(b.altitudeKm, 2.0f);
-  EXPECT_FLOAT_EQ(b.density, 1.007f);  // standard atmosphere at 2 km
-  EXPECT_FLOAT_EQ(b.speedOfSound, 332.0f);
-  EXPECT_NEAR(b.bladeAngle(n), a.bladeAngle(n), 2e-6);
-  EXPECT_NEAR(b.bladeAngle(1), a.bladeAngle(1), 2e-6);
-  EXPECT_NEAR(b.bladeAngleRef(1), a.bladeAngleRef(1), 2e-6);
-  EXPECT_TRUE(b.converged);
+  const int n = b.geometry.stationCount;
+  EXPECT_FLOAT_EQ(b.op.advanceRatio, 0.2f);
+  EXPECT_FLOAT_EQ(b.op.flightSpeed, 50.0f);
+  EXPECT_FLOAT_EQ(b.fluid.altitudeKm, 2.0f);
+  EXPECT_FLOAT_EQ(b.fluid.density, 1.007f);  // standard atmosphere at 2 km
+  EXPECT_FLOAT_EQ(b.fluid.speedOfSound, 332.0f);
+  EXPECT_NEAR(b.geometry.bladeAngle(n), a.geometry.bladeAngle(n), 2e-6);
+  EXPECT_NEAR(b.geometry.bladeAngle(1), a.geometry.bladeAngle(1), 2e-6);
+  EXPECT_NEAR(b.geometry.bladeAngleRef(1), a.geometry.bladeAngleRef(1), 2e-6);
+  EXPECT_TRUE(b.op.converged);
   EXPECT_EQ(t.occurrences("Free Tip Potential Formulation Solution:"), 3);
   EXPECT_DOUBLE_EQ(t.value("rho(kg/m3) :", 10, 2), 1.007);
 }
@@ -674,15 +675,15 @@ TEST(OperMenu, PlotChoiceOutOfRangeIsAskedAgainAndZeroCancels) {
   OperSession t("SIZE\n5\nPLOT\n7\n-1\nabc\n0");
   EXPECT_EQ(t.count("select plot number  i> "), 4);
   EXPECT_TRUE(t.has(" 1   Geometry"));
-  EXPECT_FALSE(t.s().plotOpen);
-  EXPECT_FLOAT_EQ(t.s().plotSize, 5.0f);
+  EXPECT_FALSE(t.ctx().plotSettings.plotOpen);
+  EXPECT_FLOAT_EQ(t.ctx().plotSettings.plotSize, 5.0f);
 }
 
 TEST(OperMenu, FirstPlotSetsThePlotSizeLaterSizesStay) {
   OperSession t("SIZE\n5\nPLOT\n4\nSIZE\n3\nPLOT\n4");
   EXPECT_EQ(t.count("No slipstream profiles present"), 2);
-  EXPECT_TRUE(t.s().plotOpen);
-  EXPECT_FLOAT_EQ(t.s().plotSize, 3.0f);
+  EXPECT_TRUE(t.ctx().plotSettings.plotOpen);
+  EXPECT_FLOAT_EQ(t.ctx().plotSettings.plotSize, 3.0f);
   EXPECT_TRUE(t.has("Current plot size = 8.000000"));
 }
 
@@ -705,13 +706,13 @@ TEST(OperMenu, PlotMenuText) {
 TEST(OperMenu, DistributionPlotOfAllCasesReplaysThem) {
   OperSession t("ADVA\n0.2\nADDC\nADVA\n0.15\nADDC\nADVA\n0.25\nPLOT\n2\ny");
   EXPECT_EQ(t.count("Plot all accumulated cases ?y/n> "), 1);
-  EXPECT_FLOAT_EQ(t.s().advanceRatio, 0.15f);  // left at the last case
+  EXPECT_FLOAT_EQ(t.s().op.advanceRatio, 0.15f);  // left at the last case
 }
 
 TEST(OperMenu, DistributionPlotOfTheCurrentSolution) {
   OperSession t("ADVA\n0.2\nADDC\nPLOT\n2\nn");
-  EXPECT_FLOAT_EQ(t.s().advanceRatio, 0.2f);
-  EXPECT_NEAR(t.s().wakePitchFactor, t.s().pitchSumNum / t.s().pitchSumDen, 1e-6);
+  EXPECT_FLOAT_EQ(t.s().op.advanceRatio, 0.2f);
+  EXPECT_NEAR(t.s().op.wakePitchFactor, t.s().coef.pitchSumNum / t.s().coef.pitchSumDen, 1e-6);
 }
 
 // ---- The example script ----

@@ -100,9 +100,9 @@ void expectStandardPage(Rig &r) {
 // Far-wake Froude efficiency of a station from the velocity triangle with
 // the induced velocity normal to the resultant (no external slipstream).
 double froude(const RotorState &s, int i) {
-  const double lam = s.advanceRatio;
-  const double xw = s.wakeRadius(i);
-  const double a = xw / lam, b = s.wakeInducedTan(i);
+  const double lam = s.op.advanceRatio;
+  const double xw = s.solution.wakeRadius(i);
+  const double a = xw / lam, b = s.solution.wakeInducedTan(i);
   const double wt = a - b;
   const double wa = 0.5 + 0.5 * std::sqrt(4.0 * (a - b) * b + 1.0);
   return wt / (wa * xw / lam);
@@ -125,18 +125,18 @@ TEST(PlotGeom, AsksUntilAViewLetterAndDrawsTheOutline) {
   ASSERT_GE(lines.size(), 2u);
   const auto &le = lines[lines.size() - 2];
   const auto &te = lines[lines.size() - 1];
-  const int n = before.stationCount;
+  const int n = before.geometry.stationCount;
   ASSERT_EQ(static_cast<int>(le.size()), n);
   ASSERT_EQ(static_cast<int>(te.size()), n);
   for (int i = 1; i <= n; ++i) {
-    EXPECT_NEAR(le[i - 1].x, before.stationRadius(i), 1e-5);
-    EXPECT_NEAR(le[i - 1].y, 0.3 * before.chord(i), 1e-6);
-    EXPECT_NEAR(te[i - 1].y, -0.7 * before.chord(i), 1e-6);
+    EXPECT_NEAR(le[i - 1].x, before.geometry.stationRadius(i), 1e-5);
+    EXPECT_NEAR(le[i - 1].y, 0.3 * before.geometry.chord(i), 1e-6);
+    EXPECT_NEAR(te[i - 1].y, -0.7 * before.geometry.chord(i), 1e-6);
   }
   // Nothing of the rotor changes.
-  EXPECT_EQ(r.s().advanceRatio, before.advanceRatio);
-  EXPECT_EQ(r.s().wakePitchFactor, before.wakePitchFactor);
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(r.s().bladeAngle(i), before.bladeAngle(i));
+  EXPECT_EQ(r.s().op.advanceRatio, before.op.advanceRatio);
+  EXPECT_EQ(r.s().op.wakePitchFactor, before.op.wakePitchFactor);
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(r.s().geometry.bladeAngle(i), before.geometry.bladeAngle(i));
 }
 
 struct ViewCase {
@@ -154,10 +154,10 @@ TEST_P(PlotGeomView, ProjectsTheChordWithTheBladeAngle) {
   const auto lines = r.polylines();
   const auto &le = lines[lines.size() - 2];
   const RotorState &s = r.s();
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double b = s.bladeAngle(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double b = s.geometry.bladeAngle(i);
     const double f = GetParam().factor == 0 ? std::cos(b) : std::sin(b);
-    EXPECT_NEAR(le[static_cast<size_t>(i - 1)].y, s.pitchAxis * s.chord(i) * f, 1e-6) << i;
+    EXPECT_NEAR(le[static_cast<size_t>(i - 1)].y, s.geometry.pitchAxis * s.geometry.chord(i) * f, 1e-6) << i;
   }
 }
 
@@ -166,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Views, PlotGeomView,
 
 TEST(PlotGeom, AxialViewShowsTheOtherBlades) {
   Rig r("");
-  r.s().bladeCount = 3;
-  r.s().bladeCountReal = 3.0f;
+  r.s().geometry.bladeCount = 3;
+  r.s().geometry.bladeCountReal = 3.0f;
   r.feed("A\n");
   PLOTGEOM(r.ctx());
   // Lines of length 0.1 from the origin at 120 and 240 degrees.
@@ -195,8 +195,8 @@ class PlotGeomSpokes : public ::testing::TestWithParam<SpokeCase> {};
 
 TEST_P(PlotGeomSpokes, AxialViewDrawsAtMost360Blades) {
   Rig r("");
-  r.s().bladeCount = GetParam().blades;
-  r.s().bladeCountReal = static_cast<float>(GetParam().blades);
+  r.s().geometry.bladeCount = GetParam().blades;
+  r.s().geometry.bladeCountReal = static_cast<float>(GetParam().blades);
   r.feed("A\n");
   PLOTGEOM(r.ctx());
   int found = 0;
@@ -215,41 +215,41 @@ INSTANTIATE_TEST_SUITE_P(Counts, PlotGeomSpokes,
 
 TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
   Rig r("ADVA\n0.2\n");
-  r.s().wakePitchFactor = 0.0f;
+  r.s().op.wakePitchFactor = 0.0f;
   r.feed("");
   PLOTDIST(r.ctx());
   const RotorState &s = r.s();
-  const float k = s.pitchSumNum / s.pitchSumDen;
-  EXPECT_EQ(s.wakePitchFactor, k);
+  const float k = s.coef.pitchSumNum / s.coef.pitchSumDen;
+  EXPECT_EQ(s.op.wakePitchFactor, k);
   EXPECT_GT(k, 1.0f);  // a loaded propeller: the wake pitch exceeds the disk's
   expectStandardPage(r);
   EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.5 -3");
   EXPECT_EQ(r.calls()[2], "PLSCALE 8");
 
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);
-  const double h = s.plotHeightRatio;
+  const double h = r.ctx().plotSettings.plotHeightRatio;
   const double pi = testing::kPi;
   for (int i = 1; i <= n; ++i) {
     const auto at = static_cast<size_t>(i - 1);
     // Circulation against the optimum rotor's: B Gamma / (4 pi lambda (K - 1)).
-    const double g = s.gam(i) * s.bladeCountReal / (4.0 * pi * s.advanceRatio * (k - 1.0));
+    const double g = s.solution.gam(i) * s.geometry.bladeCountReal / (4.0 * pi * s.op.advanceRatio * (k - 1.0));
     EXPECT_NEAR(lines[1][at].y, g * h, 2e-5) << i;
     // Local efficiency: Froude efficiency of the far-wake tube times effp.
-    EXPECT_NEAR(lines[2][at].y, froude(s, i) * s.profileEfficiency(i) * h, 2e-5) << i;
-    EXPECT_NEAR(lines[0][at].x, s.stationRadius(i), 1e-5);
+    EXPECT_NEAR(lines[2][at].y, froude(s, i) * s.solution.profileEfficiency(i) * h, 2e-5) << i;
+    EXPECT_NEAR(lines[0][at].x, s.geometry.stationRadius(i), 1e-5);
   }
   // The CL curve is proportional to CL.
-  EXPECT_NEAR(lines[0][5].y / lines[0][10].y, s.sectionCl(6) / s.sectionCl(11), 1e-4);
+  EXPECT_NEAR(lines[0][5].y / lines[0][10].y, s.solution.sectionCl(6) / s.solution.sectionCl(11), 1e-4);
   // Legend numbers: lambda, tip angle, TC, PC, efficiency, ideal efficiency.
   const auto v = r.numbers();
   const std::vector<double> want = {0.2,
-                                    s.bladeAngle(n) * 180.0 / pi,
-                                    2.0 * s.thrustCoef / pi,
-                                    2.0 * s.powerCoef / pi,
-                                    s.thrustCoef / s.powerCoef,
-                                    s.thrustInv / s.powerInv};
+                                    s.geometry.bladeAngle(n) * 180.0 / pi,
+                                    2.0 * s.coef.thrustCoef / pi,
+                                    2.0 * s.coef.powerCoef / pi,
+                                    s.coef.thrustCoef / s.coef.powerCoef,
+                                    s.coef.thrustInv / s.coef.powerInv};
   std::vector<float> tail(v.end() - 6, v.end());
   for (size_t j = 0; j < 6; ++j) EXPECT_NEAR(tail[j], want[j], 1e-5 * (1.0 + std::fabs(want[j])));
 }
@@ -285,17 +285,17 @@ TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
   PLOTCASE(r.ctx());
   const RotorState &a = recalled.s();
   const RotorState &b = r.s();
-  EXPECT_FLOAT_EQ(b.advanceRatio, 0.15f);
-  EXPECT_FLOAT_EQ(b.flightSpeed, 40.0f);
-  EXPECT_FLOAT_EQ(b.altitudeKm, 0.0f);
-  EXPECT_FLOAT_EQ(b.density, 1.226f);
-  EXPECT_TRUE(b.converged);
-  EXPECT_EQ(b.bladeAngle(b.stationCount), a.bladeAngle(a.stationCount));
+  EXPECT_FLOAT_EQ(b.op.advanceRatio, 0.15f);
+  EXPECT_FLOAT_EQ(b.op.flightSpeed, 40.0f);
+  EXPECT_FLOAT_EQ(b.fluid.altitudeKm, 0.0f);
+  EXPECT_FLOAT_EQ(b.fluid.density, 1.226f);
+  EXPECT_TRUE(b.op.converged);
+  EXPECT_EQ(b.geometry.bladeAngle(b.geometry.stationCount), a.geometry.bladeAngle(a.geometry.stationCount));
   // Two shifts (to case 1, then case 2) against one: equal up to rounding.
-  EXPECT_FLOAT_EQ(b.bladeAngleRef(1), a.bladeAngleRef(1));
-  EXPECT_NEAR(b.thrustCoef, a.thrustCoef, 1e-5 * a.thrustCoef);
-  EXPECT_NEAR(b.powerCoef, a.powerCoef, 1e-5 * a.powerCoef);
-  EXPECT_EQ(b.wakePitchFactor, b.pitchSumNum / b.pitchSumDen);
+  EXPECT_FLOAT_EQ(b.geometry.bladeAngleRef(1), a.geometry.bladeAngleRef(1));
+  EXPECT_NEAR(b.coef.thrustCoef, a.coef.thrustCoef, 1e-5 * a.coef.thrustCoef);
+  EXPECT_NEAR(b.coef.powerCoef, a.coef.powerCoef, 1e-5 * a.coef.powerCoef);
+  EXPECT_EQ(b.op.wakePitchFactor, b.coef.pitchSumNum / b.coef.pitchSumDen);
 
   expectStandardPage(r);
   EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.7 -3");
@@ -313,7 +313,7 @@ TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
   EXPECT_EQ(row2[0], 2.0f);
   EXPECT_NEAR(row2[1], 0.15f, 1e-6);
   EXPECT_NEAR(row2[3], 40.0f, 1e-4);
-  EXPECT_NEAR(row2[6], b.thrustCoef / b.powerCoef, 1e-5);
+  EXPECT_NEAR(row2[6], b.coef.thrustCoef / b.coef.powerCoef, 1e-5);
   const std::vector<float> row1(v.end() - 14, v.end() - 7);
   EXPECT_EQ(row1[0], 1.0f);
   EXPECT_NEAR(row1[1], 0.2f, 1e-6);
@@ -329,19 +329,19 @@ TEST(PlotSwep, AccumulatesThePointsAndSolvesAgainWhereItWas) {
   r.feed("3\n0.15\n0.25\n");
   PLOTSWEP(r.ctx());
   const RotorState &s = r.s();
-  ASSERT_EQ(s.caseCount, 3);
-  EXPECT_FLOAT_EQ(s.caseAdvRatio(1), 0.15f);
-  EXPECT_FLOAT_EQ(s.caseAdvRatio(2), 0.2f);
-  EXPECT_FLOAT_EQ(s.caseAdvRatio(3), 0.25f);
+  ASSERT_EQ(s.cases.caseCount, 3);
+  EXPECT_FLOAT_EQ(s.cases.caseAdvRatio(1), 0.15f);
+  EXPECT_FLOAT_EQ(s.cases.caseAdvRatio(2), 0.2f);
+  EXPECT_FLOAT_EQ(s.cases.caseAdvRatio(3), 0.25f);
   for (int k = 1; k <= 3; ++k) {
-    EXPECT_FLOAT_EQ(s.caseSpeed(k), 50.0f);
-    EXPECT_FLOAT_EQ(s.caseAltitude(k), 0.0f);
-    EXPECT_EQ(s.caseTipAngle(k), s.bladeAngle(s.stationCount));
+    EXPECT_FLOAT_EQ(s.cases.caseSpeed(k), 50.0f);
+    EXPECT_FLOAT_EQ(s.cases.caseAltitude(k), 0.0f);
+    EXPECT_EQ(s.cases.caseTipAngle(k), s.geometry.bladeAngle(s.geometry.stationCount));
   }
   // The operating point from before the sweep, solved again from scratch.
-  EXPECT_FLOAT_EQ(s.advanceRatio, 0.22f);
-  EXPECT_EQ(s.thrustCoef, direct.s().thrustCoef);
-  EXPECT_EQ(s.powerCoef, direct.s().powerCoef);
+  EXPECT_FLOAT_EQ(s.op.advanceRatio, 0.22f);
+  EXPECT_EQ(s.coef.thrustCoef, direct.s().coef.thrustCoef);
+  EXPECT_EQ(s.coef.powerCoef, direct.s().coef.powerCoef);
 
   const auto out = r.lines();
   EXPECT_EQ(r.count("Calculating operating points..."), 1);
@@ -361,8 +361,8 @@ TEST(PlotSwep, AccumulatesThePointsAndSolvesAgainWhereItWas) {
   // Efficiency of the last point, on the 0..1 scale of the frame height,
   // and CT against CP in the ratio of the coefficients.
   const RotorState &e = last.s();
-  EXPECT_NEAR(lines[2][2].y, e.thrustCoef / e.powerCoef * s.plotHeightRatio, 1e-5);
-  EXPECT_NEAR(lines[0][2].y / lines[1][2].y, e.thrustCoef / e.powerCoef, 1e-4);
+  EXPECT_NEAR(lines[2][2].y, e.coef.thrustCoef / e.coef.powerCoef * r.ctx().plotSettings.plotHeightRatio, 1e-5);
+  EXPECT_NEAR(lines[0][2].y / lines[1][2].y, e.coef.thrustCoef / e.coef.powerCoef, 1e-4);
 }
 
 TEST(PlotSwep, MoreThanFortyPointsAreRefused) {
@@ -371,8 +371,8 @@ TEST(PlotSwep, MoreThanFortyPointsAreRefused) {
   PLOTSWEP(r.ctx());
   EXPECT_EQ(r.count("Maximum is  40"), 2);
   EXPECT_EQ(r.count("Enter number of operating points  i> "), 3);
-  EXPECT_EQ(r.s().caseCount, 40);
-  EXPECT_NEAR(r.s().caseAdvRatio(40), 0.3f, 1e-6);
+  EXPECT_EQ(r.s().cases.caseCount, 40);
+  EXPECT_NEAR(r.s().cases.caseAdvRatio(40), 0.3f, 1e-6);
 }
 
 TEST(PlotSwep, RpmLimitsAreConvertedAndOrdered) {
@@ -380,9 +380,9 @@ TEST(PlotSwep, RpmLimitsAreConvertedAndOrdered) {
   r.feed("2\n2000\n1000\n");
   PLOTSWEP(r.ctx());
   const double v = 50.0, radius = 0.9, pi = testing::kPi;
-  ASSERT_EQ(r.s().caseCount, 2);
-  EXPECT_NEAR(r.s().caseAdvRatio(1), v / (2000.0 * pi / 30.0 * radius), 1e-6);
-  EXPECT_NEAR(r.s().caseAdvRatio(2), v / (1000.0 * pi / 30.0 * radius), 1e-6);
+  ASSERT_EQ(r.s().cases.caseCount, 2);
+  EXPECT_NEAR(r.s().cases.caseAdvRatio(1), v / (2000.0 * pi / 30.0 * radius), 1e-6);
+  EXPECT_NEAR(r.s().cases.caseAdvRatio(2), v / (1000.0 * pi / 30.0 * radius), 1e-6);
 }
 
 TEST(PlotSwep, OverwriteQuestionDecidesWhetherCasesAreKept) {
@@ -390,14 +390,14 @@ TEST(PlotSwep, OverwriteQuestionDecidesWhetherCasesAreKept) {
   keep.feed("2\n0.15\n0.25\nn\n");
   PLOTSWEP(keep.ctx());
   EXPECT_EQ(keep.count("Overwrite case accumulator with operating points ?y/n> "), 1);
-  EXPECT_EQ(keep.s().caseCount, 4);
-  EXPECT_FLOAT_EQ(keep.s().caseAdvRatio(3), 0.15f);
+  EXPECT_EQ(keep.s().cases.caseCount, 4);
+  EXPECT_FLOAT_EQ(keep.s().cases.caseAdvRatio(3), 0.15f);
 
   Rig replace("ADVA\n0.2\nADDC\nADDC\n");
   replace.feed("2\n0.15\n0.25\ny\n");
   PLOTSWEP(replace.ctx());
-  EXPECT_EQ(replace.s().caseCount, 2);
-  EXPECT_FLOAT_EQ(replace.s().caseAdvRatio(1), 0.15f);
+  EXPECT_EQ(replace.s().cases.caseCount, 2);
+  EXPECT_FLOAT_EQ(replace.s().cases.caseAdvRatio(1), 0.15f);
 }
 
 TEST(PlotSwep, FullAccumulatorSaysSoForEachPointLeft) {
@@ -406,8 +406,8 @@ TEST(PlotSwep, FullAccumulatorSaysSoForEachPointLeft) {
   Rig r(cmds);
   r.feed("3\n0.15\n0.25\nn\n");
   PLOTSWEP(r.ctx());
-  EXPECT_EQ(r.s().caseCount, 50);
-  EXPECT_FLOAT_EQ(r.s().caseAdvRatio(50), 0.15f);
+  EXPECT_EQ(r.s().cases.caseCount, 50);
+  EXPECT_FLOAT_EQ(r.s().cases.caseAdvRatio(50), 0.15f);
   EXPECT_EQ(r.count("Case arrays too small.  Increase ICASX."), 2);
 }
 
@@ -416,20 +416,20 @@ TEST(PlotSwep, AsksForAnAltitudeWhenTheFluidWasSetByHand) {
   r.feed("2\n0.15\n0.25\n4\n");
   PLOTSWEP(r.ctx());
   EXPECT_EQ(r.count("Enter altitude (km) for case accumulator  r> "), 1);
-  EXPECT_FLOAT_EQ(r.s().caseAltitude(1), 4.0f);
-  EXPECT_FLOAT_EQ(r.s().altitudeKm, 4.0f);
+  EXPECT_FLOAT_EQ(r.s().cases.caseAltitude(1), 4.0f);
+  EXPECT_FLOAT_EQ(r.s().fluid.altitudeKm, 4.0f);
 }
 
 TEST(PlotSwep, WindmillSweepShowsPowerOverThrust) {
   Rig r("ADVA\n0.25\n");
-  r.s().aeroReflected = true;
+  r.s().section.aeroReflected = true;
   r.feed("2\n0.2\n0.25\n");
   PLOTSWEP(r.ctx());
   const RotorState &s = r.s();  // re-solved at 0.25, the last point
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NEAR(lines[2][1].y, s.powerCoef / s.thrustCoef * s.plotHeightRatio, 1e-5);
-  EXPECT_LT(lines[0][1].y * s.thrustCoef, 0.0f);  // thrust drawn with its sign reversed
+  EXPECT_NEAR(lines[2][1].y, s.coef.powerCoef / s.coef.thrustCoef * r.ctx().plotSettings.plotHeightRatio, 1e-5);
+  EXPECT_LT(lines[0][1].y * s.coef.thrustCoef, 0.0f);  // thrust drawn with its sign reversed
 }
 
 struct BadSweep {
@@ -442,13 +442,13 @@ class PlotSwepRefuses : public ::testing::TestWithParam<BadSweep> {};
 
 TEST_P(PlotSwepRefuses, WithAMessageAndNoChange) {
   Rig r("ADVA\n0.2\nADDC\n");
-  const float thrust = r.s().thrustCoef;
+  const float thrust = r.s().coef.thrustCoef;
   r.feed(GetParam().input);
   PLOTSWEP(r.ctx());
   EXPECT_EQ(r.count(GetParam().message), 1);
-  EXPECT_EQ(r.s().caseCount, 1);
-  EXPECT_FLOAT_EQ(r.s().advanceRatio, 0.2f);
-  EXPECT_EQ(r.s().thrustCoef, thrust);
+  EXPECT_EQ(r.s().cases.caseCount, 1);
+  EXPECT_FLOAT_EQ(r.s().op.advanceRatio, 0.2f);
+  EXPECT_EQ(r.s().coef.thrustCoef, thrust);
   EXPECT_TRUE(r.calls().empty());
   EXPECT_EQ(r.count("Calculating operating points..."), 0);
 }
@@ -467,16 +467,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlotSlip, DrawsBothProfilesAgainstRadius) {
   Rig r("");
   RotorState &s = r.s();
-  s.slipProfileCount = 3;
+  s.external.slipProfileCount = 3;
   const float rad[3] = {0.0f, 0.45f, 0.9f};
   const float ax[3] = {10.0f, 8.0f, 5.0f};
   const float tn[3] = {1.0f, 2.0f, 0.5f};
   for (int k = 1; k <= 3; ++k) {
-    s.slipRadius(k) = rad[k - 1];
-    s.slipAxialVel(k) = ax[k - 1];
-    s.slipTanVel(k) = tn[k - 1];
+    s.external.slipRadius(k) = rad[k - 1];
+    s.external.slipAxialVel(k) = ax[k - 1];
+    s.external.slipTanVel(k) = tn[k - 1];
   }
-  const float lam = s.advanceRatio;
+  const float lam = s.op.advanceRatio;
   r.feed("");
   PLOTSLIP(r.ctx());
   expectStandardPage(r);
@@ -491,7 +491,7 @@ TEST(PlotSlip, DrawsBothProfilesAgainstRadius) {
     // Same scale for both: their ratio is that of the velocities.
     EXPECT_NEAR(t[k].y / a[k].y, tn[k] / ax[k], 1e-5);
   }
-  EXPECT_EQ(s.advanceRatio, lam);
+  EXPECT_EQ(s.op.advanceRatio, lam);
   int labels = 0;
   for (const auto &c : r.calls())
     labels += c.find("\"AXI\"") != std::string::npos || c.find("\"TAN\"") != std::string::npos;

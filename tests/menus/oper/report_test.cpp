@@ -58,46 +58,45 @@ struct Global {
 };
 
 void fill(RotorState &s, const Global &g = Global{}) {
-  s.bladeCount = static_cast<int32_t>(g.bladeCount);
-  s.bladeCountReal = static_cast<float>(g.bladeCount);
-  s.tipRadius = static_cast<float>(g.radius);
-  s.flightSpeed = static_cast<float>(g.speed);
-  s.density = static_cast<float>(g.rho);
-  s.speedOfSound = static_cast<float>(g.sound);
-  s.viscosity = static_cast<float>(g.mu);
-  s.advanceRatio = static_cast<float>(g.lam);
-  s.ductVelRatio = static_cast<float>(g.ud);
-  s.wakeAdvanceRatio = static_cast<float>(g.lamw);
-  s.hubRadiusRatio = static_cast<float>(g.hub);
-  s.wakeBodyRadius = static_cast<float>(g.body);
-  s.thrustCoef = static_cast<float>(g.ct);
-  s.powerCoef = static_cast<float>(g.cp);
-  s.torqueCoef = static_cast<float>(g.cq);
-  s.thrustInv = static_cast<float>(g.tInv);
-  s.powerInv = static_cast<float>(g.pInv);
-  s.pitchSumDen = static_cast<float>(g.pDen);
-  s.converged = true;
-  s.influenceKind = Influence::GradedMomentum;
-  s.ductOn = false;
-  s.terseOutput = false;
-  s.slipProfileCount = 0;
-  s.caseName.assign("Test rotor");
-  s.stationCount = 4;
-  s.consoleStationStride = 3;
+  s.geometry.bladeCount = static_cast<int32_t>(g.bladeCount);
+  s.geometry.bladeCountReal = static_cast<float>(g.bladeCount);
+  s.geometry.tipRadius = static_cast<float>(g.radius);
+  s.op.flightSpeed = static_cast<float>(g.speed);
+  s.fluid.density = static_cast<float>(g.rho);
+  s.fluid.speedOfSound = static_cast<float>(g.sound);
+  s.fluid.viscosity = static_cast<float>(g.mu);
+  s.op.advanceRatio = static_cast<float>(g.lam);
+  s.op.ductVelRatio = static_cast<float>(g.ud);
+  s.op.wakeAdvanceRatio = static_cast<float>(g.lamw);
+  s.geometry.hubRadiusRatio = static_cast<float>(g.hub);
+  s.external.wakeBodyRadius = static_cast<float>(g.body);
+  s.coef.thrustCoef = static_cast<float>(g.ct);
+  s.coef.powerCoef = static_cast<float>(g.cp);
+  s.coef.torqueCoef = static_cast<float>(g.cq);
+  s.coef.thrustInv = static_cast<float>(g.tInv);
+  s.coef.powerInv = static_cast<float>(g.pInv);
+  s.coef.pitchSumDen = static_cast<float>(g.pDen);
+  s.op.converged = true;
+  s.op.influenceKind = Influence::GradedMomentum;
+  s.op.ductOn = false;
+  s.external.slipProfileCount = 0;
+  s.report.caseName.assign("Test rotor");
+  s.geometry.stationCount = 4;
+  s.report.consoleStationStride = 3;
   for (int i = 1; i <= 4; ++i) {
     const Station &t = kStations[i - 1];
-    s.stationRadius(i) = static_cast<float>(t.x);
-    s.chord(i) = static_cast<float>(t.chord);
-    s.bladeAngle(i) = static_cast<float>(t.betaDeg) * dravik::kPi / 180.0f;
-    s.sectionCl(i) = static_cast<float>(t.cl);
-    s.stalled(i) = t.stalled;
-    s.sectionCd(i) = static_cast<float>(t.cd);
-    s.reynolds(i) = static_cast<float>(t.re);
-    s.inducedTan(i) = static_cast<float>(t.inducedTan);
-    s.nacelleAxialVel(i) = static_cast<float>(t.nacelle);
-    s.wakeRadius(i) = static_cast<float>(t.wakeRadius);
-    s.wakeInducedTan(i) = static_cast<float>(t.wakeInducedTan);
-    s.profileEfficiency(i) = static_cast<float>(t.effp);
+    s.geometry.stationRadius(i) = static_cast<float>(t.x);
+    s.geometry.chord(i) = static_cast<float>(t.chord);
+    s.geometry.bladeAngle(i) = static_cast<float>(t.betaDeg) * dravik::kPi / 180.0f;
+    s.solution.sectionCl(i) = static_cast<float>(t.cl);
+    s.solution.stalled(i) = t.stalled;
+    s.solution.sectionCd(i) = static_cast<float>(t.cd);
+    s.solution.reynolds(i) = static_cast<float>(t.re);
+    s.solution.inducedTan(i) = static_cast<float>(t.inducedTan);
+    s.external.nacelleAxialVel(i) = static_cast<float>(t.nacelle);
+    s.solution.wakeRadius(i) = static_cast<float>(t.wakeRadius);
+    s.solution.wakeInducedTan(i) = static_cast<float>(t.wakeInducedTan);
+    s.solution.profileEfficiency(i) = static_cast<float>(t.effp);
   }
 }
 
@@ -243,7 +242,7 @@ TEST(SolutionReport, StrideOfOneShowsEveryStationAndBadStrideDoesNotHang) {
   for (int stride : {1, 0, -2}) {
     Harness h;
     fill(h.ctx->s);
-    h.ctx->s.consoleStationStride = stride;
+    h.ctx->s.report.consoleStationStride = stride;
     const auto lines = show(h);
     for (int i = 1; i <= 4; ++i)
       EXPECT_NE(std::find(lines.begin(), lines.end(), stationRow(i, Global{})), lines.end())
@@ -274,8 +273,8 @@ class ReynoldsRounding : public ::testing::TestWithParam<ReynoldsCase> {};
 TEST_P(ReynoldsRounding, PrintsTheNearestThousand) {
   Harness h;
   fill(h.ctx->s);
-  h.ctx->s.consoleStationStride = 1;
-  h.ctx->s.reynolds(2) = GetParam().re;
+  h.ctx->s.report.consoleStationStride = 1;
+  h.ctx->s.solution.reynolds(2) = GetParam().re;
   const auto lines = show(h);
   const auto it = std::find(lines.begin(), lines.end(), kHeading);
   ASSERT_NE(it, lines.end());
@@ -305,9 +304,9 @@ class FormulationTitle : public ::testing::TestWithParam<TitleCase> {};
 TEST_P(FormulationTitle, FollowsDuctAndInfluenceKind) {
   Harness h;
   fill(h.ctx->s);
-  h.ctx->s.ductOn = GetParam().duct;
-  h.ctx->s.influenceKind = GetParam().kind;
-  h.ctx->s.gradedMomentum = GetParam().kind == Influence::Potential;  // the switch must not matter
+  h.ctx->s.op.ductOn = GetParam().duct;
+  h.ctx->s.op.influenceKind = GetParam().kind;
+  h.ctx->s.op.gradedMomentum = GetParam().kind == Influence::Potential;  // the switch must not matter
   const auto lines = show(h);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[2], std::string(GetParam().title) + "Test rotor" + std::string(22, ' '));
@@ -324,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SolutionReport, NotConvergedBannerFollowsTheRule) {
   Harness h;
   fill(h.ctx->s);
-  h.ctx->s.converged = false;
+  h.ctx->s.op.converged = false;
   const auto lines = show(h);
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[1], kReportRule);
@@ -337,8 +336,8 @@ TEST(SolutionReport, NotConvergedBannerFollowsTheRule) {
 TEST(SolutionReport, DuctedRotorShowsVelocityRatio) {
   Harness h;
   fill(h.ctx->s);
-  h.ctx->s.ductOn = true;
-  h.ctx->s.ductVelRatio = 0.9f;
+  h.ctx->s.op.ductOn = true;
+  h.ctx->s.op.ductVelRatio = 0.9f;
   const auto lines = show(h);
   EXPECT_EQ(lines[3],
             "Vdisk/Vslip:    0.9000" + std::string(24, ' ') + "Wake adv. ratio:    0.4500");
@@ -348,11 +347,11 @@ TEST(SolutionReport, ExternalSlipstreamLineReplacesDuctLine) {
   Harness h;
   fill(h.ctx->s);
   RotorState &s = h.ctx->s;
-  s.ductOn = true;
-  s.slipProfileCount = 2;
+  s.op.ductOn = true;
+  s.external.slipProfileCount = 2;
   // Profile radii far outside the rotor: the stations see no slipstream.
-  s.slipRadius(1) = 5.0f;
-  s.slipRadius(2) = 6.0f;
+  s.external.slipRadius(1) = 5.0f;
+  s.external.slipRadius(2) = 6.0f;
   const auto lines = show(h);
   EXPECT_EQ(lines[3],
             "(External slipstream present)" + std::string(17, ' ') + "Wake adv. ratio:    0.4500");
@@ -364,13 +363,13 @@ TEST(SolutionReport, SlipstreamEntersBothVelocityTriangles) {
   fill(h.ctx->s);
   RotorState &s = h.ctx->s;
   // Uniform profile over the whole rotor: ua = 2/20, ut = 1/20 of V.
-  s.slipProfileCount = 3;
+  s.external.slipProfileCount = 3;
   for (int k = 1; k <= 3; ++k) {
-    s.slipRadius(k) = 0.5f * static_cast<float>(k - 1);
-    s.slipAxialVel(k) = 2.0f;
-    s.slipTanVel(k) = 1.0f;
-    s.slipAxialSlope(k) = 0.0f;
-    s.slipTanSlope(k) = 0.0f;
+    s.external.slipRadius(k) = 0.5f * static_cast<float>(k - 1);
+    s.external.slipAxialVel(k) = 2.0f;
+    s.external.slipTanVel(k) = 1.0f;
+    s.external.slipAxialSlope(k) = 0.0f;
+    s.external.slipTanSlope(k) = 0.0f;
   }
   const auto lines = show(h);
   EXPECT_NE(std::find(lines.begin(), lines.end(), stationRow(1, Global{}, 0.1, 0.05)), lines.end());
@@ -408,7 +407,7 @@ TEST_P(MachWarning, FollowsTheReportWithTheInnermostStationPastMachNineTenths) {
     Global g;
     g.sound = c.sound;
     fill(h.ctx->s, g);
-    h.ctx->s.terseOutput = terse;
+    h.ctx->session.terseOutput = terse;
     const auto lines = show(h);
     int warnings = 0;
     for (const auto &l : lines) warnings += l.rfind("Warning: section Mach", 0) == 0;
@@ -449,7 +448,7 @@ class ReverseSlipstream : public ::testing::TestWithParam<ReverseCase> {};
 TEST_P(ReverseSlipstream, WarnsOnlyBelowHalfTheDiskAdvanceRatio) {
   Harness h;
   fill(h.ctx->s);  // lambda 0.4, Ud 1: threshold 0.2
-  h.ctx->s.wakeAdvanceRatio = GetParam().wakeAdv;
+  h.ctx->s.op.wakeAdvanceRatio = GetParam().wakeAdv;
   const auto lines = show(h);
   const bool warned =
       lines[4] == "Reverse far-slipstream velocity implied. Interpret results carefully !";
@@ -464,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReverseSlipstream,
 TEST(SolutionReport, TerseOutputEndsAfterTheCoefficientLine) {
   Harness h;
   fill(h.ctx->s);
-  h.ctx->s.terseOutput = true;
+  h.ctx->session.terseOutput = true;
   const auto lines = show(h);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), coefficientLine(Global{}));
@@ -489,7 +488,7 @@ TEST(SolutionReport, OtherRotorAndFluid) {
   g.pDen = 0.2;
   Harness h;
   fill(h.ctx->s, g);
-  h.ctx->s.viscosity = 1.78e-5f;
+  h.ctx->s.fluid.viscosity = 1.78e-5f;
   const auto lines = show(h);
   const auto want = summaryLines(g);
   ASSERT_GE(lines.size(), 10u);
@@ -538,22 +537,22 @@ TEST(SolutionShowable, NeedsRotorSpeedAndCoefficients) {
   EXPECT_FALSE(solutionShowable(s));  // program start: nothing there
   fill(s);
   EXPECT_TRUE(solutionShowable(s));
-  s.converged = false;
+  s.op.converged = false;
   EXPECT_TRUE(solutionShowable(s));  // stale solutions are shown, marked
   RotorState t = s;
-  t.tipRadius = 0.0f;
+  t.geometry.tipRadius = 0.0f;
   EXPECT_FALSE(solutionShowable(t));
   t = s;
-  t.powerCoef = 0.0f;
+  t.coef.powerCoef = 0.0f;
   EXPECT_FALSE(solutionShowable(t));
   t = s;
-  t.advanceRatio = 0.0f;
+  t.op.advanceRatio = 0.0f;
   EXPECT_FALSE(solutionShowable(t));
   t = s;
-  t.flightSpeed = 0.0f;
+  t.op.flightSpeed = 0.0f;
   EXPECT_FALSE(solutionShowable(t));
   t = s;
-  t.powerInv = std::nanf("");
+  t.coef.powerInv = std::nanf("");
   EXPECT_FALSE(solutionShowable(t));
 }
 

@@ -21,7 +21,7 @@ using testing::Harness;
 
 // The squared flight Mach number the section routines take, from the
 // harness's fluid and flight speed.
-float sectionMach2(const Harness &h) { return flightMachSquared(h.ctx->s, h.ctx->s); }
+float sectionMach2(const Harness &h) { return flightMachSquared(h.ctx->s.fluid, h.ctx->s.op); }
 
 // Start-up section parameters; the flight speed is set so that W = 1 gives
 // the requested local Mach number (0 means a vanishing one).
@@ -31,21 +31,21 @@ class Section : public ::testing::Test {
     RotorState &s = h.ctx->s;
     setBuiltInValues(s);
     setMach(0.0f);
-    SETSTALL(h.ctx->s);
+    SETSTALL(h.ctx->s.section);
   }
   void setMach(float mach) {
-    h.ctx->s.speedOfSound = 340.0f;
-    h.ctx->s.flightSpeed = mach > 0.0f ? mach * 340.0f : 1.0e-6f;
+    h.ctx->s.fluid.speedOfSound = 340.0f;
+    h.ctx->s.op.flightSpeed = mach > 0.0f ? mach * 340.0f : 1.0e-6f;
   }
   float cl(float alpha, float w = 1.0f) {
     float c, ca, cw;
     bool st;
-    SECTCL(h.ctx->s, sectionMach2(h), alpha, w, c, ca, cw, st);
+    SECTCL(h.ctx->s.section, sectionMach2(h), alpha, w, c, ca, cw, st);
     return c;
   }
   float cd(float alpha, float w = 1.0f, float re = 200000.0f) {
     float d, da, dw, dre;
-    SECTCD(h.ctx->s, sectionMach2(h), alpha, w, re, d, da, dw, dre);
+    SECTCD(h.ctx->s.section, sectionMach2(h), alpha, w, re, d, da, dw, dre);
     return d;
   }
   Harness h;
@@ -53,19 +53,19 @@ class Section : public ::testing::Test {
 
 TEST_F(Section, StallAnglesFollowFromLiftParameters) {
   const RotorState &s = h.ctx->s;
-  EXPECT_NEAR(s.alphaStallWidth, 0.031847f, 1e-6f);
-  EXPECT_NEAR(s.alphaClMinLo, -0.095541f, 1e-6f);
-  EXPECT_NEAR(s.alphaClMinHi, -0.063694f, 1e-6f);
-  EXPECT_NEAR(s.alphaClMaxLo, 0.22293f, 1e-5f);
-  EXPECT_NEAR(s.alphaClMaxHi, 0.25478f, 1e-5f);
+  EXPECT_NEAR(s.section.alphaStallWidth, 0.031847f, 1e-6f);
+  EXPECT_NEAR(s.section.alphaClMinLo, -0.095541f, 1e-6f);
+  EXPECT_NEAR(s.section.alphaClMinHi, -0.063694f, 1e-6f);
+  EXPECT_NEAR(s.section.alphaClMaxLo, 0.22293f, 1e-5f);
+  EXPECT_NEAR(s.section.alphaClMaxHi, 0.25478f, 1e-5f);
 }
 
 TEST_F(Section, StallAnglesMoveWithZeroLiftAngle) {
   RotorState &s = h.ctx->s;
-  s.alphaZeroLift = -0.05f;
-  SETSTALL(h.ctx->s);
-  EXPECT_NEAR(s.alphaClMinLo, -0.145541f, 1e-6f);
-  EXPECT_NEAR(s.alphaClMaxHi, 0.20478f, 1e-5f);
+  s.section.alphaZeroLift = -0.05f;
+  SETSTALL(h.ctx->s.section);
+  EXPECT_NEAR(s.section.alphaClMinLo, -0.145541f, 1e-6f);
+  EXPECT_NEAR(s.section.alphaClMaxHi, 0.20478f, 1e-5f);
   // The linear lift curve passes through zero at the zero-lift angle.
   EXPECT_NEAR(cl(-0.05f), 0.0f, 1e-6f);
 }
@@ -87,8 +87,8 @@ TEST_P(SectionPoint, MatchesWorkedValues) {
   const PointCase &c = GetParam();
   float l, la, lw, d, da, dw, dre;
   bool st;
-  SECTCL(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
-  SECTCD(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, 200000.0f, d, da, dw, dre);
+  SECTCL(h.ctx->s.section, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
+  SECTCD(h.ctx->s.section, sectionMach2(h), c.alpha, 1.0f, 200000.0f, d, da, dw, dre);
   EXPECT_NEAR(l, c.cl, c.tolCl);
   EXPECT_EQ(st, c.stalled);
   EXPECT_NEAR(d, c.cd, c.tolCd);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Section, LinearLiftHasTheLiftSlope) {
   float l, la, lw;
   bool st;
-  SECTCL(h.ctx->s, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(la, 6.28f, 1e-5f);
   EXPECT_FALSE(st);
 }
@@ -116,14 +116,14 @@ TEST_F(Section, RoundingMeetsLineWithEqualValueAndSlope) {
   const RotorState &s = h.ctx->s;
   float l, la, lw;
   bool st;
-  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxLo - 1e-4f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), s.section.alphaClMaxLo - 1e-4f, 1.0f, l, la, lw, st);
   float l2, la2, lw2;
-  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxLo + 1e-4f, 1.0f, l2, la2, lw2, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), s.section.alphaClMaxLo + 1e-4f, 1.0f, l2, la2, lw2, st);
   EXPECT_NEAR(l, 1.4f, 1e-3f);
   EXPECT_NEAR(l2, 1.4f, 1e-3f);
   EXPECT_NEAR(la2, la, 0.05f);
   // Zero slope where the rounding reaches clMax.
-  SECTCL(h.ctx->s, sectionMach2(h), s.alphaClMaxHi - 1e-6f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), s.section.alphaClMaxHi - 1e-6f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(l, 1.5f, 1e-5f);
   EXPECT_NEAR(la, 0.0f, 0.01f);
 }
@@ -137,7 +137,7 @@ TEST_F(Section, PrandtlGlauertRaisesSlopeAndPullsZeroLiftAngle) {
   setMach(0.5f);
   float l, la, lw;
   bool st;
-  SECTCL(h.ctx->s, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), 0.1f, 1.0f, l, la, lw, st);
   EXPECT_NEAR(l, 0.6478f, 1e-4f);
   EXPECT_NEAR(la, 6.28f / std::sqrt(0.75f), 1e-4f);
   // The stalled plateaus are not scaled.
@@ -151,13 +151,13 @@ TEST_F(Section, MachAboveCapBehavesAsMachNinetenths) {
     setMach(0.9f);
     float l9, la9, lw9, d9, da9, dw9, dr9;
     bool st9;
-    SECTCL(h.ctx->s, sectionMach2(h), alpha, 1.0f, l9, la9, lw9, st9);
-    SECTCD(h.ctx->s, sectionMach2(h), alpha, 1.0f, 200000.0f, d9, da9, dw9, dr9);
+    SECTCL(h.ctx->s.section, sectionMach2(h), alpha, 1.0f, l9, la9, lw9, st9);
+    SECTCD(h.ctx->s.section, sectionMach2(h), alpha, 1.0f, 200000.0f, d9, da9, dw9, dr9);
     setMach(0.95f);
     float l, la, lw, d, da, dw, dr;
     bool st;
-    SECTCL(h.ctx->s, sectionMach2(h), alpha, 1.0f, l, la, lw, st);
-    SECTCD(h.ctx->s, sectionMach2(h), alpha, 1.0f, 200000.0f, d, da, dw, dr);
+    SECTCL(h.ctx->s.section, sectionMach2(h), alpha, 1.0f, l, la, lw, st);
+    SECTCD(h.ctx->s.section, sectionMach2(h), alpha, 1.0f, 200000.0f, d, da, dw, dr);
     EXPECT_FLOAT_EQ(l, l9);
     EXPECT_FLOAT_EQ(la, la9);
     EXPECT_EQ(st, st9);
@@ -185,31 +185,31 @@ TEST_P(StallEdge, DragStepsOnlyByThePlateAngleDifference) {
   setMach(mach);
   const RotorState &s = h.ctx->s;
   const float p = 1.0f / std::sqrt(1.0f - mach * mach);
-  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
-  const float a1 = (s.alphaClMinLo - centre) / p + centre;
-  const float a4 = (s.alphaClMaxHi - centre) / p + centre;
+  const float centre = (s.section.alphaClMinHi + s.section.alphaClMaxLo) / 2.0f;
+  const float a1 = (s.section.alphaClMinLo - centre) / p + centre;
+  const float a4 = (s.section.alphaClMaxHi - centre) / p + centre;
   const float eps = 1.0e-5f;
   // Near the edge the blend changes by its end slope, at most about 40 per
   // radian here, over the offset eps on either side.
   const float tol = 1.0e-3f;
-  const float stepHi = s.clMax * p * (s.alphaClMaxHi - a4);
+  const float stepHi = s.section.clMax * p * (s.section.alphaClMaxHi - a4);
   EXPECT_NEAR(cd(a4 + eps) - cd(a4 - eps), -stepHi, tol) << "at A4 " << a4;
-  EXPECT_NEAR(cd(a4 - eps), s.clMax * s.alphaClMaxHi * p, tol);
-  const float stepLo = s.clMin * p * (s.alphaClMinLo - a1);
+  EXPECT_NEAR(cd(a4 - eps), s.section.clMax * s.section.alphaClMaxHi * p, tol);
+  const float stepLo = s.section.clMin * p * (s.section.alphaClMinLo - a1);
   EXPECT_NEAR(cd(a1 + eps) - cd(a1 - eps), stepLo, tol) << "at A1 " << a1;
   // Between A4 and the stored stall angle the section is stalled and has
   // the plate drag.
-  const float between = 0.5f * (a4 + s.alphaClMaxHi);
+  const float between = 0.5f * (a4 + s.section.alphaClMaxHi);
   if (mach > 0.0f) {
-    EXPECT_FLOAT_EQ(cd(between), s.clMax * between * p);
+    EXPECT_FLOAT_EQ(cd(between), s.section.clMax * between * p);
   }
   // The worst case of a blend carried past A4 is far above the plate drag
   // (1.47 against 0.44 at Mach 0.5): nowhere past A3 may the drag exceed
   // the larger of the two ends of the blend.
-  const float a3 = (s.alphaClMaxLo - centre) / p + centre;
+  const float a3 = (s.section.alphaClMaxLo - centre) / p + centre;
   for (int k = 0; k <= 40; ++k) {
-    const float alpha = a3 + (s.alphaClMaxHi + 0.01f - a3) * static_cast<float>(k) / 40.0f;
-    EXPECT_LE(cd(alpha), s.clMax * std::max(alpha, s.alphaClMaxHi) * p + tol) << alpha;
+    const float alpha = a3 + (s.section.alphaClMaxHi + 0.01f - a3) * static_cast<float>(k) / 40.0f;
+    EXPECT_LE(cd(alpha), s.section.clMax * std::max(alpha, s.section.alphaClMaxHi) * p + tol) << alpha;
   }
 }
 
@@ -245,7 +245,7 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
   }
   void checkDrag(const DerivCase &c, float re) {
     float d, da, dw, dre;
-    SECTCD(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, re, d, da, dw, dre);
+    SECTCD(h.ctx->s.section, sectionMach2(h), c.alpha, 1.0f, re, d, da, dw, dre);
     const double fa =
         (double(cd(c.alpha + kHa, 1.0f, re)) - cd(c.alpha - kHa, 1.0f, re)) / (2.0 * kHa);
     const double fw =
@@ -271,24 +271,24 @@ class SectionDeriv : public Section, public ::testing::WithParamInterface<DerivC
     // coordinate.
     const RotorState &s = h.ctx->s;
     const float p = 1.0f / std::sqrt(1.0f - c.mach * c.mach);
-    const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+    const float centre = (s.section.alphaClMinHi + s.section.alphaClMaxLo) / 2.0f;
     const auto pulled = [&](float a) { return (a - centre) / p + centre; };
     float anchor, far, clAnchor;
     if (c.zone == Zone::LowerBlend) {
-      anchor = pulled(s.alphaClMinHi);
-      far = pulled(s.alphaClMinLo);
-      clAnchor = s.clMin + s.clStallDelta;
+      anchor = pulled(s.section.alphaClMinHi);
+      far = pulled(s.section.alphaClMinLo);
+      clAnchor = s.section.clMin + s.section.clStallDelta;
     } else {
-      anchor = pulled(s.alphaClMaxLo);
-      far = pulled(s.alphaClMaxHi);
-      clAnchor = s.clMax - s.clStallDelta;
+      anchor = pulled(s.section.alphaClMaxLo);
+      far = pulled(s.section.alphaClMaxHi);
+      clAnchor = s.section.clMax - s.section.clStallDelta;
     }
     float l, la, lw;
     bool st;
-    SECTCL(h.ctx->s, sectionMach2(h), anchor, 1.0f, l, la, lw, st);
+    SECTCL(h.ctx->s.section, sectionMach2(h), anchor, 1.0f, l, la, lw, st);
     EXPECT_NEAR(l, clAnchor, 1e-5f);
-    const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
-    const float eW = 2.0f * s.dCdDCl2 * (clAnchor - s.clAtCdMin) * f * lw;
+    const float f = std::pow(re / s.section.reynoldsRef, s.section.reynoldsExp);  // Reynolds factor
+    const float eW = 2.0f * s.section.dCdDCl2 * (clAnchor - s.section.clAtCdMin) * f * lw;
     const float r = (c.alpha - anchor) / (far - anchor);
     const double defined = fw + (1.0 - double(r) * r) * eW;
     EXPECT_TRUE(nearDerivative(dw, defined, 0.01)) << "dcd/dW (defined)";
@@ -299,7 +299,7 @@ TEST_P(SectionDeriv, LiftDerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
   float l, la, lw;
   bool st;
-  SECTCL(h.ctx->s, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
+  SECTCL(h.ctx->s.section, sectionMach2(h), c.alpha, 1.0f, l, la, lw, st);
   EXPECT_EQ(st, c.liftStalled);
   const double fa = (double(cl(c.alpha + kHa)) - cl(c.alpha - kHa)) / (2.0 * kHa);
   const double fw = (double(cl(c.alpha, 1.0f + kHw)) - cl(c.alpha, 1.0f - kHw)) / (2.0 * kHw);
@@ -314,14 +314,14 @@ TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
   const float target = cl(c.alpha);
   float a, aCl, aW;
   bool st;
-  ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
+  ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_FALSE(st);
   EXPECT_NEAR(a, c.alpha, 2e-5f);
   const float hc = 1.0e-3f;
   auto alfa = [&](float clv, float w) {
     float x, xc, xw;
     bool s2;
-    ALFUNC(h.ctx->s, sectionMach2(h), clv, w, x, xc, xw, s2, h.ctx->sink);
+    ALFUNC(h.ctx->s.section, sectionMach2(h), clv, w, x, xc, xw, s2, h.ctx->sink);
     return x;
   };
   const double fc = (double(alfa(target + hc, 1.0f)) - alfa(target - hc, 1.0f)) / (2.0 * hc);
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledC
 TEST_F(Section, InverseOfLinearLiftIsExact) {
   float a, aCl, aW;
   bool st;
-  ALFUNC(h.ctx->s, sectionMach2(h), 0.628f, 1.0f, a, aCl, aW, st, h.ctx->sink);
+  ALFUNC(h.ctx->s.section, sectionMach2(h), 0.628f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_NEAR(a, 0.1f, 1e-5f);
   EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
   EXPECT_FALSE(st);
@@ -406,8 +406,8 @@ TEST_P(InverseLimit, ReturnsStallAngleWithFlagAndMessage) {
   const LimitCase &c = GetParam();
   float a, aCl, aW;
   bool st;
-  ALFUNC(h.ctx->s, sectionMach2(h), c.cl, 1.0f, a, aCl, aW, st, h.ctx->sink);
-  EXPECT_EQ(a, c.upper ? h.ctx->s.alphaClMaxHi : h.ctx->s.alphaClMinLo);
+  ALFUNC(h.ctx->s.section, sectionMach2(h), c.cl, 1.0f, a, aCl, aW, st, h.ctx->sink);
+  EXPECT_EQ(a, c.upper ? h.ctx->s.section.alphaClMaxHi : h.ctx->s.section.alphaClMinLo);
   EXPECT_EQ(aCl, 999.0f);
   EXPECT_EQ(aW, 0.0f);
   EXPECT_TRUE(st);
@@ -427,11 +427,11 @@ TEST_F(Section, InverseFindsTheAngleWhenTheLiftRangeExcludesZeroLift) {
   // clMin 0.2: the zero-lift angle lies on the lower stalled plateau, so the
   // iteration cannot start there; the lift 0.5 is on the line through zero
   // at slope 6.28.
-  h.ctx->s.clMin = 0.2f;
-  SETSTALL(h.ctx->s);
+  h.ctx->s.section.clMin = 0.2f;
+  SETSTALL(h.ctx->s.section);
   float a, aCl, aW;
   bool st;
-  ALFUNC(h.ctx->s, sectionMach2(h), 0.5f, 1.0f, a, aCl, aW, st, h.ctx->sink);
+  ALFUNC(h.ctx->s.section, sectionMach2(h), 0.5f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_FALSE(st);
   EXPECT_NEAR(a, 0.5f / 6.28f, 1e-5f);
   EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
@@ -459,15 +459,15 @@ TEST_P(InverseAtHighMach, FindsEveryLiftInsideTheLimits) {
   // zero lift at the zero-lift angle pulled towards the centre by 1/P.
   const float m = std::min(mach, 0.9f);
   const float p = 1.0f / std::sqrt(1.0f - m * m);
-  const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
+  const float centre = (s.section.alphaClMinHi + s.section.alphaClMaxLo) / 2.0f;
   const float a0 = (0.0f - centre) / p + centre;
-  const float a1 = (s.alphaClMinLo - centre) / p + centre;
-  const float a4 = (s.alphaClMaxHi - centre) / p + centre;
+  const float a1 = (s.section.alphaClMinLo - centre) / p + centre;
+  const float a4 = (s.section.alphaClMaxHi - centre) / p + centre;
   for (float target : {-0.49f, -0.45f, -0.2f, 0.0f, 0.3f, 0.5f, 1.0f, 1.3f, 1.45f, 1.49f}) {
     SCOPED_TRACE(target);
     float a, aCl, aW;
     bool st;
-    ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
+    ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
     EXPECT_FALSE(st);
     EXPECT_GT(a, a1);
     EXPECT_LT(a, a4);
@@ -475,7 +475,7 @@ TEST_P(InverseAtHighMach, FindsEveryLiftInsideTheLimits) {
     EXPECT_TRUE(std::isfinite(aCl) && aCl > 0.0f);
     // On the line (inside the roundings, 0.1 from either limit) the angle
     // is the line's closed form.
-    if (target > s.clMin + s.clStallDelta && target < s.clMax - s.clStallDelta) {
+    if (target > s.section.clMin + s.section.clStallDelta && target < s.section.clMax - s.section.clStallDelta) {
       EXPECT_NEAR(a, a0 + target / (6.28f * p), 2e-5f);
       EXPECT_NEAR(aCl, 1.0f / (6.28f * p), 1e-5f);
     }
@@ -496,7 +496,7 @@ TEST_F(Section, InverseInRoundingWithCompressibility) {
     SCOPED_TRACE(target);
     float a, aCl, aW;
     bool st;
-    ALFUNC(h.ctx->s, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
+    ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
     EXPECT_FALSE(st);
     EXPECT_NEAR(cl(a), target, 1e-4f);
   }

@@ -28,29 +28,29 @@ struct BladeProps {
 };
 
 void setProps(RotorState &s, const BladeProps &p) {
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.eiEdgewise(i) = p.eiEdge;
-    s.eiFlapwise(i) = p.eiFlap;
-    s.eaAxial(i) = p.ea;
-    s.gjTorsion(i) = p.gj;
-    s.ekCoupling(i) = p.ek;
-    s.massPerLength(i) = p.mass;
-    s.twistInertia(i) = p.twist;
-    s.massCenterX(i) = p.xcg;
-    s.elasticAxisX(i) = p.xea;
-    s.fibreDistance(i) = p.fibre;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.structure.eiEdgewise(i) = p.eiEdge;
+    s.structure.eiFlapwise(i) = p.eiFlap;
+    s.structure.eaAxial(i) = p.ea;
+    s.structure.gjTorsion(i) = p.gj;
+    s.structure.ekCoupling(i) = p.ek;
+    s.structure.massPerLength(i) = p.mass;
+    s.structure.twistInertia(i) = p.twist;
+    s.structure.massCenterX(i) = p.xcg;
+    s.structure.elasticAxisX(i) = p.xea;
+    s.structure.fibreDistance(i) = p.fibre;
   }
-  s.structLoaded = true;
+  s.structure.structLoaded = true;
 }
 
 // Section coefficients without an operating-point solution: a fixed lift
 // and drag coefficient at every station, no induced velocity.
 void setSections(RotorState &s, float cl, float cd, float cm) {
-  for (int i = 1; i <= s.stationCount; ++i) {
-    s.sectionCl(i) = cl;
-    s.sectionCd(i) = cd;
-    s.sectionCm(i) = cm;
-    s.inducedTan(i) = 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.solution.sectionCl(i) = cl;
+    s.solution.sectionCd(i) = cd;
+    s.section.sectionCm(i) = cm;
+    s.solution.inducedTan(i) = 0.0f;
   }
 }
 
@@ -58,12 +58,12 @@ void setSections(RotorState &s, float cl, float cd, float cm) {
 struct Beam : TestRotor {
   explicit Beam(int stations = 30) : TestRotor(stations) {}
   std::unique_ptr<BeamSystem> sys = std::make_unique<BeamSystem>();
-  StructResult solve() { return STCALC(aeroInputs(s), s, s, *sys, ctx.sink); }
+  StructResult solve() { return STCALC(aeroInputs(s), s.structure, *sys, ctx.sink); }
   std::vector<std::string> lines() const { return testing::splitLines(h.output()); }
   // Radius of node k (inner edge of station k; node n+1 the tip), r/R.
   float nodeRadius(int k) const {
-    return k <= s.stationCount ? s.stationRadius(k) - s.stationWidth(k) / 2.0f
-                               : s.stationRadius(k - 1) + s.stationWidth(k - 1) / 2.0f;
+    return k <= s.geometry.stationCount ? s.geometry.stationRadius(k) - s.geometry.stationWidth(k) / 2.0f
+                               : s.geometry.stationRadius(k - 1) + s.geometry.stationWidth(k - 1) / 2.0f;
   }
 };
 
@@ -82,35 +82,35 @@ TEST(StructLoads, CentrifugalTermsMatchAHandCaseInPhysicalUnits) {
   p.xea = 0.35f;
   setProps(s, p);
   setSections(s, 0.0f, 0.0f, 0.0f);
-  STRCLEAR(s, s.stationCount);
-  STRLOADS(aeroInputs(s), s);
+  STRCLEAR(s.structure, s.geometry.stationCount);
+  STRLOADS(aeroInputs(s), s.structure);
 
-  const double rho = s.density, v = s.flightSpeed, rad = s.tipRadius;
-  const double omega = v / (s.advanceRatio * rad);  // rad/s
-  for (int i : {1, 12, s.stationCount}) {
-    const double r = s.stationRadius(i) * rad;  // m
-    const double beta = s.bladeAngle(i);
-    const double chordM = s.chord(i) * rad;
+  const double rho = s.fluid.density, v = s.op.flightSpeed, rad = s.geometry.tipRadius;
+  const double omega = v / (s.op.advanceRatio * rad);  // rad/s
+  for (int i : {1, 12, s.geometry.stationCount}) {
+    const double r = s.geometry.stationRadius(i) * rad;  // m
+    const double beta = s.geometry.bladeAngle(i);
+    const double chordM = s.geometry.chord(i) * rad;
     const double force = p.mass * omega * omega * r;                                     // N/m
     const double twisting = -p.twist * omega * omega * std::sin(beta) * std::cos(beta);  // N m/m
     const double offset = force * (p.xcg - p.xea) * chordM * std::sin(beta);             // N m/m
     // Per unit r/R: times R; then by rho V^2 R^2 (forces) or rho V^2 R^3.
     const double fScale = rho * v * v * rad * rad;
     const double mScale = fScale * rad;
-    EXPECT_NEAR(s.loadY(i), force * rad / fScale, 1e-5 * force * rad / fScale) << "station " << i;
-    EXPECT_NEAR(s.momentLoadY(i), twisting * rad / mScale,
+    EXPECT_NEAR(s.structure.loadY(i), force * rad / fScale, 1e-5 * force * rad / fScale) << "station " << i;
+    EXPECT_NEAR(s.structure.momentLoadY(i), twisting * rad / mScale,
                 1e-5 * std::fabs(twisting * rad / mScale));
-    EXPECT_NEAR(s.momentLoadZ(i), offset * rad / mScale, 1e-5 * std::fabs(offset * rad / mScale))
+    EXPECT_NEAR(s.structure.momentLoadZ(i), offset * rad / mScale, 1e-5 * std::fabs(offset * rad / mScale))
         << "station " << i;
   }
 }
 
 // Residuals of the whole system at the present state (loads recomputed).
 std::vector<float> residuals(Beam &b) {
-  STRLOADS(aeroInputs(b.s), b.s);
-  assembleBeam(aeroInputs(b.s), b.s, *b.sys);
+  STRLOADS(aeroInputs(b.s), b.s.structure);
+  assembleBeam(aeroInputs(b.s), b.s.structure, *b.sys);
   std::vector<float> r;
-  for (int j = 1; j <= b.s.stationCount + 1; ++j)
+  for (int j = 1; j <= b.s.geometry.stationCount + 1; ++j)
     for (int e = 1; e <= NBLK; ++e) r.push_back(b.sys->R(e, j));
   return r;
 }
@@ -126,11 +126,11 @@ void setGeneralState(Beam &b, float scale) {
   p.ek = 150.0f;
   setProps(s, p);
   setSections(s, 0.6f, 0.012f, -0.05f);
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   for (int j = 1; j <= n + 1; ++j) {
     const float t = static_cast<float>(j) / static_cast<float>(n + 1);
     for (int k = 1; k <= NBLK; ++k)
-      beamUnknown(s, k)(j) = scale * std::sin(1.3f * static_cast<float>(k) + 5.0f * t) *
+      beamUnknown(s.structure, k)(j) = scale * std::sin(1.3f * static_cast<float>(k) + 5.0f * t) *
                              (k == kForceY                  ? 20.0f
                               : (k <= kRotZ || k >= kDeflY) ? 0.05f
                                                             : 0.3f);
@@ -145,7 +145,7 @@ TEST(BeamNewton, JacobianMatchesCentralDifferencesOfTheResiduals) {
   auto b = std::make_unique<Beam>(12);
   RotorState &s = b->s;
   setGeneralState(*b, 1.0f);
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const int nb = n + 1;
   residuals(*b);
   auto jac = std::make_unique<BeamSystem>(*b->sys);
@@ -158,7 +158,7 @@ TEST(BeamNewton, JacobianMatchesCentralDifferencesOfTheResiduals) {
   int compared = 0;
   for (int j = 1; j <= nb; ++j)
     for (int k = 1; k <= NBLK; ++k) {
-      NodeArray &x = beamUnknown(s, k);
+      NodeArray &x = beamUnknown(s.structure, k);
       const float x0 = x(j);
       const float h = k == kForceY ? 0.5f : 0.02f;
       x(j) = x0 + h;
@@ -193,7 +193,7 @@ TEST(BeamNewton, ZeroLoadsGiveOneZeroStep) {
   RotorState &s = b.s;
   setProps(s, BladeProps{});
   setSections(s, 0.0f, 0.0f, 0.0f);
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   const StructResult r = b.solve();
   EXPECT_EQ(r.status, StructStatus::Converged);
   EXPECT_EQ(r.iterations, 1);
@@ -202,7 +202,7 @@ TEST(BeamNewton, ZeroLoadsGiveOneZeroStep) {
   EXPECT_EQ(ls[0], "");
   EXPECT_EQ(ls[1], "  1   max:0.000E+00   rms:0.000E+00   RLX = 1.0000");
   for (int k = 1; k <= NBLK; ++k)
-    for (int j = 1; j <= s.stationCount + 1; ++j) EXPECT_EQ(beamUnknown(s, k)(j), 0.0f);
+    for (int j = 1; j <= s.geometry.stationCount + 1; ++j) EXPECT_EQ(beamUnknown(s.structure, k)(j), 0.0f);
 }
 
 // Pure tension: the first Newton step raises the root tension by twice its
@@ -216,13 +216,13 @@ TEST(BeamNewton, TensionStepOfTwiceItsLimitHalvesTheWholeUpdate) {
   p.mass = 1.0f;
   setProps(s, p);
   setSections(s, 0.0f, 0.0f, 0.0f);
-  STRLOADS(aeroInputs(s), s);
+  STRLOADS(aeroInputs(s), s.structure);
   // Mass per length for a root tension of 40 (in units of rho V^2 R^2).
   float tension = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) tension = tension + s.loadY(i) * s.stationWidth(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) tension = tension + s.structure.loadY(i) * s.geometry.stationWidth(i);
   p.mass = 40.0f / tension;
   setProps(s, p);
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   const StructResult r = b.solve();
   EXPECT_EQ(r.status, StructStatus::Converged);
   const auto ls = b.lines();
@@ -231,7 +231,7 @@ TEST(BeamNewton, TensionStepOfTwiceItsLimitHalvesTheWholeUpdate) {
   EXPECT_EQ(ls[1].substr(ls[1].size() - 12), "RLX = 0.5000");
   EXPECT_EQ(ls[2].substr(0, 19), "  2   max:0.100E+01");
   EXPECT_EQ(ls[2].substr(ls[2].size() - 12), "RLX = 1.0000");
-  EXPECT_NEAR(s.forceY(1), 40.0f, 1e-3f);
+  EXPECT_NEAR(s.structure.forceY(1), 40.0f, 1e-3f);
 }
 
 // A blade loaded by a uniform axial force per unit span, with equal
@@ -246,26 +246,26 @@ TEST(BeamPhysics, UniformLoadCantileverMatchesClosedForm) {
   // Lift coefficients that give loadX = -q at every station: with no induced
   // or external velocity, the resultant is (x / lambda, 1).
   const float q = 2.0e-3f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float ut = s.stationRadius(i) / s.advanceRatio;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float ut = s.geometry.stationRadius(i) / s.op.advanceRatio;
     const float w = std::sqrt(ut * ut + 1.0f);
-    s.sectionCl(i) = q / (0.5f * w * s.chord(i) * ut);
-    s.sectionCd(i) = 0.0f;
-    s.sectionCm(i) = 0.0f;
-    s.inducedTan(i) = 0.0f;
+    s.solution.sectionCl(i) = q / (0.5f * w * s.geometry.chord(i) * ut);
+    s.solution.sectionCd(i) = 0.0f;
+    s.section.sectionCm(i) = 0.0f;
+    s.solution.inducedTan(i) = 0.0f;
   }
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   ASSERT_EQ(b.solve().status, StructStatus::Converged);
-  for (int i = 1; i <= s.stationCount; ++i) ASSERT_NEAR(s.loadX(i), -q, 1e-6f * q);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) ASSERT_NEAR(s.structure.loadX(i), -q, 1e-6f * q);
 
-  const int tip = s.stationCount + 1;
+  const int tip = s.geometry.stationCount + 1;
   const double len = b.nodeRadius(tip) - b.nodeRadius(1);
-  const double rad = s.tipRadius;
-  const double ei = p.eiFlap / (s.density * s.flightSpeed * s.flightSpeed * rad * rad * rad * rad);
+  const double rad = s.geometry.tipRadius;
+  const double ei = p.eiFlap / (s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad * rad * rad);
   // The load pushes the blade upstream (-x); the rotation about z is positive.
-  EXPECT_NEAR(s.deflX(tip), -q * std::pow(len, 4) / (8.0 * ei),
+  EXPECT_NEAR(s.structure.deflX(tip), -q * std::pow(len, 4) / (8.0 * ei),
               0.01 * q * std::pow(len, 4) / (8.0 * ei));
-  EXPECT_NEAR(s.rotZ(tip), q * std::pow(len, 3) / (6.0 * ei),
+  EXPECT_NEAR(s.structure.rotZ(tip), q * std::pow(len, 3) / (6.0 * ei),
               0.01 * q * std::pow(len, 3) / (6.0 * ei));
 }
 
@@ -286,37 +286,37 @@ TEST(BeamPhysics, TurnedUnequalStiffnessesCoupleTheTwoBendings) {
   p.xea = 0.25f;  // lift through the elastic axis: no twisting moment
   setProps(s, p);
   const double beta = 0.6;
-  for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = static_cast<float>(beta);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.bladeAngle(i) = static_cast<float>(beta);
   // Lift and a (negative) drag whose resultant lies along the axis: the
   // loads are -q axially and nothing in the plane of rotation.
   const float q = 2.0e-3f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float ut = s.stationRadius(i) / s.advanceRatio;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float ut = s.geometry.stationRadius(i) / s.op.advanceRatio;
     const float w = std::sqrt(ut * ut + 1.0f);
-    const float dyn = 0.5f * w * w * s.chord(i);
-    s.sectionCl(i) = q * (ut / w) / dyn;
-    s.sectionCd(i) = -q * (1.0f / w) / dyn;
-    s.sectionCm(i) = 0.0f;
-    s.inducedTan(i) = 0.0f;
+    const float dyn = 0.5f * w * w * s.geometry.chord(i);
+    s.solution.sectionCl(i) = q * (ut / w) / dyn;
+    s.solution.sectionCd(i) = -q * (1.0f / w) / dyn;
+    s.section.sectionCm(i) = 0.0f;
+    s.solution.inducedTan(i) = 0.0f;
   }
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   ASSERT_EQ(b.solve().status, StructStatus::Converged);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    ASSERT_NEAR(s.loadX(i), -q, 1e-5f * q);
-    ASSERT_NEAR(s.loadZ(i), 0.0f, 1e-5f * q);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    ASSERT_NEAR(s.structure.loadX(i), -q, 1e-5f * q);
+    ASSERT_NEAR(s.structure.loadZ(i), 0.0f, 1e-5f * q);
   }
 
-  const int tip = s.stationCount + 1;
+  const int tip = s.geometry.stationCount + 1;
   const double len = b.nodeRadius(tip) - b.nodeRadius(1);
-  const double rad = s.tipRadius;
-  const double s4 = s.density * s.flightSpeed * s.flightSpeed * rad * rad * rad * rad;
+  const double rad = s.geometry.tipRadius;
+  const double s4 = s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad * rad * rad;
   const double sb = std::sin(beta), cb = std::cos(beta);
   const double flapE = p.eiFlap / s4, edgeE = p.eiEdge / s4;
   const double l4 = q * std::pow(len, 4) / 8.0;
   const double u = -l4 * (cb * cb / flapE + sb * sb / edgeE);
   const double w = l4 * sb * cb * (1.0 / flapE - 1.0 / edgeE);
-  EXPECT_NEAR(s.deflX(tip), u, 0.01 * std::fabs(u));
-  EXPECT_NEAR(s.deflZ(tip), w, 0.01 * std::fabs(w));
+  EXPECT_NEAR(s.structure.deflX(tip), u, 0.01 * std::fabs(u));
+  EXPECT_NEAR(s.structure.deflZ(tip), w, 0.01 * std::fabs(w));
 }
 
 // Extension-torsion coupling: GJ dty/dr = EK dv/dr with no torque, and the
@@ -332,26 +332,26 @@ TEST(BeamPhysics, TensionTwistsTheBladeThroughExtensionTorsionCoupling) {
   p.ek = 4.0e5f;   // N m
   setProps(s, p);  // mass centre on the elastic axis, no twist inertia
   setSections(s, 0.0f, 0.0f, 0.0f);
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   ASSERT_EQ(b.solve().status, StructStatus::Converged);
 
-  const double rad = s.tipRadius;
-  const double omega = s.flightSpeed / (s.advanceRatio * rad);
+  const double rad = s.geometry.tipRadius;
+  const double omega = s.op.flightSpeed / (s.op.advanceRatio * rad);
   const double r0 = b.nodeRadius(1) * rad;
-  const double rt = b.nodeRadius(s.stationCount + 1) * rad;
+  const double rt = b.nodeRadius(s.geometry.stationCount + 1) * rad;
   const double twist = p.ek / (double(p.gj) * p.ea) * p.mass * omega * omega / 2.0 *
                        (rt * rt * (rt - r0) - (rt * rt * rt - r0 * r0 * r0) / 3.0);
   ASSERT_GT(twist, 1.0e-3);  // a twist the solution resolves
-  EXPECT_NEAR(s.rotY(s.stationCount + 1), twist, 0.005 * twist);
+  EXPECT_NEAR(s.structure.rotY(s.geometry.stationCount + 1), twist, 0.005 * twist);
   // Half way out the tension integral is known too: the twist at node k.
-  const int k = s.stationCount / 2;
+  const int k = s.geometry.stationCount / 2;
   const double r = b.nodeRadius(k) * rad;
   const double mid = p.ek / (double(p.gj) * p.ea) * p.mass * omega * omega / 2.0 *
                      (rt * rt * (r - r0) - (r * r * r - r0 * r0 * r0) / 3.0);
-  EXPECT_NEAR(s.rotY(k), mid, 0.005 * twist);
+  EXPECT_NEAR(s.structure.rotY(k), mid, 0.005 * twist);
   // The coupling twists, it does not bend.
-  EXPECT_NEAR(s.deflX(s.stationCount + 1), 0.0f, 1e-6f);
-  EXPECT_NEAR(s.deflZ(s.stationCount + 1), 0.0f, 1e-6f);
+  EXPECT_NEAR(s.structure.deflX(s.geometry.stationCount + 1), 0.0f, 1e-6f);
+  EXPECT_NEAR(s.structure.deflZ(s.geometry.stationCount + 1), 0.0f, 1e-6f);
 }
 
 TEST(BeamPhysics, StifferBladeDeflectsProportionallyLess) {
@@ -364,10 +364,10 @@ TEST(BeamPhysics, StifferBladeDeflectsProportionallyLess) {
     p.ea *= factor;
     setProps(b.s, p);
     setSections(b.s, 0.4f, 0.01f, -0.04f);
-    STRCLEAR(b.s, b.s.stationCount);
+    STRCLEAR(b.s.structure, b.s.geometry.stationCount);
     EXPECT_EQ(b.solve().status, StructStatus::Converged);
-    const int tip = b.s.stationCount + 1;
-    return std::vector<float>{b.s.deflX(tip), b.s.deflZ(tip), b.s.rotY(tip)};
+    const int tip = b.s.geometry.stationCount + 1;
+    return std::vector<float>{b.s.structure.deflX(tip), b.s.structure.deflZ(tip), b.s.structure.rotY(tip)};
   };
   const std::vector<float> base = tipValues(1.0f);
   const std::vector<float> stiff = tipValues(2.0f);
@@ -388,18 +388,18 @@ TEST(BeamPhysics, RootTensionEqualsTheSumOfCentrifugalLoads) {
   p.twist = 1.0e-3f;
   setProps(s, p);
   setSections(s, 0.5f, 0.01f, -0.04f);
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   ASSERT_EQ(b.solve().status, StructStatus::Converged);
 
-  const double rad = s.tipRadius, v = s.flightSpeed;
-  const double omega = v / (s.advanceRatio * rad);
+  const double rad = s.geometry.tipRadius, v = s.op.flightSpeed;
+  const double omega = v / (s.op.advanceRatio * rad);
   double tension = 0.0;  // N
-  for (int i = 1; i <= s.stationCount; ++i)
-    tension += p.mass * omega * omega * (s.stationRadius(i) * rad) * (s.stationWidth(i) * rad);
-  const double computed = s.forceY(1) * s.density * v * v * rad * rad;
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    tension += p.mass * omega * omega * (s.geometry.stationRadius(i) * rad) * (s.geometry.stationWidth(i) * rad);
+  const double computed = s.structure.forceY(1) * s.fluid.density * v * v * rad * rad;
   EXPECT_NEAR(computed, tension, 2e-3 * tension);
   // And the tension falls to zero at the free tip.
-  EXPECT_EQ(s.forceY(s.stationCount + 1), 0.0f);
+  EXPECT_EQ(s.structure.forceY(s.geometry.stationCount + 1), 0.0f);
 }
 
 // Before it deflects, the blade carries the rotor's own aerodynamic loads:
@@ -408,23 +408,23 @@ TEST(BeamPhysics, RootTensionEqualsTheSumOfCentrifugalLoads) {
 TEST(BeamPhysics, UndeflectedAeroLoadsAddUpToRotorThrustAndPower) {
   Beam b;
   RotorState &s = b.s;
-  s.nxLimitCount = NX;
+  s.geometry.nxLimitCount = NX;
   OPDRIVE(b.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  ASSERT_TRUE(s.converged);
+  ASSERT_TRUE(s.op.converged);
   setProps(s, BladeProps{});
-  STRCLEAR(s, s.stationCount);
-  STRLOADS(aeroInputs(s), s);
+  STRCLEAR(s.structure, s.geometry.stationCount);
+  STRLOADS(aeroInputs(s), s.structure);
   double thrust = 0.0, power = 0.0;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    thrust += -s.bladeCountReal * s.loadX(i) * s.stationWidth(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    thrust += -s.geometry.bladeCountReal * s.structure.loadX(i) * s.geometry.stationWidth(i);
     power +=
-        s.bladeCountReal * s.loadZ(i) * s.stationRadius(i) / s.advanceRatio * s.stationWidth(i);
+        s.geometry.bladeCountReal * s.structure.loadZ(i) * s.geometry.stationRadius(i) / s.op.advanceRatio * s.geometry.stationWidth(i);
   }
-  EXPECT_NEAR(power, s.powerCoef, 1e-4 * std::fabs(s.powerCoef));
+  EXPECT_NEAR(power, s.coef.powerCoef, 1e-4 * std::fabs(s.coef.powerCoef));
   // The solver takes the inviscid thrust from the far-wake momentum of each
   // stream tube, the loads from the blade element: the two agree to the
   // wake model's consistency.
-  EXPECT_NEAR(thrust, s.thrustCoef, 0.01 * std::fabs(s.thrustCoef));
+  EXPECT_NEAR(thrust, s.coef.thrustCoef, 0.01 * std::fabs(s.coef.thrustCoef));
 }
 
 // Far more load than ten limited steps can take: the iteration stops with
@@ -438,27 +438,27 @@ TEST(BeamNewton, IterationLimitKeepsTheLastIterateAndIntegratesTheDeflection) {
   p.eiFlap = 50.0f;
   setProps(s, p);
   setSections(s, 0.8f, 0.02f, -0.05f);
-  STRCLEAR(s, s.stationCount);
+  STRCLEAR(s.structure, s.geometry.stationCount);
   const StructResult r = b.solve();
   EXPECT_EQ(r.status, StructStatus::NotConverged);
   EXPECT_EQ(r.iterations, kBeamMaxIterations);
   EXPECT_EQ(b.lines().back(), "STCALC: Convergence failed.  Continuing ...");
-  const int n = s.stationCount;
-  EXPECT_EQ(s.deflX(1), 0.0f);
+  const int n = s.geometry.stationCount;
+  EXPECT_EQ(s.structure.deflX(1), 0.0f);
   double u = 0.0;
   for (int i = 1; i <= n; ++i) {
-    u -= 0.5 * (double(s.rotZ(i)) + s.rotZ(i + 1)) * s.stationWidth(i);
-    EXPECT_NEAR(s.deflX(i + 1), u, 1e-5 + 1e-5 * std::fabs(u));
+    u -= 0.5 * (double(s.structure.rotZ(i)) + s.structure.rotZ(i + 1)) * s.geometry.stationWidth(i);
+    EXPECT_NEAR(s.structure.deflX(i + 1), u, 1e-5 + 1e-5 * std::fabs(u));
   }
-  for (int k : {kRotX, kRotY, kRotZ, kDeflY, kDeflZ}) EXPECT_EQ(beamUnknown(s, k)(1), 0.0f);
-  for (int k = kMomX; k <= kForceZ; ++k) EXPECT_EQ(beamUnknown(s, k)(n + 1), 0.0f);
+  for (int k : {kRotX, kRotY, kRotZ, kDeflY, kDeflZ}) EXPECT_EQ(beamUnknown(s.structure, k)(1), 0.0f);
+  for (int k = kMomX; k <= kForceZ; ++k) EXPECT_EQ(beamUnknown(s.structure, k)(n + 1), 0.0f);
 }
 
 TEST(BeamNewton, SecondSolveStartsConvergedAndTakesOneStep) {
   Beam b;
   setProps(b.s, BladeProps{});
   setSections(b.s, 0.5f, 0.01f, -0.04f);
-  STRCLEAR(b.s, b.s.stationCount);
+  STRCLEAR(b.s.structure, b.s.geometry.stationCount);
   ASSERT_EQ(b.solve().status, StructStatus::Converged);
   const StructResult again = b.solve();
   EXPECT_EQ(again.status, StructStatus::Converged);
@@ -482,27 +482,27 @@ TEST_P(BeamBadInput, RefusesWithAMessageAndKeepsTheState) {
   RotorState &s = b.s;
   setProps(s, BladeProps{});
   setSections(s, 0.5f, 0.01f, 0.0f);
-  for (int j = 1; j <= s.stationCount + 1; ++j) s.momentZ(j) = 0.25f;
+  for (int j = 1; j <= s.geometry.stationCount + 1; ++j) s.structure.momentZ(j) = 0.25f;
   GetParam().spoil(s);
   const StructResult r = b.solve();
   EXPECT_EQ(r.status, GetParam().status);
   EXPECT_FALSE(r.solved());
   EXPECT_EQ(b.lines(), std::vector<std::string>{GetParam().message});
-  for (int j = 1; j <= s.stationCount + 1; ++j) EXPECT_EQ(s.momentZ(j), 0.25f);
+  for (int j = 1; j <= s.geometry.stationCount + 1; ++j) EXPECT_EQ(s.structure.momentZ(j), 0.25f);
 }
 
 const BadInputCase kBadInputs[] = {
-    {"ZeroEA", [](RotorState &s) { s.eaAxial(7) = 0.0f; }, StructStatus::ZeroAxialStiffness,
+    {"ZeroEA", [](RotorState &s) { s.structure.eaAxial(7) = 0.0f; }, StructStatus::ZeroAxialStiffness,
      "Zero axial stiffness EA at station  7"},
-    {"ZeroGJ", [](RotorState &s) { s.gjTorsion(30) = 0.0f; }, StructStatus::ZeroStiffness,
+    {"ZeroGJ", [](RotorState &s) { s.structure.gjTorsion(30) = 0.0f; }, StructStatus::ZeroStiffness,
      "Zero bending or torsional stiffness at station 30"},
-    {"ZeroFlapwiseEI", [](RotorState &s) { s.eiFlapwise(3) = 0.0f; }, StructStatus::ZeroStiffness,
+    {"ZeroFlapwiseEI", [](RotorState &s) { s.structure.eiFlapwise(3) = 0.0f; }, StructStatus::ZeroStiffness,
      "Zero bending or torsional stiffness at station  3"},
-    {"ZeroAdvanceRatio", [](RotorState &s) { s.advanceRatio = 0.0f; },
+    {"ZeroAdvanceRatio", [](RotorState &s) { s.op.advanceRatio = 0.0f; },
      StructStatus::ZeroAdvanceRatio, "Zero advance ratio: compute an operating point first"},
-    {"StationAtAxis", [](RotorState &s) { s.stationRadius(1) = 0.0f; }, StructStatus::ZeroRadius,
+    {"StationAtAxis", [](RotorState &s) { s.geometry.stationRadius(1) = 0.0f; }, StructStatus::ZeroRadius,
      "Blade station  1 lies at zero radius"},
-    {"ZeroFlightSpeed", [](RotorState &s) { s.flightSpeed = 0.0f; }, StructStatus::NoLoadScale,
+    {"ZeroFlightSpeed", [](RotorState &s) { s.op.flightSpeed = 0.0f; }, StructStatus::NoLoadScale,
      "Zero density, flight speed or tip radius: loads cannot be scaled"},
 };
 
@@ -530,17 +530,14 @@ TEST_P(BeamFailure, LeavesTheDeflectionStateAsItWas) {
   setSections(s, 0.5f, 0.01f, 0.0f);
   ASSERT_TRUE(b.solve().solved());
   GetParam().spoil(s);
-  const StructuralData before = s;
-  const float rms = s.rmsStep, relax = s.relaxFactor;
+  const StructuralData before = s.structure;
   const StructResult r = b.solve();
   EXPECT_EQ(r.status, GetParam().status);
   EXPECT_FALSE(r.solved());
   for (int k = 1; k <= NBLK; ++k)
-    for (int j = 1; j <= s.stationCount + 1; ++j)
-      EXPECT_EQ(beamUnknown(s, k)(j), beamUnknown(before, k)(j)) << k << " " << j;
-  for (int j = 1; j <= s.stationCount + 1; ++j) EXPECT_EQ(s.deflX(j), before.deflX(j)) << j;
-  EXPECT_EQ(s.rmsStep, rms);
-  EXPECT_EQ(s.relaxFactor, relax);
+    for (int j = 1; j <= s.geometry.stationCount + 1; ++j)
+      EXPECT_EQ(beamUnknown(s.structure, k)(j), beamUnknown(before, k)(j)) << k << " " << j;
+  for (int j = 1; j <= s.geometry.stationCount + 1; ++j) EXPECT_EQ(s.structure.deflX(j), before.deflX(j)) << j;
   for (const std::string &l : b.lines()) {
     EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
     EXPECT_EQ(l.find("Inf"), std::string::npos) << l;
@@ -552,9 +549,9 @@ const FailCase kFailures[] = {
     // no rotation is held and a diagonal block is singular.
     {"StiffnessesVanishAgainstTheScale",
      [](RotorState &s) {
-       s.density = 3.0e38f;
-       STRCLEAR(s, s.stationCount);
-       s.rotY(5) = 0.01f;  // a state of its own to keep
+       s.fluid.density = 3.0e38f;
+       STRCLEAR(s.structure, s.geometry.stationCount);
+       s.structure.rotY(5) = 0.01f;  // a state of its own to keep
      },
      StructStatus::SingularBlock},
     // Aerodynamic loads whose Newton step leaves single precision.
@@ -575,9 +572,9 @@ TEST(BladeMassInertia, SumsStationMassesAndTheirSecondMoments) {
   setProps(s, p);
   // Uniform mass between the hub and tip: the station sums are midpoint
   // rules of m (R - r_h) and m (R^3 - r_h^3) / 3, exact for the mass.
-  const double rad = s.tipRadius;
-  const double hub = (s.stationRadius(1) - s.stationWidth(1) / 2.0f) * rad;
-  const BladeMass m = bladeMassInertia(s, s);
+  const double rad = s.geometry.tipRadius;
+  const double hub = (s.geometry.stationRadius(1) - s.geometry.stationWidth(1) / 2.0f) * rad;
+  const BladeMass m = bladeMassInertia(s.geometry, s.structure);
   EXPECT_NEAR(m.mass, 2.0 * (rad - hub), 1e-5);
   EXPECT_NEAR(m.inertia, 2.0 * (rad * rad * rad - hub * hub * hub) / 3.0, 2e-3 * m.inertia);
 }

@@ -44,21 +44,21 @@ DRAVIK_PRINT_CASE_NAME(DesignCase)
 
 struct Design : TestRotor {
   explicit Design(const DesignCase &c, int stations = 30) : TestRotor(stations) {
-    s.nxLimitCount = NX;
-    s.bladeCount = c.blades;
-    s.bladeCountReal = static_cast<float>(c.blades);
-    s.advanceRatio = c.advance;
-    s.freeWake = c.freeWake;
-    s.gradedMomentum = c.gradedMomentum;
-    s.desHubRadius = 0.12f;
-    s.desWakeBodyRadius = 0.12f;
-    s.desHubCl = 0.6f;
-    s.desTipCl = 0.4f;
-    s.thrustPrescribed = c.thrust;
-    s.powerPrescribed = !c.thrust;
-    (c.thrust ? s.desThrust : s.desPower) = c.total;
+    s.geometry.nxLimitCount = NX;
+    s.geometry.bladeCount = c.blades;
+    s.geometry.bladeCountReal = static_cast<float>(c.blades);
+    s.op.advanceRatio = c.advance;
+    s.op.freeWake = c.freeWake;
+    s.op.gradedMomentum = c.gradedMomentum;
+    s.design.desHubRadius = 0.12f;
+    s.design.desWakeBodyRadius = 0.12f;
+    s.design.desHubCl = 0.6f;
+    s.design.desTipCl = 0.4f;
+    s.design.thrustPrescribed = c.thrust;
+    s.design.powerPrescribed = !c.thrust;
+    (c.thrust ? s.design.desThrust : s.design.desPower) = c.total;
     EXPECT_EQ(setDesignPoint(ctx), GridStatus::Ok);
-    DESINIT(ctx.s, ctx.s, ctx.s, ctx.s, ctx.sink);
+    DESINIT(ctx.s, ctx.sink);
   }
   std::string output() const { return h.output(); }
 };
@@ -66,8 +66,8 @@ struct Design : TestRotor {
 // Far-wake helix condition (Wa/Wt) xw/lambda of station i, from the stored
 // far-wake radius and swirl.
 float helixRatio(const RotorState &s, int i) {
-  const float x = s.wakeRadius(i) / s.advanceRatio;
-  const VelocityTriangle t = velocityTriangle(x, s.wakeInducedTan(i), 1.0f);
+  const float x = s.solution.wakeRadius(i) / s.op.advanceRatio;
+  const VelocityTriangle t = velocityTriangle(x, s.solution.wakeInducedTan(i), 1.0f);
   return t.wa * x / t.wt;
 }
 
@@ -75,17 +75,17 @@ float helixRatio(const RotorState &s, int i) {
 
 // The unknowns of the design system.
 float &unknown(RotorState &s, int k) {
-  const int ii = s.stationCount;
-  if (k <= ii) return s.gam(k);
-  return k == ii + 1 ? s.wakePitchFactor : s.wakeAdvanceRatio;
+  const int ii = s.geometry.stationCount;
+  if (k <= ii) return s.solution.gam(k);
+  return k == ii + 1 ? s.op.wakePitchFactor : s.op.wakeAdvanceRatio;
 }
 
 // The residual (not its negative) of the design system at the present unknowns.
 std::vector<double> designResidual(Context &ctx, bool updateWake, DesignMode mode) {
   evaluateDesign(ctx, updateWake, mode);
-  assembleDesignSystem(ctx.s, ctx.s, updateWake);
+  assembleDesignSystem(ctx.s, ctx.work, updateWake);
   std::vector<double> r;
-  for (int k = 1; k <= ctx.s.stationCount + 2; ++k) r.push_back(-ctx.s.residual(k));
+  for (int k = 1; k <= ctx.s.geometry.stationCount + 2; ++k) r.push_back(-ctx.work.residual(k));
   return r;
 }
 
@@ -109,15 +109,15 @@ TEST_P(DesignJacobian, MatchesCentralDifferences) {
   const JacobianCase c = GetParam();
   Design d({"", c.thrust, c.thrust ? 200.0f : 8000.0f, 0.4f, c.updateWake, false});
   RotorState &s = d.s;
-  const int ii = s.stationCount;
+  const int ii = s.geometry.stationCount;
   const int nn = ii + 2;
-  if (c.potential) POTINFL(d.s, d.s, d.s, d.s);
-  if (!c.updateWake && !c.potential) GMINFL(d.s, d.s, d.s, d.s);
+  if (c.potential) POTINFL(d.s.geometry, d.s.solution, d.s.op, d.work);
+  if (!c.updateWake && !c.potential) GMINFL(d.s.geometry, d.s.solution, d.s.op, d.work);
 
   designResidual(d.ctx, c.updateWake, c.mode);
-  const auto jac = s.newtonMatrix;
+  const auto jac = d.work.newtonMatrix;
   float gmax = 0.0f;
-  for (int i = 1; i <= ii; ++i) gmax = std::max(gmax, std::fabs(s.gam(i)));
+  for (int i = 1; i <= ii; ++i) gmax = std::max(gmax, std::fabs(s.solution.gam(i)));
 
   const int lastColumn = c.updateWake ? nn : ii + 1;
   for (int k = 1; k <= lastColumn; ++k) {
@@ -171,39 +171,38 @@ TEST_P(ConvergedDesign, HoldsRigidHelixAndPrescribedTotal) {
   const DesignCase c = GetParam();
   Design d(c);
   RotorState &s = d.s;
-  const float lw0 = s.wakeAdvanceRatio;
+  const float lw0 = s.op.wakeAdvanceRatio;
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
-  ASSERT_TRUE(s.converged) << d.output();
-  EXPECT_LE(s.rmsStep, kDesignTolerance);
-  EXPECT_EQ(s.influenceKind, c.gradedMomentum ? Influence::GradedMomentum : Influence::Potential);
+  ASSERT_TRUE(s.op.converged) << d.output();
+  EXPECT_EQ(s.op.influenceKind, c.gradedMomentum ? Influence::GradedMomentum : Influence::Potential);
 
-  for (int i = 1; i <= s.stationCount; ++i)
-    EXPECT_NEAR(helixRatio(s, i), s.wakePitchFactor, 1e-4f * s.wakePitchFactor) << "station " << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    EXPECT_NEAR(helixRatio(s, i), s.op.wakePitchFactor, 1e-4f * s.op.wakePitchFactor) << "station " << i;
 
   if (c.thrust) {
-    EXPECT_NEAR(s.thrustCoef, s.desThrustCoef, 1e-4f * std::fabs(s.desThrustCoef));
-    EXPECT_NEAR(s.thrustCoef * s.density * 900.0f * 0.64f, c.total, 1e-3f * std::fabs(c.total));
+    EXPECT_NEAR(s.coef.thrustCoef, s.design.desThrustCoef, 1e-4f * std::fabs(s.design.desThrustCoef));
+    EXPECT_NEAR(s.coef.thrustCoef * s.fluid.density * 900.0f * 0.64f, c.total, 1e-3f * std::fabs(c.total));
   } else {
-    EXPECT_NEAR(s.powerCoef, s.desPowerCoef, 1e-4f * std::fabs(s.desPowerCoef));
+    EXPECT_NEAR(s.coef.powerCoef, s.design.desPowerCoef, 1e-4f * std::fabs(s.design.desPowerCoef));
   }
-  EXPECT_NE(s.thrustVis, 0.0f);  // the drag is part of the total
+  EXPECT_NE(s.coef.thrustVis, 0.0f);  // the drag is part of the total
 
   // Rigid wake: the wake advance ratio is never changed.
   if (!c.freeWake) {
-    EXPECT_EQ(s.wakeAdvanceRatio, lw0);
+    EXPECT_EQ(s.op.wakeAdvanceRatio, lw0);
   }
   // Self-deforming wake: it is the circulation-weighted mean pitch.
   if (c.freeWake && c.gradedMomentum) {
-    EXPECT_NEAR(s.wakeAdvanceRatio, s.advanceRatio * s.pitchSumNum / s.pitchSumDen,
-                2e-4f * s.wakeAdvanceRatio);
+    EXPECT_NEAR(s.op.wakeAdvanceRatio, s.op.advanceRatio * s.coef.pitchSumNum / s.coef.pitchSumDen,
+                2e-4f * s.op.wakeAdvanceRatio);
   }
 
   // The blade that results carries the design lift coefficient with the
   // chord the circulation asks for.
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_GT(s.chord(i), 0.0f) << i;
-    EXPECT_FALSE(s.stalled(i)) << i;
-    EXPECT_NEAR(s.bladeAngleRef(i), s.bladeAngle(i), 0.0f) << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_GT(s.geometry.chord(i), 0.0f) << i;
+    EXPECT_FALSE(s.solution.stalled(i)) << i;
+    EXPECT_NEAR(s.geometry.bladeAngleRef(i), s.geometry.bladeAngle(i), 0.0f) << i;
   }
 }
 
@@ -245,39 +244,39 @@ TEST_P(HighMachDesign, ConvergesAndMeetsItsTotalOnReAnalysis) {
   const HighMachCase c = GetParam();
   TestRotor r;
   RotorState &s = r.s;
-  s.nxLimitCount = NX;
-  s.tipRadius = c.tipRadius;
-  s.flightSpeed = c.speed;
-  s.advanceRatio = c.advance;
-  s.desHubRadius = 0.1f;
-  s.desWakeBodyRadius = 0.1f;
-  s.desHubCl = 0.6f;
-  s.desTipCl = 0.5f;
-  s.thrustPrescribed = c.thrust;
-  s.powerPrescribed = !c.thrust;
-  (c.thrust ? s.desThrust : s.desPower) = c.total;
+  s.geometry.nxLimitCount = NX;
+  s.geometry.tipRadius = c.tipRadius;
+  s.op.flightSpeed = c.speed;
+  s.op.advanceRatio = c.advance;
+  s.design.desHubRadius = 0.1f;
+  s.design.desWakeBodyRadius = 0.1f;
+  s.design.desHubCl = 0.6f;
+  s.design.desTipCl = 0.5f;
+  s.design.thrustPrescribed = c.thrust;
+  s.design.powerPrescribed = !c.thrust;
+  (c.thrust ? s.design.desThrust : s.design.desPower) = c.total;
   ASSERT_EQ(setDesignPoint(r.ctx), GridStatus::Ok);
-  DESINIT(r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.sink);
+  DESINIT(r.ctx.s, r.ctx.sink);
   EXPECT_EQ(DESDRIVE(r.ctx, DesignMode::ChordFromCl), DesignEnd::Converged);
-  ASSERT_TRUE(s.converged) << r.h.output();
+  ASSERT_TRUE(s.op.converged) << r.h.output();
   EXPECT_EQ(r.h.output().find("ALFUNC"), std::string::npos) << r.h.output();
   float machMax = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_FALSE(s.stalled(i)) << "station " << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_FALSE(s.solution.stalled(i)) << "station " << i;
     machMax = std::max(machMax, sectionMach(s, i));
   }
   EXPECT_GE(machMax, c.tipMach);
   EXPECT_LT(machMax, c.tipMach + 0.03f);
 
   // The designed blade at the design advance ratio and blade angles.
-  const float rho = s.density, v = s.flightSpeed, rr = s.tipRadius;
-  s.converged = false;
+  const float rho = s.fluid.density, v = s.op.flightSpeed, rr = s.geometry.tipRadius;
+  s.op.converged = false;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  ASSERT_TRUE(s.converged) << r.h.output();
+  ASSERT_TRUE(s.op.converged) << r.h.output();
   if (c.thrust)
-    EXPECT_NEAR(s.thrustCoef * rho * (v * v) * (rr * rr), c.total, 0.005f * c.total);
+    EXPECT_NEAR(s.coef.thrustCoef * rho * (v * v) * (rr * rr), c.total, 0.005f * c.total);
   else
-    EXPECT_NEAR(s.powerCoef * rho * (v * v * v) * (rr * rr), c.total, 0.005f * c.total);
+    EXPECT_NEAR(s.coef.powerCoef * rho * (v * v * v) * (rr * rr), c.total, 0.005f * c.total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,15 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesignFailure, LiftBeyondTheSectionRangeHasNoAngleAndNoDesign) {
   Design d({"", true, 200.0f, 0.4f, true, true});
   RotorState &s = d.s;
-  s.desTipCl = 1.8f;  // rises past clMax 1.5 on the outer blade
+  s.design.desTipCl = 1.8f;  // rises past clMax 1.5 on the outer blade
   ASSERT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
-  DESINIT(d.s, d.s, d.s, d.s, d.ctx.sink);
+  DESINIT(d.s, d.ctx.sink);
   int first = 0;
-  for (int i = s.stationCount; i >= 1; --i)
-    if (s.sectionCl(i) >= s.clMax) first = i;
+  for (int i = s.geometry.stationCount; i >= 1; --i)
+    if (s.solution.sectionCl(i) >= s.section.clMax) first = i;
   ASSERT_GT(first, 1);
   const DesignEnd end = DESDRIVE(d.ctx, DesignMode::ChordFromCl);
-  EXPECT_FALSE(s.converged);
+  EXPECT_FALSE(s.op.converged);
   EXPECT_EQ(end, DesignEnd::NoSectionAngle);
   std::ostringstream want;
   want << "Design not converged: no angle of attack at station" << std::setw(3) << first
@@ -344,25 +343,25 @@ std::vector<GoldsteinRow> goldsteinTable() {
 std::vector<float> designedK(int blades, float lbar, bool gradedMomentum) {
   Design d({"", true, 0.0f, lbar, false, gradedMomentum, blades}, 40);
   RotorState &s = d.s;
-  s.cdMin = 0.0f;
-  s.dCdDCl2 = 0.0f;
-  s.desHubRadius = 0.016f;
-  s.desWakeBodyRadius = 0.0f;
+  s.section.cdMin = 0.0f;
+  s.section.dCdDCl2 = 0.0f;
+  s.design.desHubRadius = 0.016f;
+  s.design.desWakeBodyRadius = 0.0f;
   // A thrust giving a displacement velocity of about 1 % of the flight speed.
-  s.desThrust = 0.002f * s.density * 900.0f * 0.64f * static_cast<float>(blades);
+  s.design.desThrust = 0.002f * s.fluid.density * 900.0f * 0.64f * static_cast<float>(blades);
   EXPECT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
-  DESINIT(d.s, d.s, d.s, d.s, d.ctx.sink);
+  DESINIT(d.s, d.ctx.sink);
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
-  EXPECT_TRUE(s.converged) << d.output();
-  const float w = 2.0f * (s.wakePitchFactor - 1.0f);
+  EXPECT_TRUE(s.op.converged) << d.output();
+  const float w = 2.0f * (s.op.wakePitchFactor - 1.0f);
   EXPECT_LT(w, 0.03f);  // light loading
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   StationArray g, gs;
-  for (int i = 1; i <= n; ++i) g(i) = s.bladeCountReal * s.gam(i) / (2.0f * kPi * lbar * w);
-  EXPECT_EQ(SPLINE(g.at(1), gs.at(1), s.stationRadius.at(1), n), SplineStatus::Ok);
+  for (int i = 1; i <= n; ++i) g(i) = s.geometry.bladeCountReal * s.solution.gam(i) / (2.0f * kPi * lbar * w);
+  EXPECT_EQ(SPLINE(g.at(1), gs.at(1), s.geometry.stationRadius.at(1), n), SplineStatus::Ok);
   std::vector<float> k;
   for (float x : {0.30f, 0.50f, 0.70f, 0.80f, 0.90f, 0.95f})
-    k.push_back(SPLVAL(x, g.at(1), gs.at(1), s.stationRadius.at(1), n));
+    k.push_back(SPLVAL(x, g.at(1), gs.at(1), s.geometry.stationRadius.at(1), n));
   return k;
 }
 
@@ -408,20 +407,20 @@ TEST(Goldstein, GradedMomentumDesignFollowsTipLossApproximation) {
 TEST(DesignPasses, GradedMomentumAloneRunsOnePass) {
   Design d({"", true, 200.0f, 0.4f, true, true});
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
-  EXPECT_TRUE(d.s.converged);
-  EXPECT_EQ(d.s.influenceKind, Influence::GradedMomentum);
+  EXPECT_TRUE(d.s.op.converged);
+  EXPECT_EQ(d.s.op.influenceKind, Influence::GradedMomentum);
   EXPECT_EQ(d.output(), "");
 }
 
 // A failed Graded Momentum pass ends the design: no Potential pass follows.
 TEST(DesignPasses, FailedFirstPassEndsDesign) {
   Design d({"", true, 200.0f, 0.4f, true, false});
-  d.s.thrustPrescribed = false;
-  d.s.powerPrescribed = false;
-  d.s.influenceKind = Influence::None;
+  d.s.design.thrustPrescribed = false;
+  d.s.design.powerPrescribed = false;
+  d.s.op.influenceKind = Influence::None;
   EXPECT_EQ(DESDRIVE(d.ctx, DesignMode::ChordFromCl), DesignEnd::NoPrescribedTotal);
-  EXPECT_FALSE(d.s.converged);
-  EXPECT_EQ(d.s.influenceKind, Influence::GradedMomentum);
+  EXPECT_FALSE(d.s.op.converged);
+  EXPECT_EQ(d.s.op.influenceKind, Influence::GradedMomentum);
 }
 
 // ----------------------------------------------------- relaxation rule
@@ -472,29 +471,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DesignFailure, NoPrescribedTotalIsNotConverged) {
   Design d({"", true, 200.0f, 0.4f, true, false});
-  d.s.thrustPrescribed = false;
-  d.s.powerPrescribed = false;
-  const StationArray gam = d.s.gam;
-  EXPECT_EQ(DESNEWT(d.ctx, true, DesignMode::ChordFromCl), DesignEnd::NoPrescribedTotal);
-  EXPECT_FALSE(d.s.converged);
+  d.s.design.thrustPrescribed = false;
+  d.s.design.powerPrescribed = false;
+  const StationArray gam = d.s.solution.gam;
+  const DesignSummary none = DESNEWT(d.ctx, true, DesignMode::ChordFromCl);
+  EXPECT_EQ(none.end, DesignEnd::NoPrescribedTotal);
+  EXPECT_EQ(none.message, "Design not converged: neither thrust nor power is prescribed");
+  EXPECT_FALSE(d.s.op.converged);
   EXPECT_NE(d.output().find("Design not converged: neither thrust nor power is prescribed"),
             std::string::npos)
       << d.output();
-  for (int i = 1; i <= d.s.stationCount; ++i) EXPECT_EQ(d.s.gam(i), gam(i));
+  for (int i = 1; i <= d.s.geometry.stationCount; ++i) EXPECT_EQ(d.s.solution.gam(i), gam(i));
 }
 
 // A zero prescribed thrust gives the zero starting circulation: the step
 // cannot be relaxed relative to it, and nothing is divided by zero.
 TEST(DesignFailure, ZeroCirculationIsNotConverged) {
   Design d({"", true, 0.0f, 0.4f, true, false});
-  for (int i = 1; i <= d.s.stationCount; ++i) ASSERT_EQ(d.s.gam(i), 0.0f);
+  for (int i = 1; i <= d.s.geometry.stationCount; ++i) ASSERT_EQ(d.s.solution.gam(i), 0.0f);
   EXPECT_EQ(DESDRIVE(d.ctx, DesignMode::ChordFromCl), DesignEnd::ZeroCirculation);
-  EXPECT_FALSE(d.s.converged);
+  EXPECT_FALSE(d.s.op.converged);
   EXPECT_NE(d.output().find("Design not converged: zero circulation at station  1"),
             std::string::npos)
       << d.output();
   EXPECT_EQ(d.output().find("iteration limit exceeded"), std::string::npos);
-  for (int i = 1; i <= d.s.stationCount; ++i) EXPECT_TRUE(std::isfinite(d.s.gam(i))) << i;
+  for (int i = 1; i <= d.s.geometry.stationCount; ++i) EXPECT_TRUE(std::isfinite(d.s.solution.gam(i))) << i;
 }
 
 // ------------------------------------------------------ starting design
@@ -504,12 +505,12 @@ TEST(DesignFailure, ZeroCirculationIsNotConverged) {
 TEST(DesignStart, StartingSolutionNearConvergedDesign) {
   Design d({"", true, 60.0f, 0.4f, true, true});
   RotorState &s = d.s;
-  const StationArray g0 = s.gam;
-  const float k0 = s.wakePitchFactor;
+  const StationArray g0 = s.solution.gam;
+  const float k0 = s.op.wakePitchFactor;
   DESDRIVE(d.ctx, DesignMode::ChordFromCl);
-  ASSERT_TRUE(s.converged);
-  EXPECT_NEAR(s.wakePitchFactor, k0, 0.05f * (k0 - 1.0f));
-  for (int i = 1; i <= s.stationCount; ++i) EXPECT_NEAR(g0(i), s.gam(i), 0.08f * s.gam(i)) << i;
+  ASSERT_TRUE(s.op.converged);
+  EXPECT_NEAR(s.op.wakePitchFactor, k0, 0.05f * (k0 - 1.0f));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) EXPECT_NEAR(g0(i), s.solution.gam(i), 0.08f * s.solution.gam(i)) << i;
 }
 
 // The start is Larrabee's light-loading optimum, re-derived here in double
@@ -530,21 +531,21 @@ TEST_P(DesignStartCase, IsLarrabeesOptimumForThePrescribedTotal) {
   RotorState &s = d.s;
   // The design point again, for the wake advance ratio the start begins from.
   ASSERT_EQ(setDesignPoint(d.ctx), GridStatus::Ok);
-  const double lw = s.wakeAdvanceRatio;
-  DESINIT(s, s, s, s, d.ctx.sink);
+  const double lw = s.op.wakeAdvanceRatio;
+  DESINIT(s, d.ctx.sink);
 
   const double pi = 3.14159265358979323846;
-  const double lam = s.advanceRatio, blades = s.bladeCountReal;
-  const double xwt = s.wakeTipRadius;
-  std::vector<double> shape(s.stationCount + 1);
+  const double lam = s.op.advanceRatio, blades = s.geometry.bladeCountReal;
+  const double xwt = s.solution.wakeTipRadius;
+  std::vector<double> shape(s.geometry.stationCount + 1);
   double i1 = 0.0, i2 = 0.0, j1 = 0.0, j2 = 0.0;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double xw = s.wakeRadius(i), dxw = s.wakeWidth(i), x = xw / lam;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double xw = s.solution.wakeRadius(i), dxw = s.solution.wakeWidth(i), x = xw / lam;
     const double f =
         std::min(20.0, blades / 2.0 * (1.0 - xw / xwt) * std::sqrt(1.0 + 1.0 / (lw * lw)));
     const double tipLoss = 2.0 / pi * std::acos(std::exp(-f));
     shape[i] = tipLoss * x * x / (1.0 + x * x);
-    const double eps = double(s.sectionCd(i)) / s.sectionCl(i);
+    const double eps = double(s.solution.sectionCd(i)) / s.solution.sectionCl(i);
     ASSERT_GT(eps, 0.005) << "the profile drag takes part, station " << i;
     i1 += 4.0 * xw * shape[i] * (1.0 - eps / x) * dxw;
     i2 += 2.0 * xw * shape[i] * (1.0 - eps / x) * dxw / (1.0 + x * x);
@@ -552,8 +553,8 @@ TEST_P(DesignStartCase, IsLarrabeesOptimumForThePrescribedTotal) {
     j2 += 2.0 * xw * shape[i] * (1.0 + eps * x) * dxw * x * x / (1.0 + x * x);
   }
 
-  const double zeta = 2.0 * (s.wakePitchFactor - 1.0);
-  const double rho = s.density, v = s.flightSpeed, rad = s.tipRadius;
+  const double zeta = 2.0 * (s.op.wakePitchFactor - 1.0);
+  const double rho = s.fluid.density, v = s.op.flightSpeed, rad = s.geometry.tipRadius;
   if (c.thrust) {
     const double tc = c.total / (0.5 * rho * v * v * pi * rad * rad);
     ASSERT_GT(i2 * zeta * zeta, 0.02 * tc) << "the quadratic term takes part";
@@ -563,13 +564,13 @@ TEST_P(DesignStartCase, IsLarrabeesOptimumForThePrescribedTotal) {
     ASSERT_GT(j2 * zeta * zeta, 0.02 * pc) << "the quadratic term takes part";
     EXPECT_NEAR(j1 * zeta + j2 * zeta * zeta, pc, 2e-4 * pc);
   }
-  EXPECT_NEAR(s.wakeAdvanceRatio, lam * (1.0 + zeta / 2.0), 1e-6);
-  for (int i = 1; i <= s.stationCount; ++i) {
+  EXPECT_NEAR(s.op.wakeAdvanceRatio, lam * (1.0 + zeta / 2.0), 1e-6);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const double gam = 2.0 * pi * lam / blades * shape[i] * zeta;
-    EXPECT_NEAR(s.gam(i), gam, 2e-4 * std::fabs(gam) + 1e-7) << "station " << i;
-    const double t = s.stationRadius(i) / lam;
-    const double chord = 2.0 * gam / (std::sqrt(1.0 + t * t) * s.sectionCl(i));
-    EXPECT_NEAR(s.chord(i), chord, 2e-4 * chord + 1e-7) << "station " << i;
+    EXPECT_NEAR(s.solution.gam(i), gam, 2e-4 * std::fabs(gam) + 1e-7) << "station " << i;
+    const double t = s.geometry.stationRadius(i) / lam;
+    const double chord = 2.0 * gam / (std::sqrt(1.0 + t * t) * s.solution.sectionCl(i));
+    EXPECT_NEAR(s.geometry.chord(i), chord, 2e-4 * chord + 1e-7) << "station " << i;
   }
 }
 

@@ -19,14 +19,15 @@ using testing::splitLines;
 struct Grid {
   Harness h;
   RotorState &s = h.ctx->s;
+  SolverWorkspace &work = h.ctx->work;
   Grid(int n, float hub) {
-    s.stationCount = n;
-    s.wakeStationCount = n + n / 2;
-    s.hubRadiusRatio = hub;
-    s.tipRadiusRatio = 1.0f;
-    s.outerRadiusRatio = 3.0f;
-    s.ductVelRatio = 1.0f;
-    s.wakeBodyRadius = hub;
+    s.geometry.stationCount = n;
+    s.geometry.wakeStationCount = n + n / 2;
+    s.geometry.hubRadiusRatio = hub;
+    s.geometry.tipRadiusRatio = 1.0f;
+    s.geometry.outerRadiusRatio = 3.0f;
+    s.op.ductVelRatio = 1.0f;
+    s.external.wakeBodyRadius = hub;
   }
   Context &ctx() { return *h.ctx; }
 };
@@ -49,9 +50,9 @@ class StationRadii : public ::testing::TestWithParam<RadiusCase> {};
 TEST_P(StationRadii, ThirtyStationsLieAtTabulatedRadii) {
   const RadiusCase &c = GetParam();
   Grid g(30, c.hub);
-  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
-  EXPECT_NEAR(g.s.stationRadius(1), c.first, 6e-6f);
-  EXPECT_NEAR(g.s.stationRadius(30), c.last, 6e-6f);
+  EXPECT_EQ(SETGRID(g.s.geometry, g.ctx().sink), GridStatus::Ok);
+  EXPECT_NEAR(g.s.geometry.stationRadius(1), c.first, 6e-6f);
+  EXPECT_NEAR(g.s.geometry.stationRadius(30), c.last, 6e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hubs, StationRadii,
@@ -64,34 +65,34 @@ INSTANTIATE_TEST_SUITE_P(Hubs, StationRadii,
 
 TEST(StationGrid, AnnuliTileTheBladeFromHubToTip) {
   Grid g(30, 0.1f);
-  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
+  EXPECT_EQ(SETGRID(g.s.geometry, g.ctx().sink), GridStatus::Ok);
   const RotorState &s = g.s;
-  EXPECT_FLOAT_EQ(s.stationRadius(1) - 0.5f * s.stationWidth(1), 0.1f);
-  EXPECT_NEAR(s.stationRadius(30) + 0.5f * s.stationWidth(30), 1.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(s.geometry.stationRadius(1) - 0.5f * s.geometry.stationWidth(1), 0.1f);
+  EXPECT_NEAR(s.geometry.stationRadius(30) + 0.5f * s.geometry.stationWidth(30), 1.0f, 1e-6f);
   float sum = 0.0f;
   for (int i = 1; i <= 30; ++i) {
-    sum += s.stationWidth(i);
-    EXPECT_GT(s.stationWidth(i), 0.0f);
+    sum += s.geometry.stationWidth(i);
+    EXPECT_GT(s.geometry.stationWidth(i), 0.0f);
     if (i > 1) {
       // Neighbouring annuli share their edge.
-      EXPECT_NEAR(s.stationRadius(i - 1) + 0.5f * s.stationWidth(i - 1),
-                  s.stationRadius(i) - 0.5f * s.stationWidth(i), 1e-6f);
+      EXPECT_NEAR(s.geometry.stationRadius(i - 1) + 0.5f * s.geometry.stationWidth(i - 1),
+                  s.geometry.stationRadius(i) - 0.5f * s.geometry.stationWidth(i), 1e-6f);
     }
   }
   EXPECT_NEAR(sum, 0.9f, 2e-6f);
   // Fine at both ends, coarse in the middle.
-  EXPECT_LT(s.stationWidth(1), s.stationWidth(15));
-  EXPECT_LT(s.stationWidth(30), s.stationWidth(15));
-  EXPECT_FLOAT_EQ(s.stationAngleStep, kPi / 60.0f);
-  EXPECT_FLOAT_EQ(s.stationAngle(1), 0.5f * kPi / 60.0f);
-  EXPECT_FLOAT_EQ(s.stationAngle(30), 29.5f * kPi / 60.0f);
+  EXPECT_LT(s.geometry.stationWidth(1), s.geometry.stationWidth(15));
+  EXPECT_LT(s.geometry.stationWidth(30), s.geometry.stationWidth(15));
+  EXPECT_FLOAT_EQ(s.geometry.stationAngleStep, kPi / 60.0f);
+  EXPECT_FLOAT_EQ(s.geometry.stationAngle(1), 0.5f * kPi / 60.0f);
+  EXPECT_FLOAT_EQ(s.geometry.stationAngle(30), 29.5f * kPi / 60.0f);
 }
 
 TEST(StationGrid, MirrorNodesReflectAtHubAndTip) {
   Grid g(30, 0.15f);
-  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
-  EXPECT_FLOAT_EQ(g.s.stationRadius(0) + g.s.stationRadius(1), 0.3f);
-  EXPECT_FLOAT_EQ(g.s.stationRadius(31) + g.s.stationRadius(30), 2.0f);
+  EXPECT_EQ(SETGRID(g.s.geometry, g.ctx().sink), GridStatus::Ok);
+  EXPECT_FLOAT_EQ(g.s.geometry.stationRadius(0) + g.s.geometry.stationRadius(1), 0.3f);
+  EXPECT_FLOAT_EQ(g.s.geometry.stationRadius(31) + g.s.geometry.stationRadius(30), 2.0f);
 }
 
 // ---- Outer grid ----
@@ -101,17 +102,17 @@ class OuterGrid : public ::testing::TestWithParam<int> {};
 TEST_P(OuterGrid, GrowsGeometricallyToThreeTipRadii) {
   const int n = GetParam();
   Grid g(n, 0.1f);
-  EXPECT_EQ(SETGRID(g.s, g.ctx().sink), GridStatus::Ok);
+  EXPECT_EQ(SETGRID(g.s.geometry, g.ctx().sink), GridStatus::Ok);
   const RotorState &s = g.s;
-  EXPECT_EQ(s.wakeStationCount - n, n / 2);
-  EXPECT_NEAR(s.stationRadius(s.wakeStationCount), 3.0f, 2e-4f);
-  const float first = s.stationRadius(n + 1) - s.stationRadius(n);
-  const float second = s.stationRadius(n + 2) - s.stationRadius(n + 1);
+  EXPECT_EQ(s.geometry.wakeStationCount - n, n / 2);
+  EXPECT_NEAR(s.geometry.stationRadius(s.geometry.wakeStationCount), 3.0f, 2e-4f);
+  const float first = s.geometry.stationRadius(n + 1) - s.geometry.stationRadius(n);
+  const float second = s.geometry.stationRadius(n + 2) - s.geometry.stationRadius(n + 1);
   const float ratio = second / first;
   EXPECT_GT(ratio, 1.0f);
-  for (int j = n + 2; j < s.wakeStationCount; ++j) {
-    const float q = (s.stationRadius(j + 1) - s.stationRadius(j)) /
-                    (s.stationRadius(j) - s.stationRadius(j - 1));
+  for (int j = n + 2; j < s.geometry.wakeStationCount; ++j) {
+    const float q = (s.geometry.stationRadius(j + 1) - s.geometry.stationRadius(j)) /
+                    (s.geometry.stationRadius(j) - s.geometry.stationRadius(j - 1));
     EXPECT_NEAR(q, ratio, 1e-4f) << "node " << j;
   }
   EXPECT_EQ(g.h.output(), "");
@@ -123,11 +124,11 @@ class TooFewStations : public ::testing::TestWithParam<int> {};
 
 TEST_P(TooFewStations, CannotFillTheOuterGrid) {
   Grid g(GetParam(), 0.1f);
-  const float first = g.s.stationRadius(1);
-  const GridStatus status = SETGRID(g.s, g.ctx().sink);
+  const float first = g.s.geometry.stationRadius(1);
+  const GridStatus status = SETGRID(g.s.geometry, g.ctx().sink);
   EXPECT_EQ(status, GridStatus::CannotFill);
   EXPECT_EQ(gridFailure(status), "SETEXP: Cannot fill array.  N too small.");
-  EXPECT_EQ(g.s.stationRadius(1), first);  // nothing placed
+  EXPECT_EQ(g.s.geometry.stationRadius(1), first);  // nothing placed
   EXPECT_EQ(g.h.output(), "");
 }
 
@@ -204,17 +205,17 @@ TEST(Stretching, NewtonFailureWarnsAndContinues) {
 // Grid plus a swirl distribution with derivatives, as the wake code leaves it.
 struct Wake : Grid {
   Wake(int n, float hub) : Grid(n, hub) {
-    EXPECT_EQ(SETGRID(s, ctx().sink), GridStatus::Ok);
+    EXPECT_EQ(SETGRID(s.geometry, ctx().sink), GridStatus::Ok);
     for (int i = 1; i <= n; ++i) {
-      s.inducedTan(i) = 0.01f * static_cast<float>(i);
-      s.inducedTanAdw(i) = -0.2f + 0.003f * static_cast<float>(i);
+      s.solution.inducedTan(i) = 0.01f * static_cast<float>(i);
+      work.inducedTanAdw(i) = -0.2f + 0.003f * static_cast<float>(i);
       for (int j = 1; j <= n; ++j)
-        s.inducedTanGam(i, j) = 0.1f * static_cast<float>(i) - 0.07f * static_cast<float>(j);
+        work.inducedTanGam(i, j) = 0.1f * static_cast<float>(i) - 0.07f * static_cast<float>(j);
       // Stale values that FARWAKE must overwrite.
-      s.wakeRadiusAdv(i) = 9.0f;
-      s.wakeRadiusAdw(i) = 9.0f;
-      s.wakeInducedTanAdv(i) = 9.0f;
-      for (int j = 1; j <= n; ++j) s.wakeRadiusGam(i, j) = 9.0f;
+      work.wakeRadiusAdv(i) = 9.0f;
+      work.wakeRadiusAdw(i) = 9.0f;
+      work.wakeInducedTanAdv(i) = 9.0f;
+      for (int j = 1; j <= n; ++j) work.wakeRadiusGam(i, j) = 9.0f;
     }
   }
 };
@@ -222,96 +223,96 @@ struct Wake : Grid {
 TEST(FarWake, TubesWithoutBodyCloseOnTheTipRadius) {
   // Continuity: the annuli's areas telescope to 1 - h^2, the body fills h^2.
   Wake w(30, 0.2f);
-  FARWAKE(w.s, w.s, w.s, w.s, w.s);
-  EXPECT_NEAR(w.s.wakeTipRadius, 1.0f, 2e-6f);
+  FARWAKE(w.s.geometry, w.s.op, w.s.external, w.s.solution, w.work);
+  EXPECT_NEAR(w.s.solution.wakeTipRadius, 1.0f, 2e-6f);
   for (int i = 1; i <= 30; ++i) {
-    EXPECT_NEAR(w.s.wakeRadius(i), w.s.stationRadius(i), 1e-5f) << i;
-    EXPECT_NEAR(w.s.wakeWidth(i), w.s.stationWidth(i), 1e-5f) << i;
+    EXPECT_NEAR(w.s.solution.wakeRadius(i), w.s.geometry.stationRadius(i), 1e-5f) << i;
+    EXPECT_NEAR(w.s.solution.wakeWidth(i), w.s.geometry.stationWidth(i), 1e-5f) << i;
   }
 }
 
 TEST(FarWake, MassFlowOfEveryTubeIsKept) {
   Wake w(20, 0.15f);
-  w.s.wakeBodyRadius = 0.3f;
-  for (int i = 1; i <= 20; ++i) w.s.nacelleAxialVel(i) = -0.05f + 0.004f * static_cast<float>(i);
-  FARWAKE(w.s, w.s, w.s, w.s, w.s);
+  w.s.external.wakeBodyRadius = 0.3f;
+  for (int i = 1; i <= 20; ++i) w.s.external.nacelleAxialVel(i) = -0.05f + 0.004f * static_cast<float>(i);
+  FARWAKE(w.s.geometry, w.s.op, w.s.external, w.s.solution, w.work);
   const RotorState &s = w.s;
   float inner = 0.3f;
   for (int i = 1; i <= 20; ++i) {
-    const float outer = s.wakeRadius(i) + 0.5f * s.wakeWidth(i);
-    EXPECT_NEAR(s.wakeRadius(i) - 0.5f * s.wakeWidth(i), inner, 1e-6f);
+    const float outer = s.solution.wakeRadius(i) + 0.5f * s.solution.wakeWidth(i);
+    EXPECT_NEAR(s.solution.wakeRadius(i) - 0.5f * s.solution.wakeWidth(i), inner, 1e-6f);
     const float farFlow = outer * outer - inner * inner;
     const float diskFlow =
-        2.0f * s.stationRadius(i) * s.stationWidth(i) * (1.0f + s.nacelleAxialVel(i));
+        2.0f * s.geometry.stationRadius(i) * s.geometry.stationWidth(i) * (1.0f + s.external.nacelleAxialVel(i));
     EXPECT_NEAR(farFlow, diskFlow, 2e-6f) << i;
     inner = outer;
   }
-  EXPECT_FLOAT_EQ(s.wakeTipRadius, inner);
+  EXPECT_FLOAT_EQ(s.solution.wakeTipRadius, inner);
 }
 
 TEST(FarWake, DisplacementBodyWidensTheWake) {
   Wake free(30, 0.0f);
-  free.s.wakeBodyRadius = 0.0f;
-  FARWAKE(free.s, free.s, free.s, free.s, free.s);
+  free.s.external.wakeBodyRadius = 0.0f;
+  FARWAKE(free.s.geometry, free.s.op, free.s.external, free.s.solution, free.work);
   Wake body(30, 0.0f);
-  body.s.wakeBodyRadius = 0.1f;
-  FARWAKE(body.s, body.s, body.s, body.s, body.s);
-  EXPECT_GT(body.s.wakeRadius(1), 0.1f);
-  EXPECT_GT(body.s.wakeTipRadius, free.s.wakeTipRadius);
-  EXPECT_NEAR(body.s.wakeTipRadius, std::sqrt(1.01f), 2e-6f);
+  body.s.external.wakeBodyRadius = 0.1f;
+  FARWAKE(body.s.geometry, body.s.op, body.s.external, body.s.solution, body.work);
+  EXPECT_GT(body.s.solution.wakeRadius(1), 0.1f);
+  EXPECT_GT(body.s.solution.wakeTipRadius, free.s.solution.wakeTipRadius);
+  EXPECT_NEAR(body.s.solution.wakeTipRadius, std::sqrt(1.01f), 2e-6f);
 }
 
 TEST(FarWake, FreeTipSwirlKeepsAngularMomentum) {
   Wake w(12, 0.1f);
-  w.s.wakeBodyRadius = 0.25f;
-  FARWAKE(w.s, w.s, w.s, w.s, w.s);
+  w.s.external.wakeBodyRadius = 0.25f;
+  FARWAKE(w.s.geometry, w.s.op, w.s.external, w.s.solution, w.work);
   const RotorState &s = w.s;
   for (int i = 1; i <= 12; ++i) {
-    const float scale = s.stationRadius(i) / s.wakeRadius(i);
-    EXPECT_FLOAT_EQ(s.wakeInducedTan(i) * s.wakeRadius(i), s.inducedTan(i) * s.stationRadius(i));
-    EXPECT_FLOAT_EQ(s.wakeInducedTanAdw(i), s.inducedTanAdw(i) * scale);
-    EXPECT_EQ(s.wakeInducedTanAdv(i), 0.0f);
-    EXPECT_EQ(s.wakeRadiusAdv(i), 0.0f);
-    EXPECT_EQ(s.wakeRadiusAdw(i), 0.0f);
+    const float scale = s.geometry.stationRadius(i) / s.solution.wakeRadius(i);
+    EXPECT_FLOAT_EQ(s.solution.wakeInducedTan(i) * s.solution.wakeRadius(i), s.solution.inducedTan(i) * s.geometry.stationRadius(i));
+    EXPECT_FLOAT_EQ(w.work.wakeInducedTanAdw(i), w.work.inducedTanAdw(i) * scale);
+    EXPECT_EQ(w.work.wakeInducedTanAdv(i), 0.0f);
+    EXPECT_EQ(w.work.wakeRadiusAdv(i), 0.0f);
+    EXPECT_EQ(w.work.wakeRadiusAdw(i), 0.0f);
     for (int j = 1; j <= 12; ++j) {
-      EXPECT_FLOAT_EQ(s.wakeInducedTanGam(i, j), s.inducedTanGam(i, j) * scale);
-      EXPECT_EQ(s.wakeRadiusGam(i, j), 0.0f);
+      EXPECT_FLOAT_EQ(w.work.wakeInducedTanGam(i, j), w.work.inducedTanGam(i, j) * scale);
+      EXPECT_EQ(w.work.wakeRadiusGam(i, j), 0.0f);
     }
   }
 }
 
 TEST(FarWake, DuctAtHalfVelocityRatioKeepsTheFreeTipSwirlFactor) {
   Wake w(10, 0.1f);
-  w.s.ductOn = true;
-  w.s.ductVelRatio = 0.5f;
-  FARWAKE(w.s, w.s, w.s, w.s, w.s);
+  w.s.op.ductOn = true;
+  w.s.op.ductVelRatio = 0.5f;
+  FARWAKE(w.s.geometry, w.s.op, w.s.external, w.s.solution, w.work);
   for (int i = 1; i <= 10; ++i)
-    EXPECT_FLOAT_EQ(w.s.wakeInducedTan(i),
-                    w.s.inducedTan(i) * w.s.stationRadius(i) / w.s.wakeRadius(i));
+    EXPECT_FLOAT_EQ(w.s.solution.wakeInducedTan(i),
+                    w.s.solution.inducedTan(i) * w.s.geometry.stationRadius(i) / w.s.solution.wakeRadius(i));
 }
 
 TEST(FarWake, DuctHalvesSwirlAtUnitVelocityRatio) {
   Wake free(10, 0.1f);
-  FARWAKE(free.s, free.s, free.s, free.s, free.s);
+  FARWAKE(free.s.geometry, free.s.op, free.s.external, free.s.solution, free.work);
   Wake duct(10, 0.1f);
-  duct.s.ductOn = true;
-  FARWAKE(duct.s, duct.s, duct.s, duct.s, duct.s);
+  duct.s.op.ductOn = true;
+  FARWAKE(duct.s.geometry, duct.s.op, duct.s.external, duct.s.solution, duct.work);
   for (int i = 1; i <= 10; ++i)
-    EXPECT_FLOAT_EQ(duct.s.wakeInducedTan(i), 0.5f * free.s.wakeInducedTan(i));
+    EXPECT_FLOAT_EQ(duct.s.solution.wakeInducedTan(i), 0.5f * free.s.solution.wakeInducedTan(i));
 }
 
 TEST(FarWake, ReversedFlowThroughAnAnnulusGivesAZeroWidthTubeNotNaN) {
   Wake w(10, 0.0f);
-  w.s.wakeBodyRadius = 0.0f;
-  w.s.nacelleAxialVel(1) = -3.0f;  // flow reversed through the innermost annulus
-  FARWAKE(w.s, w.s, w.s, w.s, w.s);
-  EXPECT_EQ(w.s.wakeWidth(1), 0.0f);
-  EXPECT_EQ(w.s.wakeInducedTan(1), 0.0f);
+  w.s.external.wakeBodyRadius = 0.0f;
+  w.s.external.nacelleAxialVel(1) = -3.0f;  // flow reversed through the innermost annulus
+  FARWAKE(w.s.geometry, w.s.op, w.s.external, w.s.solution, w.work);
+  EXPECT_EQ(w.s.solution.wakeWidth(1), 0.0f);
+  EXPECT_EQ(w.s.solution.wakeInducedTan(1), 0.0f);
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_TRUE(std::isfinite(w.s.wakeRadius(i))) << i;
-    EXPECT_TRUE(std::isfinite(w.s.wakeInducedTan(i))) << i;
+    EXPECT_TRUE(std::isfinite(w.s.solution.wakeRadius(i))) << i;
+    EXPECT_TRUE(std::isfinite(w.s.solution.wakeInducedTan(i))) << i;
   }
-  EXPECT_TRUE(std::isfinite(w.s.wakeTipRadius));
+  EXPECT_TRUE(std::isfinite(w.s.solution.wakeTipRadius));
 }
 
 }  // namespace

@@ -100,24 +100,24 @@ struct ScriptedSolver {
   bool limitsReported = false;  // a solve was asked to print its own limit lines
   DriveSummary operator()(const DriveOptions &options) {
     limitsReported |= options.reportLimits;
-    if (s.advanceRatio != lastLambda) {
-      lastLambda = s.advanceRatio;
+    if (s.op.advanceRatio != lastLambda) {
+      lastLambda = s.op.advanceRatio;
       ++currentJ;
       next = 0;
     }
     const Outcome o = perJ.at(static_cast<size_t>(currentJ)).at(next++);
     ++calls;
-    s.powerCoef = 1.0f;
-    s.thrustCoef = o.eff;
-    s.converged = o.converged;
-    for (int i = 1; i <= s.stationCount; ++i) {
-      s.bladeAngle(i) += 0.01f;
-      s.bladeAngleRef(i) += 0.01f;
+    s.coef.powerCoef = 1.0f;
+    s.coef.thrustCoef = o.eff;
+    s.op.converged = o.converged;
+    for (int i = 1; i <= s.geometry.stationCount; ++i) {
+      s.geometry.bladeAngle(i) += 0.01f;
+      s.geometry.bladeAngleRef(i) += 0.01f;
     }
     // A solve that fails outright leaves no usable pitch; one that runs out
     // of iterations leaves a finite one.
     if (!o.converged && !o.drive.endedAtLimit)
-      for (int i = 1; i <= s.stationCount; ++i) s.bladeAngle(i) = std::nanf("");
+      for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.bladeAngle(i) = std::nanf("");
     return o.drive;
   }
 };
@@ -229,7 +229,7 @@ TEST(MapSweep, ANonFiniteEfficiencyIsAFailedPointAndKeepsZero) {
 // refused before any point is solved.
 TEST(MapSweep, RefusesATipSpeedThatOverflows) {
   TestRotor r;
-  r.s.flightSpeed = 3.4e38f;
+  r.s.op.flightSpeed = 3.4e38f;
   EXPECT_EQ(mapConditionFault(r.s),
             "Tip speed out of range: its Reynolds or Mach number is not finite");
   ScriptedSolver solver{r.s, {}};
@@ -256,7 +256,7 @@ TEST(MapRange, ZeroStepAndRangesAgainstTheirStepGiveNoGrid) {
 // converged after a Graded Momentum pass that ran out of iterations is good.
 TEST(MapSweep, IterationLimitsAreNamedByTheirPoint) {
   TestRotor r;
-  const DriveSummary gmOnly{true, false, false}, both{true, true, true};
+  const DriveSummary gmOnly{true, false, false, {}}, both{true, true, true, {}};
   ScriptedSolver solver{r.s, {{{0.5f, true, gmOnly}, {0.6f, false, both}}}};
   MapRecordingSink sink;
   MapField f;
@@ -287,7 +287,7 @@ TEST(MapSweep, AFailedSolveGivesTheNextCpTheStartingPitchBack) {
 
 TEST(MapSweep, APointAtItsIterationLimitGivesTheNextCpItsPitch) {
   TestRotor r;
-  const DriveSummary limit{true, true, true};
+  const DriveSummary limit{true, true, true, {}};
   ScriptedSolver solver{r.s, {{{-0.1f}, {0.3f, false, limit}, {0.5f}}}};
   MapRecordingSink sink;
   MapField f;
@@ -301,7 +301,7 @@ TEST(MapSweep, APointAtItsIterationLimitGivesTheNextCpItsPitch) {
 TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
   // A tip Mach number of 0.3: J above 0.95 pi / 0.3 = 9.948 is skipped.
   TestRotor r;
-  r.s.flightSpeed = 0.3f * r.s.speedOfSound * r.s.advanceRatio;
+  r.s.op.flightSpeed = 0.3f * r.s.fluid.speedOfSound * r.s.op.advanceRatio;
   std::vector<Outcome> good{{0.5f}, {0.6f}};
   ScriptedSolver solver{r.s, {good}};
   MapRecordingSink sink;
@@ -319,8 +319,8 @@ TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
   EXPECT_EQ(solver.calls, 2);
   EXPECT_EQ(sink.count("(/ ' J =',F6.3,'  yields excessive freestream Mach ="), 2);
   // The speed of the last J swept stays, at the tip speed of entry.
-  EXPECT_NEAR(r.s.flightSpeed / r.s.advanceRatio, 0.3f * r.s.speedOfSound, 1e-3f);
-  EXPECT_NEAR(r.s.advanceRatio, 10.1f / kPi, 1e-5f);
+  EXPECT_NEAR(r.s.op.flightSpeed / r.s.op.advanceRatio, 0.3f * r.s.fluid.speedOfSound, 1e-3f);
+  EXPECT_NEAR(r.s.op.advanceRatio, 10.1f / kPi, 1e-5f);
 }
 
 TEST(MapSweep, ANonPositiveJIsSkipped) {
@@ -338,7 +338,7 @@ TEST(MapSweep, ANonPositiveJIsSkipped) {
 
 TEST(MapSweep, RefusesAConditionWithoutATipSpeed) {
   TestRotor r;
-  r.s.advanceRatio = 0.0f;
+  r.s.op.advanceRatio = 0.0f;
   ScriptedSolver solver{r.s, {}};
   MapRecordingSink sink;
   MapField f;
@@ -360,8 +360,8 @@ struct RealMap {
   std::vector<double> cpAsked;   // the Cp it was asked for
   bool refMovedDuringSweep = false;
   RealMap() {
-    beta0 = r.s.bladeAngle;
-    betaRef0 = r.s.bladeAngleRef;
+    beta0 = r.s.geometry.bladeAngle;
+    betaRef0 = r.s.geometry.bladeAngleRef;
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);  // an entry solution
     MapRequest q;
     q.jCount = 10;
@@ -373,14 +373,14 @@ struct RealMap {
     RotorState &s = r.s;
     auto solve = [&](const DriveOptions &o) {
       const DriveSummary d = OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm, o);
-      for (int i = 1; i <= s.stationCount; ++i)
-        refMovedDuringSweep |= s.bladeAngleRef(i) != betaRef0(i);
-      if (!s.converged) return d;
-      const double v = s.flightSpeed, rho = s.density, rad = s.tipRadius;
-      const double power = s.powerCoef * rho * v * v * v * rad * rad;
-      const double n = v / (s.advanceRatio * rad) / (2.0 * kPi);
+      for (int i = 1; i <= s.geometry.stationCount; ++i)
+        refMovedDuringSweep |= s.geometry.bladeAngleRef(i) != betaRef0(i);
+      if (!s.op.converged) return d;
+      const double v = s.op.flightSpeed, rho = s.fluid.density, rad = s.geometry.tipRadius;
+      const double power = s.coef.powerCoef * rho * v * v * v * rad * rad;
+      const double n = v / (s.op.advanceRatio * rad) / (2.0 * kPi);
       cpSolved.push_back(power / (rho * n * n * n * std::pow(2.0 * rad, 5)));
-      cpAsked.push_back(s.prescribedValue * std::pow(kPi * s.advanceRatio, 3) / 4.0);
+      cpAsked.push_back(s.op.prescribedValue * std::pow(kPi * s.op.advanceRatio, 3) / 4.0);
       return d;
     };
     EXPECT_EQ(JMAPSWEEP(s, q, f, sink, solve), MapStatus::Done);
@@ -413,11 +413,11 @@ TEST_F(MapOfTestPropeller, BothBladeAngleArraysComeBackAndTheSolutionIsStale) {
   const RealMap &m = realMap();
   // The solver moves the static angles with the pitch; the map puts them back.
   EXPECT_TRUE(m.refMovedDuringSweep);
-  for (int i = 1; i <= m.r.s.stationCount; ++i) {
-    EXPECT_EQ(m.r.s.bladeAngle(i), m.beta0(i)) << i;
-    EXPECT_EQ(m.r.s.bladeAngleRef(i), m.betaRef0(i)) << i;
+  for (int i = 1; i <= m.r.s.geometry.stationCount; ++i) {
+    EXPECT_EQ(m.r.s.geometry.bladeAngle(i), m.beta0(i)) << i;
+    EXPECT_EQ(m.r.s.geometry.bladeAngleRef(i), m.betaRef0(i)) << i;
   }
-  EXPECT_FALSE(m.r.s.converged);
+  EXPECT_FALSE(m.r.s.op.converged);
 }
 
 TEST_F(MapOfTestPropeller, TipParametersComeFromTheEntryCondition) {

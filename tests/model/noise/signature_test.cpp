@@ -55,7 +55,7 @@ std::unique_ptr<Evaluation> evaluate(const RotorState &s, float x, float y, floa
   obs.y = y;
   obs.z = z;
   obs.areaRatio = area;
-  computeNoiseSignature(s, s, s, s, s, obs, *e->work, *e->out, e->sink);
+  computeNoiseSignature(s.geometry, s.fluid, s.op, s.external, s.solution, obs, *e->work, *e->out, e->sink);
   return e;
 }
 
@@ -75,15 +75,15 @@ struct SingleRing {
   TestRotor r;
   SingleRing() {
     RotorState &s = r.s;
-    s.tipRadius = 1.0f;
-    s.stationCount = 1;
-    s.stationRadius(1) = re;
-    s.stationWidth(1) = width;
-    s.bladeCount = 2;
-    s.bladeCountReal = 2.0f;
-    s.flightSpeed = 1.0e-3f;
-    s.advanceRatio = s.flightSpeed / (omega * s.tipRadius);
-    s.gam(1) = circulation / (s.flightSpeed * s.tipRadius);
+    s.geometry.tipRadius = 1.0f;
+    s.geometry.stationCount = 1;
+    s.geometry.stationRadius(1) = re;
+    s.geometry.stationWidth(1) = width;
+    s.geometry.bladeCount = 2;
+    s.geometry.bladeCountReal = 2.0f;
+    s.op.flightSpeed = 1.0e-3f;
+    s.op.advanceRatio = s.op.flightSpeed / (omega * s.geometry.tipRadius);
+    s.solution.gam(1) = circulation / (s.op.flightSpeed * s.geometry.tipRadius);
   }
 };
 
@@ -103,7 +103,7 @@ TEST(NoiseSignature, SingleRingOfThrustMatchesTheRotatingDipoleFarField) {
                           static_cast<float>(d * std::sin(theta)), 0.0f);
   ASSERT_EQ((*e)->status, NoiseStatus::Ok);
 
-  const double a = s.speedOfSound, rho = s.density, B = 2.0;
+  const double a = s.fluid.speedOfSound, rho = s.fluid.density, B = 2.0;
   const double thrust = B * rho * circulation * omega * re * (width * 1.0);
   for (int m = 1; m <= 3; ++m) {
     const double k = m * B * omega;
@@ -127,7 +127,7 @@ TEST(NoiseSignature, SingleRingRadiatesTheForcesOfItsOwnVelocityTriangle) {
   RotorState &s = ring.r.s;
   const float omega = SingleRing::omega, re = SingleRing::re, width = SingleRing::width,
               circulation = SingleRing::circulation;
-  s.inducedTan(1) = 0.3f * re / s.advanceRatio;
+  s.solution.inducedTan(1) = 0.3f * re / s.op.advanceRatio;
   const double d = 1000.0, theta = kPi / 3.0;
   const auto ahead = evaluate(s, static_cast<float>(d * std::cos(theta)), 0.0f,
                               static_cast<float>(d * std::sin(theta)), 0.0f);
@@ -136,7 +136,7 @@ TEST(NoiseSignature, SingleRingRadiatesTheForcesOfItsOwnVelocityTriangle) {
   ASSERT_EQ((*ahead)->status, NoiseStatus::Ok);
   ASSERT_EQ((*behind)->status, NoiseStatus::Ok);
 
-  const double a = s.speedOfSound, rho = s.density, B = 2.0, v = s.flightSpeed;
+  const double a = s.fluid.speedOfSound, rho = s.fluid.density, B = 2.0, v = s.op.flightSpeed;
   const double u = omega * re;  // section speed
   const double wt = 0.7 * u;
   const double wa = 0.5 * v + std::sqrt(0.25 * v * v + wt * 0.3 * u);
@@ -172,24 +172,24 @@ TEST_P(GutinDiscPlane, FirstHarmonicAgreesWithinOneAndAHalfDecibels) {
   const float speed = GetParam();
   TestRotor r;
   RotorState &s = r.s;
-  s.cdMin = 0.0f;  // drag-free sections: Gutin's loads are the lift's
-  s.dCdDCl2 = 0.0f;
-  s.nxLimitCount = NX;
-  s.tipRadius = 0.9f;
-  s.flightSpeed = speed;
+  s.section.cdMin = 0.0f;  // drag-free sections: Gutin's loads are the lift's
+  s.section.dCdDCl2 = 0.0f;
+  s.geometry.nxLimitCount = NX;
+  s.geometry.tipRadius = 0.9f;
+  s.op.flightSpeed = speed;
   const double omega = 2652.58 * kPi / 30.0;  // rad/s
-  s.advanceRatio = static_cast<float>(speed / (omega * 0.9));
-  s.desHubRadius = 0.1f;
-  s.desWakeBodyRadius = 0.1f;
-  s.desHubCl = 0.6f;
-  s.desTipCl = 0.5f;
-  s.thrustPrescribed = true;
-  s.powerPrescribed = false;
-  s.desThrust = 600.0f;
+  s.op.advanceRatio = static_cast<float>(speed / (omega * 0.9));
+  s.design.desHubRadius = 0.1f;
+  s.design.desWakeBodyRadius = 0.1f;
+  s.design.desHubCl = 0.6f;
+  s.design.desTipCl = 0.5f;
+  s.design.thrustPrescribed = true;
+  s.design.powerPrescribed = false;
+  s.design.desThrust = 600.0f;
   ASSERT_EQ(setDesignPoint(r.ctx), GridStatus::Ok);
-  DESINIT(r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.s, r.ctx.sink);
+  DESINIT(r.ctx.s, r.ctx.sink);
   DESDRIVE(r.ctx, DesignMode::ChordFromCl);
-  ASSERT_TRUE(s.converged) << r.h.output();
+  ASSERT_TRUE(s.op.converged) << r.h.output();
   const ReportSummary m = reportSummary(s);
   ASSERT_NEAR(m.thrust, 600.0f, 1.0f);
 
@@ -197,7 +197,7 @@ TEST_P(GutinDiscPlane, FirstHarmonicAgreesWithinOneAndAHalfDecibels) {
   const auto e = evaluate(s, 0.0f, 0.0f, static_cast<float>(-d), 0.0f);
   ASSERT_EQ((*e)->status, NoiseStatus::Ok);
 
-  const double a = s.speedOfSound, B = 2.0, re = 0.8 * 0.9;
+  const double a = s.fluid.speedOfSound, B = 2.0, re = 0.8 * 0.9;
   const double q = m.torque;
   const double gutin = B * omega / (2.0 * kPi * a * d) * (q * a / (omega * re * re)) *
                        std::fabs(std::cyl_bessel_j(B, B * omega * re / a));
@@ -245,8 +245,8 @@ TEST(NoiseSignature, RoundingOnTheAxisIsSilentNotALevel) {
 
 TEST(NoiseSignature, TwoBladesGiveTwiceOneBladesHarmonicTwoN) {
   NoiseRotor one;
-  one.s.bladeCount = 1;
-  one.s.bladeCountReal = 1.0f;
+  one.s.geometry.bladeCount = 1;
+  one.s.geometry.bladeCountReal = 1.0f;
   NoiseRotor two;
   const float x = 3.0f, y = 4.0f, z = -5.0f;
   const auto e1 = evaluate(one.s, x, y, z, 0.05f);
@@ -278,7 +278,7 @@ TEST(NoiseSignature, LoadingAndThicknessSourcesSuperpose) {
   NoiseRotor both;
   NoiseRotor loadingOnly;
   NoiseRotor thicknessOnly;
-  for (int j = 1; j <= thicknessOnly.s.stationCount; ++j) thicknessOnly.s.gam(j) = 0.0f;
+  for (int j = 1; j <= thicknessOnly.s.geometry.stationCount; ++j) thicknessOnly.s.solution.gam(j) = 0.0f;
   const float x = 1.0f, y = -2.0f, z = 1.5f, area = 0.08f;
   const auto eb = evaluate(both.s, x, y, z, area);
   const auto el = evaluate(loadingOnly.s, x, y, z, 0.0f);
@@ -308,18 +308,18 @@ TEST(NoiseSignature, LoadingAndThicknessSourcesSuperpose) {
 TEST(NoiseSignature, ThicknessSourceIsTheSecondObserverTimeDerivativeOfDopplerOverDistance) {
   NoiseRotor rotor;
   RotorState &s = rotor.s;
-  for (int j = 1; j <= s.stationCount; ++j) s.gam(j) = 0.0f;  // no loading
+  for (int j = 1; j <= s.geometry.stationCount; ++j) s.solution.gam(j) = 0.0f;  // no loading
   const double ox = 0.5, oy = 0.3, oz = 2.0, area = 0.1;
   const auto e = evaluate(s, static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(oz),
                           static_cast<float>(area));
   ASSERT_EQ((*e)->status, NoiseStatus::Ok);
 
   const double pi = 3.14159265358979323846;
-  const double v = s.flightSpeed, rad = s.tipRadius, a = s.speedOfSound, rho = s.density;
-  const double omega = v / (s.advanceRatio * rad);
-  for (int j : {1, s.stationCount / 2, s.stationCount}) {
-    const double r = s.stationRadius(j) * rad;
-    const double volume = area * s.chord(j) * s.chord(j) * s.stationWidth(j) * rad * rad * rad;
+  const double v = s.op.flightSpeed, rad = s.geometry.tipRadius, a = s.fluid.speedOfSound, rho = s.fluid.density;
+  const double omega = v / (s.op.advanceRatio * rad);
+  for (int j : {1, s.geometry.stationCount / 2, s.geometry.stationCount}) {
+    const double r = s.geometry.stationRadius(j) * rad;
+    const double volume = area * s.geometry.chord(j) * s.geometry.chord(j) * s.geometry.stationWidth(j) * rad * rad * rad;
     double peak = 0.0;
     std::vector<double> expected(NOISE_STEPS + 1);
     for (int k = 1; k <= NOISE_STEPS; ++k) {
@@ -365,22 +365,22 @@ TEST(NoiseSignature, ThicknessSourceIsTheSecondObserverTimeDerivativeOfDopplerOv
 TEST(NoiseSignature, LoadingSourceMatchesFarassatsCompactFormulation) {
   NoiseRotor rotor;
   RotorState &s = rotor.s;
-  for (int j = 1; j <= s.stationCount; ++j) s.inducedTan(j) = 0.02f * s.stationRadius(j);
+  for (int j = 1; j <= s.geometry.stationCount; ++j) s.solution.inducedTan(j) = 0.02f * s.geometry.stationRadius(j);
   const double ox = 0.4, oy = -0.2, oz = 1.1;  // close: the near field matters
   const auto e =
       evaluate(s, static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(oz), 0.0f);
   ASSERT_EQ((*e)->status, NoiseStatus::Ok);
 
   const double pi = 3.14159265358979323846;
-  const double v = s.flightSpeed, rad = s.tipRadius, a = s.speedOfSound, rho = s.density;
-  const double omega = v / (s.advanceRatio * rad);
-  for (int j : {2, s.stationCount / 2, s.stationCount - 1}) {
-    const double r = s.stationRadius(j) * rad;
+  const double v = s.op.flightSpeed, rad = s.geometry.tipRadius, a = s.fluid.speedOfSound, rho = s.fluid.density;
+  const double omega = v / (s.op.advanceRatio * rad);
+  for (int j : {2, s.geometry.stationCount / 2, s.geometry.stationCount - 1}) {
+    const double r = s.geometry.stationRadius(j) * rad;
     // Velocity triangle: the induced velocity vt normal to the resultant,
     // wa (wa - 1) = vt (t - vt) with t = x / lambda.
-    const double t = s.stationRadius(j) / s.advanceRatio, vt = s.inducedTan(j);
+    const double t = s.geometry.stationRadius(j) / s.op.advanceRatio, vt = s.solution.inducedTan(j);
     const double wt = t - vt, wa = 0.5 + 0.5 * std::sqrt(1.0 + 4.0 * vt * (t - vt));
-    const double fs = rho * s.gam(j) * v * rad * s.stationWidth(j) * rad;
+    const double fs = rho * s.solution.gam(j) * v * rad * s.geometry.stationWidth(j) * rad;
     const double thrust = fs * v * wt, drag = fs * v * wa;
     struct Path {
       double rx, ry, rz, mx, my, mz, lx, ly, lz;
@@ -433,7 +433,7 @@ TEST(NoiseSignature, HistoryIsOneClosedBladePassageWithItsMeanRemoved) {
   NoiseRotor r;
   const auto e = evaluate(r.s, 2.0f, 1.0f, -3.0f, 0.05f);
   ASSERT_EQ((*e)->status, NoiseStatus::Ok);
-  const float omega = r.s.flightSpeed / (r.s.advanceRatio * r.s.tipRadius);
+  const float omega = r.s.op.flightSpeed / (r.s.op.advanceRatio * r.s.geometry.tipRadius);
   EXPECT_NEAR((*e)->bladePassage, 2.0 * kPi / (omega * 2.0), 1e-6);
   EXPECT_EQ((*e)->time(1), 0.0f);
   EXPECT_NEAR((*e)->time(NOISE_SAMPLES + 1), (*e)->bladePassage, 1e-6f);
@@ -465,8 +465,8 @@ TEST(NoiseSignature, ApproachAtExactlyMachOneStopsWithoutDividingByZero) {
   // Flight at the speed of sound, observer far ahead on the axis: at azimuth
   // zero the approach Mach number of every station is exactly 1 in single
   // precision (r^2 vanishes beside the squared distance).
-  r.s.speedOfSound = 340.0f;
-  r.s.flightSpeed = 340.0f;
+  r.s.fluid.speedOfSound = 340.0f;
+  r.s.op.flightSpeed = 340.0f;
   const auto e = evaluate(r.s, 1.0e4f, 0.0f, 0.0f, 0.05f);
   EXPECT_EQ((*e)->status, NoiseStatus::SonicApproach);
   ASSERT_EQ(e->sink.formats.size(), 1u);
@@ -479,18 +479,18 @@ TEST(NoiseSignature, ApproachAtExactlyMachOneStopsWithoutDividingByZero) {
 
 TEST(NoiseSignature, SupersonicApproachIsReportedPerEmissionAndTheComputationGoesOn) {
   NoiseRotor r;
-  r.s.flightSpeed = 400.0f;  // Mach 1.18 towards an observer ahead
+  r.s.op.flightSpeed = 400.0f;  // Mach 1.18 towards an observer ahead
   const auto e = evaluate(r.s, 50.0f, 0.0f, 0.0f, 0.05f);
   EXPECT_EQ((*e)->status, NoiseStatus::Ok);
   // On the axis every emission of every station approaches supersonically.
-  EXPECT_EQ(e->sink.formats.size(), static_cast<size_t>((NOISE_STEPS + 1) * r.s.stationCount));
+  EXPECT_EQ(e->sink.formats.size(), static_cast<size_t>((NOISE_STEPS + 1) * r.s.geometry.stationCount));
   EXPECT_GT(e->sink.reals[0], 1.0f);
   for (int n = 1; n <= NOISE_HARMONICS; ++n) EXPECT_FALSE(std::isnan((*e)->amplitude(n)));
 }
 
 TEST(NoiseSignature, ObserverOnABladeSectionIsRefused) {
   NoiseRotor r;
-  const float z = r.s.stationRadius(1) * r.s.tipRadius;  // station 1 at azimuth zero
+  const float z = r.s.geometry.stationRadius(1) * r.s.geometry.tipRadius;  // station 1 at azimuth zero
   const auto e = evaluate(r.s, 0.0f, 0.0f, z, 0.05f);
   EXPECT_EQ((*e)->status, NoiseStatus::ObserverOnSource);
 }

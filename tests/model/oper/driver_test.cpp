@@ -18,31 +18,31 @@ namespace {
 
 // The test rotor with the program's harmonic count for the Potential pass.
 struct Rotor : testing::TestRotor {
-  explicit Rotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
+  explicit Rotor(int stations = 30) : TestRotor(stations) { s.geometry.nxLimitCount = NX; }
   std::string output() const { return h.output(); }
 };
 
 TEST(Opdrive, UnreachableTargetReportsBothIterationLimits) {
   Rotor r;
-  r.s.prescribedValue = 5.0f;
+  r.s.op.prescribedValue = 5.0f;
   OPDRIVE(r.ctx, Prescribed::Thrust, Held::Rpm);
   EXPECT_EQ(r.output(),
             "\nGraded Mom. iteration limit exceeded\n"
             "\nPot. iteration limit exceeded\n");
   // A point at its iteration limit is no result: the last iterate stays in
   // the state, not converged.
-  EXPECT_FALSE(r.s.converged);
-  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
+  EXPECT_FALSE(r.s.op.converged);
+  EXPECT_TRUE(std::isfinite(r.s.coef.thrustCoef));
 }
 
 TEST(Opdrive, GradedMomentumAloneNeverReportsThePotentialLimit) {
   Rotor r;
-  r.s.gradedMomentum = true;
-  r.s.prescribedValue = 5.0f;
+  r.s.op.gradedMomentum = true;
+  r.s.op.prescribedValue = 5.0f;
   OPDRIVE(r.ctx, Prescribed::Thrust, Held::Rpm);
   EXPECT_EQ(r.output(), "\nGraded Mom. iteration limit exceeded\n");
-  EXPECT_EQ(r.s.influenceKind, Influence::GradedMomentum);
-  EXPECT_FALSE(r.s.converged);
+  EXPECT_EQ(r.s.op.influenceKind, Influence::GradedMomentum);
+  EXPECT_FALSE(r.s.op.converged);
 }
 
 // The summary says which passes ran out of iterations, so that a caller can
@@ -56,20 +56,20 @@ TEST(Opdrive, SummaryTellsTheLimitsTheCallerReports) {
     DriveSummary want;
   };
   const Case cases[] = {
-      {false, Prescribed::Thrust, Held::Rpm, {true, true, true}},
-      {true, Prescribed::Thrust, Held::Rpm, {true, false, true}},
-      {false, Prescribed::AdvanceRatio, Held::Rpm, {false, false, false}},  // singular
+      {false, Prescribed::Thrust, Held::Rpm, {true, true, true, {}}},
+      {true, Prescribed::Thrust, Held::Rpm, {true, false, true, {}}},
+      {false, Prescribed::AdvanceRatio, Held::Rpm, {false, false, false, {}}},  // singular
   };
   for (const Case &c : cases) {
     Rotor r;
-    r.s.gradedMomentum = c.gradedMomentumOnly;
-    r.s.prescribedValue = 5.0f;
+    r.s.op.gradedMomentum = c.gradedMomentumOnly;
+    r.s.op.prescribedValue = 5.0f;
     const DriveSummary d = OPDRIVE(r.ctx, c.kind, c.hold, DriveOptions{.reportLimits = false});
     EXPECT_EQ(r.output().find("iteration limit"), std::string::npos);
     EXPECT_EQ(d.gradedMomentumLimit, c.want.gradedMomentumLimit);
     EXPECT_EQ(d.potentialLimit, c.want.potentialLimit);
     EXPECT_EQ(d.endedAtLimit, c.want.endedAtLimit);
-    EXPECT_FALSE(r.s.converged);
+    EXPECT_FALSE(r.s.op.converged);
   }
 }
 
@@ -77,20 +77,20 @@ TEST(Opdrive, SummaryTellsTheLimitsTheCallerReports) {
 // speed: nothing finite can come out, and nothing is reported as a solution.
 TEST(Opdrive, NonFiniteIterateIsNeverReportedAsASolution) {
   Rotor r;
-  r.s.advanceRatio = 0.0f;
+  r.s.op.advanceRatio = 0.0f;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_FALSE(r.s.converged);
+  EXPECT_FALSE(r.s.op.converged);
   EXPECT_NE(r.output().find("OPSOLVE: Iterate is not a finite number\n"), std::string::npos);
   EXPECT_EQ(r.output().find("iteration limit"), std::string::npos);
   // The next operating point starts afresh and gives the result of a fresh
   // rotor, although the failed one left no usable far wake behind.
-  r.s.advanceRatio = testing::kTestAdvance;
+  r.s.op.advanceRatio = testing::kTestAdvance;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   Rotor fresh;
   OPDRIVE(fresh.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_TRUE(r.s.converged);
-  EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
-  EXPECT_EQ(r.s.powerCoef, fresh.s.powerCoef);
+  EXPECT_TRUE(r.s.op.converged);
+  EXPECT_EQ(r.s.coef.thrustCoef, fresh.s.coef.thrustCoef);
+  EXPECT_EQ(r.s.coef.powerCoef, fresh.s.coef.powerCoef);
 }
 
 // The linearised lifting-line estimate the driver starts from, evaluated
@@ -115,37 +115,37 @@ TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
   const StartCase c = GetParam();
   Rotor r;
   RotorState &s = r.s;
-  s.flightSpeed = c.speed;
-  s.ductOn = c.duct;
-  s.ductVelRatio = c.ductRatio;
-  s.freeWake = false;
+  s.op.flightSpeed = c.speed;
+  s.op.ductOn = c.duct;
+  s.op.ductVelRatio = c.ductRatio;
+  s.op.freeWake = false;
   if (c.nacelle) testing::setTestNacelle(r.ctx);
   // Holding the advance ratio in both global rows makes the Newton matrix
   // singular on the first iteration, before any step is taken: the state
   // then shows the starting point as the driver built it.
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm);
   ASSERT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
-  EXPECT_FALSE(s.converged);
-  EXPECT_EQ(s.bladeAngleChange, 0.0f);
-  EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
+  EXPECT_FALSE(s.op.converged);
+  EXPECT_EQ(s.op.bladeAngleChange, 0.0f);
+  EXPECT_EQ(s.op.wakeAdvanceRatio, s.op.advanceRatio * s.op.ductVelRatio);
 
-  const double lam = s.advanceRatio, ud = c.ductRatio, blades = s.bladeCountReal;
+  const double lam = s.op.advanceRatio, ud = c.ductRatio, blades = s.geometry.bladeCountReal;
   const double lw = lam * ud;
-  const double mach = double(s.flightSpeed) / double(s.speedOfSound);
-  const double mid = (double(s.alphaClMinHi) + double(s.alphaClMaxLo)) / 2.0;
+  const double mach = double(s.op.flightSpeed) / double(s.fluid.speedOfSound);
+  const double mid = (double(s.section.alphaClMinHi) + double(s.section.alphaClMaxLo)) / 2.0;
   int capped = 0;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double x = s.stationRadius(i), t = x / lam;
-    const double u = ud + double(s.nacelleAxialVel(i));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double x = s.geometry.stationRadius(i), t = x / lam;
+    const double u = ud + double(s.external.nacelleAxialVel(i));
     double m2 = (t * t + u * u) * mach * mach;
     if (m2 >= 0.81) {
       m2 = 0.81;
       ++capped;
     }
     const double pg = 1.0 / std::sqrt(1.0 - m2);
-    const double alpha0 = (double(s.alphaZeroLift) - mid) / pg + mid;
+    const double alpha0 = (double(s.section.alphaZeroLift) - mid) / pg + mid;
     const double lift =
-        std::sqrt(1.0 + t * t) * double(s.chord(i)) * double(s.liftSlope) * 0.5 * pg;
+        std::sqrt(1.0 + t * t) * double(s.geometry.chord(i)) * double(s.section.liftSlope) * 0.5 * pg;
     double tipLoss = 1.0;
     if (!c.duct) {
       const double f = std::min(20.0, 0.5 * blades * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw)));
@@ -153,12 +153,12 @@ TEST_P(StartingCirculation, IsTheLinearisedLiftingLineEstimate) {
     }
     const double self = blades / (4.0 * testing::kPi * x * tipLoss);
     const double want =
-        (double(s.bladeAngle(i)) - std::atan2(lam, x) - alpha0) / (1.0 / lift + self);
-    EXPECT_NEAR(s.gam(i), want, 2e-5 * std::fabs(want)) << c.name << " station " << i;
+        (double(s.geometry.bladeAngle(i)) - std::atan2(lam, x) - alpha0) / (1.0 / lift + self);
+    EXPECT_NEAR(s.solution.gam(i), want, 2e-5 * std::fabs(want)) << c.name << " station " << i;
   }
   if (c.speed > 100.0f) {
     EXPECT_GT(capped, 0);
-    EXPECT_LT(capped, s.stationCount);
+    EXPECT_LT(capped, s.geometry.stationCount);
   }
 }
 
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Rotors, StartingCirculation,
 TEST(Opdrive, SingularSystemLeavesNoSolution) {
   Rotor r;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm);
-  EXPECT_FALSE(r.s.converged);
+  EXPECT_FALSE(r.s.op.converged);
   EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
 }
 
@@ -182,9 +182,9 @@ TEST(Opdrive, SingularSystemLeavesNoSolution) {
 // division traps here, where it would otherwise pass unseen.
 TEST(Opdrive, StartsWithoutAFarWake) {
   Rotor r;
-  for (int i = 1; i <= r.s.stationCount; ++i) {
-    r.s.wakeRadius(i) = 0.0f;
-    r.s.wakeInducedTan(i) = 0.0f;
+  for (int i = 1; i <= r.s.geometry.stationCount; ++i) {
+    r.s.solution.wakeRadius(i) = 0.0f;
+    r.s.solution.wakeInducedTan(i) = 0.0f;
   }
 #ifdef __GLIBC__
   feenableexcept(FE_DIVBYZERO | FE_INVALID);
@@ -195,9 +195,9 @@ TEST(Opdrive, StartsWithoutAFarWake) {
 #endif
   Rotor fresh;
   OPDRIVE(fresh.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_TRUE(r.s.converged);
-  EXPECT_EQ(r.s.thrustCoef, fresh.s.thrustCoef);
-  EXPECT_EQ(r.s.wakeAdvanceRatio, fresh.s.wakeAdvanceRatio);
+  EXPECT_TRUE(r.s.op.converged);
+  EXPECT_EQ(r.s.coef.thrustCoef, fresh.s.coef.thrustCoef);
+  EXPECT_EQ(r.s.op.wakeAdvanceRatio, fresh.s.op.wakeAdvanceRatio);
 }
 
 // A blade whose every section meets the undisturbed flow exactly at its
@@ -207,18 +207,18 @@ TEST(Opdrive, StartsWithoutAFarWake) {
 TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
   Rotor r;
   RotorState &s = r.s;
-  s.clMin = -s.clMax;  // symmetric lift range: the centre angle is the zero-lift angle 0
-  SETSTALL(r.s);
-  for (int i = 1; i <= s.stationCount; ++i)
-    s.bladeAngle(i) = std::atan2(s.advanceRatio, s.stationRadius(i));
-  s.freeWake = true;
+  s.section.clMin = -s.section.clMax;  // symmetric lift range: the centre angle is the zero-lift angle 0
+  SETSTALL(r.s.section);
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    s.geometry.bladeAngle(i) = std::atan2(s.op.advanceRatio, s.geometry.stationRadius(i));
+  s.op.freeWake = true;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_TRUE(s.converged);
+  EXPECT_TRUE(s.op.converged);
   EXPECT_EQ(r.output(), "");
-  EXPECT_EQ(s.wakeAdvanceRatio, s.advanceRatio * s.ductVelRatio);
-  EXPECT_LT(std::fabs(s.thrustInv), 1e-6f);
-  EXPECT_LT(s.thrustCoef, 0.0f);
-  EXPECT_GT(s.powerCoef, 0.0f);
+  EXPECT_EQ(s.op.wakeAdvanceRatio, s.op.advanceRatio * s.op.ductVelRatio);
+  EXPECT_LT(std::fabs(s.coef.thrustInv), 1e-6f);
+  EXPECT_LT(s.coef.thrustCoef, 0.0f);
+  EXPECT_GT(s.coef.powerCoef, 0.0f);
 }
 
 // Far above the speed of sound at the tip the linearised estimate caps the
@@ -226,11 +226,11 @@ TEST(Opdrive, UnloadedBladeWithFreeWakeConverges) {
 // the section model caps it likewise, so the point is still computed.
 TEST(Opdrive, SupersonicTipSpeedStartsFromTheCappedEstimate) {
   Rotor r;
-  r.s.flightSpeed = 250.0f;  // helical tip Mach number about 2
+  r.s.op.flightSpeed = 250.0f;  // helical tip Mach number about 2
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_TRUE(r.s.converged);
-  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
-  EXPECT_TRUE(std::isfinite(r.s.powerCoef));
+  EXPECT_TRUE(r.s.op.converged);
+  EXPECT_TRUE(std::isfinite(r.s.coef.thrustCoef));
+  EXPECT_TRUE(std::isfinite(r.s.coef.powerCoef));
 }
 
 }  // namespace

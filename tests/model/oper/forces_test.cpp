@@ -25,16 +25,16 @@ using testing::TestRotor;
 // velocity, far wake and forces of the current circulation.
 void solveForces(Context &ctx, int mode) {
   RotorState &s = ctx.s;
-  GMINFL(s, s, s, s);
+  GMINFL(s.geometry, s.solution, s.op, ctx.work);
   testing::addTestCoupling(ctx);
-  INDVEL(s, s, s);
-  SETXW(s, s, s, s, s, ctx.sink);
-  FORCES(s, s, s, s, s, static_cast<ForcesMode>(mode), ctx.sink);
+  INDVEL(s.geometry, ctx.work, s.solution);
+  SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
+  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, static_cast<ForcesMode>(mode), ctx.sink);
 }
 
 // Design lift coefficients for mode 2, in the linear part of the lift curve.
 void setDesignCl(RotorState &s) {
-  for (int i = 1; i <= s.stationCount; ++i) s.sectionCl(i) = 0.3f + 0.3f * s.stationRadius(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.solution.sectionCl(i) = 0.3f + 0.3f * s.geometry.stationRadius(i);
 }
 
 // ------------------------------------------------------- values and limits
@@ -44,52 +44,52 @@ void setDesignCl(RotorState &s) {
 TEST(BladeForces, IntegralsMatchBladeElementSums) {
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.3f;
+  s.external.wakeBodyRadius = 0.3f;
   testing::setTestNacelle(r.ctx);
   testing::setTestCirculation(r.ctx);
   solveForces(r.ctx, 1);
-  const double lam = s.advanceRatio;
+  const double lam = s.op.advanceRatio;
   double thrustVis = 0, powerVis = 0, kjThrust = 0, kjPower = 0;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double x = s.stationRadius(i), dx = s.stationWidth(i), g = s.gam(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double x = s.geometry.stationRadius(i), dx = s.geometry.stationWidth(i), g = s.solution.gam(i);
     // Blade triangle with the induced velocity normal to the resultant.
-    const double a = x / lam, b = s.inducedTan(i), c = 1.0 + s.nacelleAxialVel(i);
+    const double a = x / lam, b = s.solution.inducedTan(i), c = 1.0 + s.external.nacelleAxialVel(i);
     const double wt = a - b, wa = 0.5 * (c + std::sqrt(c * c + 4.0 * (a - b) * b));
     const double w = std::hypot(wt, wa), phi = std::atan2(wa, wt);
-    const double dq = 0.5 * w * w * s.chord(i) * s.sectionCd(i) * 2.0 * dx;  // drag of B blades
+    const double dq = 0.5 * w * w * s.geometry.chord(i) * s.solution.sectionCd(i) * 2.0 * dx;  // drag of B blades
     thrustVis -= dq * std::sin(phi);
     powerVis += dq * std::cos(phi) * x / lam;
     kjThrust += 2.0 * g * w * std::cos(phi) * dx;
     kjPower += 2.0 * g * w * std::sin(phi) * dx * x / lam;
     // Section data at the section's own angle of attack.
-    EXPECT_NEAR(s.reynolds(i), s.chord(i) * 0.8 * 30.0 * 1.225 * w / 1.7894e-5, 2.0);
+    EXPECT_NEAR(s.solution.reynolds(i), s.geometry.chord(i) * 0.8 * 30.0 * 1.225 * w / 1.7894e-5, 2.0);
   }
-  EXPECT_NEAR(s.thrustVis, thrustVis, 1e-6 * std::fabs(thrustVis) + 1e-8);
-  EXPECT_NEAR(s.powerVis, powerVis, 1e-6 * std::fabs(powerVis) + 1e-8);
-  EXPECT_NEAR(s.pitchSumDen, kjThrust, 1e-6 * std::fabs(kjThrust));
-  EXPECT_NEAR(s.powerInv, kjPower, 1e-6 * std::fabs(kjPower));
-  EXPECT_GT(s.thrustInv, 0.0f);
-  EXPECT_LT(s.thrustVis, 0.0f);
-  EXPECT_GT(s.powerVis, 0.0f);
+  EXPECT_NEAR(s.coef.thrustVis, thrustVis, 1e-6 * std::fabs(thrustVis) + 1e-8);
+  EXPECT_NEAR(s.coef.powerVis, powerVis, 1e-6 * std::fabs(powerVis) + 1e-8);
+  EXPECT_NEAR(s.coef.pitchSumDen, kjThrust, 1e-6 * std::fabs(kjThrust));
+  EXPECT_NEAR(s.coef.powerInv, kjPower, 1e-6 * std::fabs(kjPower));
+  EXPECT_GT(s.coef.thrustInv, 0.0f);
+  EXPECT_LT(s.coef.thrustVis, 0.0f);
+  EXPECT_GT(s.coef.powerVis, 0.0f);
 }
 
 TEST(BladeForces, TotalsAndIdentities) {
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.3f;
+  s.external.wakeBodyRadius = 0.3f;
   testing::setTestCirculation(r.ctx);
   solveForces(r.ctx, 1);
-  EXPECT_EQ(s.thrustCoef, s.thrustInv + s.thrustVis);
-  EXPECT_EQ(s.powerCoef, s.powerInv + s.powerVis);
-  EXPECT_EQ(s.torqueCoef, s.powerCoef * s.advanceRatio);
+  EXPECT_EQ(s.coef.thrustCoef, s.coef.thrustInv + s.coef.thrustVis);
+  EXPECT_EQ(s.coef.powerCoef, s.coef.powerInv + s.coef.powerVis);
+  EXPECT_EQ(s.coef.torqueCoef, s.coef.powerCoef * s.op.advanceRatio);
   // The wake-pitch numerator is the inviscid power, sum for sum.
-  EXPECT_EQ(s.pitchSumNum, s.powerInv);
-  EXPECT_EQ(s.pitchSumNumAdv, s.powerInvAdv);
-  EXPECT_EQ(s.pitchSumNumAdw, s.powerInvAdw);
-  for (int j = 1; j <= s.stationCount; ++j) EXPECT_EQ(s.pitchSumNumGam(j), s.powerInvGam(j));
+  EXPECT_EQ(s.coef.pitchSumNum, s.coef.powerInv);
+  EXPECT_EQ(r.work.pitchSumNumAdv, r.work.powerInvAdv);
+  EXPECT_EQ(r.work.pitchSumNumAdw, r.work.powerInvAdw);
+  for (int j = 1; j <= s.geometry.stationCount; ++j) EXPECT_EQ(r.work.pitchSumNumGam(j), r.work.powerInvGam(j));
   // The blade angle enters only through the profile drag.
-  EXPECT_NE(s.thrustVisBeta, 0.0f);
-  EXPECT_NE(s.powerVisBeta, 0.0f);
+  EXPECT_NE(r.work.thrustVisBeta, 0.0f);
+  EXPECT_NE(r.work.powerVisBeta, 0.0f);
 }
 
 class ZeroDrag : public ::testing::TestWithParam<int> {};
@@ -98,17 +98,17 @@ TEST_P(ZeroDrag, ProfileEfficiencyIsOne) {
   const int mode = GetParam();
   TestRotor r;
   RotorState &s = r.s;
-  s.cdMin = 0.0f;
-  s.dCdDCl2 = 0.0f;
-  s.wakeBodyRadius = 0.3f;
+  s.section.cdMin = 0.0f;
+  s.section.dCdDCl2 = 0.0f;
+  s.external.wakeBodyRadius = 0.3f;
   testing::setTestCirculation(r.ctx);
   setDesignCl(s);
   solveForces(r.ctx, mode);
-  EXPECT_EQ(s.thrustVis, 0.0f);
-  EXPECT_EQ(s.powerVis, 0.0f);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.sectionCd(i), 0.0f);
-    EXPECT_NEAR(s.profileEfficiency(i), 1.0f, 1e-6f) << i;
+  EXPECT_EQ(s.coef.thrustVis, 0.0f);
+  EXPECT_EQ(s.coef.powerVis, 0.0f);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.solution.sectionCd(i), 0.0f);
+    EXPECT_NEAR(s.solution.profileEfficiency(i), 1.0f, 1e-6f) << i;
   }
 }
 
@@ -119,14 +119,14 @@ TEST(BladeForces, SectionWithoutLiftOrDragHasNoProfileLoss) {
   // there: the local efficiencies are 0/0, the profile efficiency is 1.
   TestRotor r;
   RotorState &s = r.s;
-  s.cdMin = 0.0f;
-  s.dCdDCl2 = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) s.gam(i) = 0.0f;
+  s.section.cdMin = 0.0f;
+  s.section.dCdDCl2 = 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.solution.gam(i) = 0.0f;
   solveForces(r.ctx, 3);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_EQ(s.sectionCl(i), 0.0f) << i;
-    EXPECT_EQ(s.sectionCd(i), 0.0f) << i;
-    EXPECT_EQ(s.profileEfficiency(i), 1.0f) << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_EQ(s.solution.sectionCl(i), 0.0f) << i;
+    EXPECT_EQ(s.solution.sectionCd(i), 0.0f) << i;
+    EXPECT_EQ(s.solution.profileEfficiency(i), 1.0f) << i;
   }
 }
 
@@ -135,18 +135,18 @@ TEST(BladeForces, DragLowersProfileEfficiency) {
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
   solveForces(r.ctx, 1);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_LT(s.profileEfficiency(i), 1.0f) << i;
-    EXPECT_GT(s.profileEfficiency(i), 0.5f) << i;
-    EXPECT_FALSE(s.stalled(i));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_LT(s.solution.profileEfficiency(i), 1.0f) << i;
+    EXPECT_GT(s.solution.profileEfficiency(i), 0.5f) << i;
+    EXPECT_FALSE(s.solution.stalled(i));
     // Blade-element closed form: the drag turns the section force by the
     // glide angle gamma = atan(CD / CL), so the profile efficiency is
     // tan(phi) / tan(phi + gamma).
-    const double x = s.stationRadius(i), a = x / s.advanceRatio, b = s.inducedTan(i);
+    const double x = s.geometry.stationRadius(i), a = x / s.op.advanceRatio, b = s.solution.inducedTan(i);
     const double wt = a - b, wa = 0.5 * (1.0 + std::sqrt(1.0 + 4.0 * (a - b) * b));
     const double phi = std::atan2(wa, wt);
-    const double glide = std::atan(double(s.sectionCd(i)) / s.sectionCl(i));
-    EXPECT_NEAR(s.profileEfficiency(i), std::tan(phi) / std::tan(phi + glide), 2e-6) << i;
+    const double glide = std::atan(double(s.solution.sectionCd(i)) / s.solution.sectionCl(i));
+    EXPECT_NEAR(s.solution.profileEfficiency(i), std::tan(phi) / std::tan(phi + glide), 2e-6) << i;
   }
 }
 
@@ -158,8 +158,8 @@ TEST(BladeForces, RigidWakeThrustIsKuttaJoukowskiThrust) {
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
   solveForces(r.ctx, 1);
-  EXPECT_NEAR(s.thrustInv, s.pitchSumDen, 2e-5f * s.pitchSumDen);
-  EXPECT_GT(s.pitchSumDen, 0.05f);
+  EXPECT_NEAR(s.coef.thrustInv, s.coef.pitchSumDen, 2e-5f * s.coef.pitchSumDen);
+  EXPECT_GT(s.coef.pitchSumDen, 0.05f);
 }
 
 TEST(BladeForces, SectionRelationsAgreeAtAConsistentPoint) {
@@ -168,30 +168,30 @@ TEST(BladeForces, SectionRelationsAgreeAtAConsistentPoint) {
   // coefficients must then describe the same blade.
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.3f;
+  s.external.wakeBodyRadius = 0.3f;
   testing::setTestSlipstream(r.ctx);
   testing::setTestCirculation(r.ctx);
   solveForces(r.ctx, 3);
   const auto design = std::make_unique<RotorState>(s);
-  for (int i = 1; i <= s.stationCount; ++i) EXPECT_EQ(s.bladeAngleRef(i), s.bladeAngle(i));
+  for (int i = 1; i <= s.geometry.stationCount; ++i) EXPECT_EQ(s.geometry.bladeAngleRef(i), s.geometry.bladeAngle(i));
 
   solveForces(r.ctx, 1);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_NEAR(s.sectionCl(i), design->sectionCl(i), 2e-5f) << i;
-    EXPECT_NEAR(s.sectionCd(i), design->sectionCd(i), 1e-6f) << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_NEAR(s.solution.sectionCl(i), design->solution.sectionCl(i), 2e-5f) << i;
+    EXPECT_NEAR(s.solution.sectionCd(i), design->solution.sectionCd(i), 1e-6f) << i;
   }
-  EXPECT_NEAR(s.thrustVis, design->thrustVis, 1e-6f);
-  EXPECT_NEAR(s.powerVis, design->powerVis, 1e-6f);
-  EXPECT_EQ(s.thrustInv, design->thrustInv);
-  EXPECT_EQ(s.powerInv, design->powerInv);
+  EXPECT_NEAR(s.coef.thrustVis, design->coef.thrustVis, 1e-6f);
+  EXPECT_NEAR(s.coef.powerVis, design->coef.powerVis, 1e-6f);
+  EXPECT_EQ(s.coef.thrustInv, design->coef.thrustInv);
+  EXPECT_EQ(s.coef.powerInv, design->coef.powerInv);
 
-  for (int i = 1; i <= s.stationCount; ++i) s.chord(i) = 0.0f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.chord(i) = 0.0f;
   solveForces(r.ctx, 2);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_NEAR(s.chord(i), design->chord(i), 1e-6f) << i;
-    EXPECT_NEAR(s.bladeAngle(i), design->bladeAngle(i), 1e-5f) << i;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_NEAR(s.geometry.chord(i), design->geometry.chord(i), 1e-6f) << i;
+    EXPECT_NEAR(s.geometry.bladeAngle(i), design->geometry.bladeAngle(i), 1e-5f) << i;
   }
-  EXPECT_NEAR(s.powerVis, design->powerVis, 1e-6f);
+  EXPECT_NEAR(s.coef.powerVis, design->coef.powerVis, 1e-6f);
   EXPECT_EQ(r.h.output(), "");
 }
 
@@ -201,50 +201,55 @@ TEST(BladeForces, SectionRelationsAgreeAtAConsistentPoint) {
 struct ForcesFd {
   std::unique_ptr<RotorState> plus, minus;
   float h;
-  float diff(float RotorState::*f) const { return (plus.get()->*f - minus.get()->*f) / (2 * h); }
-  float diff(StationArray RotorState::*f, int i) const {
-    return ((plus.get()->*f)(i) - (minus.get()->*f)(i)) / (2 * h);
+  float diff(float Coefficients::*f) const {
+    return (plus->coef.*f - minus->coef.*f) / (2 * h);
+  }
+  float diff(StationArray BladeSolution::*f, int i) const {
+    return ((plus->solution.*f)(i) - (minus->solution.*f)(i)) / (2 * h);
   }
 };
 
 template <typename Set>
 ForcesFd differentiate(Context &ctx, int mode, float h, Set set) {
   const auto base = std::make_unique<RotorState>(ctx.s);
+  const auto baseWork = std::make_unique<SolverWorkspace>(ctx.work);
   ForcesFd fd{nullptr, nullptr, h};
   set(ctx.s, h);
   solveForces(ctx, mode);
   fd.plus = std::make_unique<RotorState>(ctx.s);
   ctx.s = *base;
+  ctx.work = *baseWork;
   set(ctx.s, -h);
   solveForces(ctx, mode);
   fd.minus = std::make_unique<RotorState>(ctx.s);
   ctx.s = *base;
+  ctx.work = *baseWork;
   return fd;
 }
 
 // One integral with its sensitivity fields.
 struct Integral {
   const char *name;
-  float RotorState::*value;
-  float RotorState::*adv;
-  float RotorState::*adw;
-  StationArray RotorState::*gam;
-  float RotorState::*beta;  // null where the blade angle does not enter
+  float Coefficients::*value;
+  float SolverWorkspace::*adv;
+  float SolverWorkspace::*adw;
+  StationArray SolverWorkspace::*gam;
+  float SolverWorkspace::*beta;  // null where the blade angle does not enter
 };
 
 const Integral kIntegrals[] = {
-    {"pitchSumDen", &RotorState::pitchSumDen, &RotorState::pitchSumDenAdv,
-     &RotorState::pitchSumDenAdw, &RotorState::pitchSumDenGam, nullptr},
-    {"pitchSumNum", &RotorState::pitchSumNum, &RotorState::pitchSumNumAdv,
-     &RotorState::pitchSumNumAdw, &RotorState::pitchSumNumGam, nullptr},
-    {"thrustInv", &RotorState::thrustInv, &RotorState::thrustInvAdv, &RotorState::thrustInvAdw,
-     &RotorState::thrustInvGam, nullptr},
-    {"powerInv", &RotorState::powerInv, &RotorState::powerInvAdv, &RotorState::powerInvAdw,
-     &RotorState::powerInvGam, nullptr},
-    {"thrustVis", &RotorState::thrustVis, &RotorState::thrustVisAdv, &RotorState::thrustVisAdw,
-     &RotorState::thrustVisGam, &RotorState::thrustVisBeta},
-    {"powerVis", &RotorState::powerVis, &RotorState::powerVisAdv, &RotorState::powerVisAdw,
-     &RotorState::powerVisGam, &RotorState::powerVisBeta},
+    {"pitchSumDen", &Coefficients::pitchSumDen, &SolverWorkspace::pitchSumDenAdv,
+     &SolverWorkspace::pitchSumDenAdw, &SolverWorkspace::pitchSumDenGam, nullptr},
+    {"pitchSumNum", &Coefficients::pitchSumNum, &SolverWorkspace::pitchSumNumAdv,
+     &SolverWorkspace::pitchSumNumAdw, &SolverWorkspace::pitchSumNumGam, nullptr},
+    {"thrustInv", &Coefficients::thrustInv, &SolverWorkspace::thrustInvAdv, &SolverWorkspace::thrustInvAdw,
+     &SolverWorkspace::thrustInvGam, nullptr},
+    {"powerInv", &Coefficients::powerInv, &SolverWorkspace::powerInvAdv, &SolverWorkspace::powerInvAdw,
+     &SolverWorkspace::powerInvGam, nullptr},
+    {"thrustVis", &Coefficients::thrustVis, &SolverWorkspace::thrustVisAdv, &SolverWorkspace::thrustVisAdw,
+     &SolverWorkspace::thrustVisGam, &SolverWorkspace::thrustVisBeta},
+    {"powerVis", &Coefficients::powerVis, &SolverWorkspace::powerVisAdv, &SolverWorkspace::powerVisAdw,
+     &SolverWorkspace::powerVisGam, &SolverWorkspace::powerVisBeta},
 };
 
 // Steps of the differences: the circulation of an inboard station is only
@@ -268,20 +273,20 @@ class ForcesSensitivity : public ::testing::TestWithParam<ForcesConfig> {
     const auto [m, duct, nacelle, slip] = GetParam();
     mode = m;
     RotorState &s = r.s;
-    s.wakeBodyRadius = 0.3f;
-    s.ductOn = duct;
-    s.ductVelRatio = duct ? 0.85f : 1.0f;
+    s.external.wakeBodyRadius = 0.3f;
+    s.op.ductOn = duct;
+    s.op.ductVelRatio = duct ? 0.85f : 1.0f;
     if (nacelle) testing::setTestNacelle(r.ctx);
     if (slip) testing::setTestSlipstream(r.ctx);
     testing::setTestCirculation(r.ctx);
     setDesignCl(s);
     solveForces(r.ctx, mode);
-    for (int i = 1; i <= s.stationCount; ++i) ASSERT_FALSE(s.stalled(i)) << i;
+    for (int i = 1; i <= s.geometry.stationCount; ++i) ASSERT_FALSE(s.solution.stalled(i)) << i;
     ASSERT_EQ(r.h.output(), "");
   }
   // A scalar derivative against its difference.
   void expectScalar(const Integral &q, float analytic, float fd, float h, const char *what) {
-    const float noise = noiseOf(std::fabs(r.s.*q.value), h);
+    const float noise = noiseOf(std::fabs(r.s.coef.*q.value), h);
     EXPECT_NEAR(analytic, fd, 1e-2f * std::fabs(analytic) + noise) << q.name << what;
   }
   int mode = 1;
@@ -290,18 +295,18 @@ class ForcesSensitivity : public ::testing::TestWithParam<ForcesConfig> {
 
 TEST_P(ForcesSensitivity, CirculationColumns) {
   RotorState &s = r.s;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   std::vector<ForcesFd> fds;
   for (int j = 1; j <= n; ++j)
     fds.push_back(
-        differentiate(r.ctx, mode, kStep, [j](RotorState &p, float h) { p.gam(j) += h; }));
+        differentiate(r.ctx, mode, kStep, [j](RotorState &p, float h) { p.solution.gam(j) += h; }));
   for (const Integral &q : kIntegrals) {
     float scale = 0.0f;
-    for (int j = 1; j <= n; ++j) scale = std::max(scale, std::fabs((s.*q.gam)(j)));
-    const float noise = noiseOf(std::fabs(s.*q.value), kStep);
+    for (int j = 1; j <= n; ++j) scale = std::max(scale, std::fabs((r.work.*q.gam)(j)));
+    const float noise = noiseOf(std::fabs(s.coef.*q.value), kStep);
     ASSERT_GT(scale, 5.0f * noise) << q.name << "Gam is lost in the rounding noise";
     for (int j = 1; j <= n; ++j)
-      EXPECT_NEAR((s.*q.gam)(j), fds[j - 1].diff(q.value), 1e-2f * scale + noise)
+      EXPECT_NEAR((r.work.*q.gam)(j), fds[j - 1].diff(q.value), 1e-2f * scale + noise)
           << q.name << "Gam(" << j << ")";
   }
 }
@@ -309,38 +314,37 @@ TEST_P(ForcesSensitivity, CirculationColumns) {
 TEST_P(ForcesSensitivity, AdvanceRatios) {
   RotorState &s = r.s;
   const ForcesFd adv =
-      differentiate(r.ctx, mode, kStep, [](RotorState &p, float h) { p.advanceRatio += h; });
+      differentiate(r.ctx, mode, kStep, [](RotorState &p, float h) { p.op.advanceRatio += h; });
   const ForcesFd adw =
-      differentiate(r.ctx, mode, kStep, [](RotorState &p, float h) { p.wakeAdvanceRatio += h; });
+      differentiate(r.ctx, mode, kStep, [](RotorState &p, float h) { p.op.wakeAdvanceRatio += h; });
   for (const Integral &q : kIntegrals) {
-    expectScalar(q, s.*q.adv, adv.diff(q.value), kStep, "Adv");
-    expectScalar(q, s.*q.adw, adw.diff(q.value), kStep, "Adw");
+    expectScalar(q, r.work.*q.adv, adv.diff(q.value), kStep, "Adv");
+    expectScalar(q, r.work.*q.adw, adw.diff(q.value), kStep, "Adw");
   }
   // The inviscid sums react strongly to both advance ratios (except behind a
   // duct, where nothing depends on the wake advance ratio).
-  EXPECT_GT(std::fabs(s.thrustInvAdv), 0.05f);
-  if (s.ductOn) {
-    EXPECT_EQ(s.thrustInvAdw, 0.0f);
+  EXPECT_GT(std::fabs(r.work.thrustInvAdv), 0.05f);
+  if (s.op.ductOn) {
+    EXPECT_EQ(r.work.thrustInvAdw, 0.0f);
   } else {
-    EXPECT_GT(std::fabs(s.thrustInvAdw), 1e-4f);
+    EXPECT_GT(std::fabs(r.work.thrustInvAdw), 1e-4f);
   }
 }
 
 TEST_P(ForcesSensitivity, BladeAngle) {
-  RotorState &s = r.s;
   const ForcesFd fd = differentiate(r.ctx, mode, kBetaStep, [](RotorState &p, float h) {
-    for (int i = 1; i <= p.stationCount; ++i) p.bladeAngle(i) += h;
+    for (int i = 1; i <= p.geometry.stationCount; ++i) p.geometry.bladeAngle(i) += h;
   });
   for (const Integral &q : kIntegrals) {
     if (q.beta == nullptr) {
       EXPECT_EQ(fd.diff(q.value), 0.0f) << q.name;
       continue;
     }
-    expectScalar(q, s.*q.beta, fd.diff(q.value), kBetaStep, "Beta");
+    expectScalar(q, r.work.*q.beta, fd.diff(q.value), kBetaStep, "Beta");
     if (mode == 1) {
-      EXPECT_GT(std::fabs(s.*q.beta), 1e-4f) << q.name;
+      EXPECT_GT(std::fabs(r.work.*q.beta), 1e-4f) << q.name;
     } else {
-      EXPECT_EQ(s.*q.beta, 0.0f) << q.name;  // the angle is an output there
+      EXPECT_EQ(r.work.*q.beta, 0.0f) << q.name;  // the angle is an output there
     }
   }
 }

@@ -21,27 +21,29 @@ using testing::Harness;
 struct PotRotor {
   Harness h;
   RotorState &s;
-  PotRotor(int n = 30, float blades = 2.0f, bool duct = false, float lw = 0.12f) : s(h.ctx->s) {
+  SolverWorkspace &work;
+  PotRotor(int n = 30, float blades = 2.0f, bool duct = false, float lw = 0.12f)
+      : s(h.ctx->s), work(h.ctx->work) {
     SETDEFS(*h.ctx);
-    s.stationCount = n;
-    s.wakeStationCount = n + n / 2;
-    s.hubRadiusRatio = 0.15f;
-    s.tipRadiusRatio = 1.0f;
-    EXPECT_EQ(SETGRID(s, h.ctx->sink), GridStatus::Ok);
-    s.bladeCount = static_cast<int32_t>(blades);
-    s.bladeCountReal = blades;
-    s.ductOn = duct;
-    s.wakeAdvanceRatio = lw;
+    s.geometry.stationCount = n;
+    s.geometry.wakeStationCount = n + n / 2;
+    s.geometry.hubRadiusRatio = 0.15f;
+    s.geometry.tipRadiusRatio = 1.0f;
+    EXPECT_EQ(SETGRID(s.geometry, h.ctx->sink), GridStatus::Ok);
+    s.geometry.bladeCount = static_cast<int32_t>(blades);
+    s.geometry.bladeCountReal = blades;
+    s.op.ductOn = duct;
+    s.op.wakeAdvanceRatio = lw;
     for (int i = 1; i <= n; ++i) {
-      const float r = s.stationRadius(i);
-      s.gam(i) = 0.05f * r * std::sqrt(std::max(0.0f, 1.0f - r * r)) + 0.002f;
+      const float r = s.geometry.stationRadius(i);
+      s.solution.gam(i) = 0.05f * r * std::sqrt(std::max(0.0f, 1.0f - r * r)) + 0.002f;
     }
   }
-  void run() { POTINFL(h.ctx->s, h.ctx->s, h.ctx->s, h.ctx->s); }
+  void run() { POTINFL(h.ctx->s.geometry, h.ctx->s.solution, h.ctx->s.op, h.ctx->work); }
   // Induced tangential velocity of the present circulation.
   float inducedAt(int i) const {
     float v = 0.0f;
-    for (int j = 1; j <= s.stationCount; ++j) v += s.inducedTanGam(i, j) * s.gam(j);
+    for (int j = 1; j <= s.geometry.stationCount; ++j) v += work.inducedTanGam(i, j) * s.solution.gam(j);
     return v;
   }
 };
@@ -66,23 +68,23 @@ TEST_P(PotentialLayout, EqualsThePlainRecurrencesBitForBit) {
   // harmonic potential of the first call takes part.
   for (int call = 1; call <= 2; ++call) {
     fast.run();
-    potinflReference(ref.s, ref.s, ref.s, ref.s);
+    potinflReference(ref.s.geometry, ref.s.solution, ref.s.op, ref.work);
     const int n = c.stations;
     for (int i = 1; i <= n; ++i) {
       for (int j = 1; j <= n; ++j)
-        ASSERT_TRUE(sameBits(fast.s.inducedTanGam(i, j), ref.s.inducedTanGam(i, j)))
-            << "call " << call << " (" << i << "," << j << ") " << fast.s.inducedTanGam(i, j)
-            << " vs " << ref.s.inducedTanGam(i, j);
-      ASSERT_TRUE(sameBits(fast.s.inducedTanAdw(i), ref.s.inducedTanAdw(i)))
+        ASSERT_TRUE(sameBits(fast.work.inducedTanGam(i, j), ref.work.inducedTanGam(i, j)))
+            << "call " << call << " (" << i << "," << j << ") " << fast.work.inducedTanGam(i, j)
+            << " vs " << ref.work.inducedTanGam(i, j);
+      ASSERT_TRUE(sameBits(fast.work.inducedTanAdw(i), ref.work.inducedTanAdw(i)))
           << "call " << call << " station " << i;
       for (int l = 1; l <= NX; ++l)
-        ASSERT_TRUE(sameBits(fast.s.harmonicPotential(i, l), ref.s.harmonicPotential(i, l)))
+        ASSERT_TRUE(sameBits(fast.work.harmonicPotential(i, l), ref.work.harmonicPotential(i, l)))
             << "call " << call << " station " << i << " harmonic " << l;
     }
-    EXPECT_EQ(fast.s.influenceKind, Influence::Potential);
+    EXPECT_EQ(fast.s.op.influenceKind, Influence::Potential);
     for (int i = 1; i <= n; ++i) {
-      fast.s.gam(i) *= 1.5f;
-      ref.s.gam(i) *= 1.5f;
+      fast.s.solution.gam(i) *= 1.5f;
+      ref.s.solution.gam(i) *= 1.5f;
     }
   }
 }
@@ -100,38 +102,38 @@ INSTANTIATE_TEST_SUITE_P(Rotors, PotentialLayout,
 
 TEST(Potential, MatrixDoesNotDependOnTheCirculation) {
   PotRotor loaded, empty;
-  for (int i = 1; i <= empty.s.stationCount; ++i) empty.s.gam(i) = 0.0f;
+  for (int i = 1; i <= empty.s.geometry.stationCount; ++i) empty.s.solution.gam(i) = 0.0f;
   loaded.run();
   empty.run();
-  const int n = loaded.s.stationCount;
+  const int n = loaded.s.geometry.stationCount;
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i)
-      ASSERT_TRUE(sameBits(loaded.s.inducedTanGam(i, j), empty.s.inducedTanGam(i, j)));
+      ASSERT_TRUE(sameBits(loaded.work.inducedTanGam(i, j), empty.work.inducedTanGam(i, j)));
   // Without circulation there is no wake potential, so no sensitivity.
   for (int i = 1; i <= n; ++i) {
-    EXPECT_EQ(empty.s.inducedTanAdw(i), 0.0f);
-    EXPECT_NE(loaded.s.inducedTanAdw(i), 0.0f);
+    EXPECT_EQ(empty.work.inducedTanAdw(i), 0.0f);
+    EXPECT_NE(loaded.work.inducedTanAdw(i), 0.0f);
   }
 }
 
 TEST(Potential, SecondCallChangesOnlyTheSensitivity) {
   PotRotor r;
   r.run();
-  const RotorState first = r.s;
+  const SolverWorkspace first = r.work;
   r.run();
-  const int n = r.s.stationCount;
+  const int n = r.s.geometry.stationCount;
   int changed = 0;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j)
-      ASSERT_TRUE(sameBits(first.inducedTanGam(i, j), r.s.inducedTanGam(i, j)));
-    if (first.inducedTanAdw(i) != r.s.inducedTanAdw(i)) ++changed;
+      ASSERT_TRUE(sameBits(first.inducedTanGam(i, j), r.work.inducedTanGam(i, j)));
+    if (first.inducedTanAdw(i) != r.work.inducedTanAdw(i)) ++changed;
     for (int l = 1; l <= NX; ++l)
-      ASSERT_TRUE(sameBits(first.harmonicPotential(i, l), r.s.harmonicPotential(i, l)));
+      ASSERT_TRUE(sameBits(first.harmonicPotential(i, l), r.work.harmonicPotential(i, l)));
   }
   EXPECT_EQ(changed, n);
   // Rows past the last station are never written.
   for (int i = n + 1; i <= JX; ++i)
-    for (int l = 1; l <= NX; ++l) ASSERT_EQ(r.s.harmonicPotential(i, l), 0.0f);
+    for (int l = 1; l <= NX; ++l) ASSERT_EQ(r.work.harmonicPotential(i, l), 0.0f);
 }
 
 // The radial operator is symmetric (am(i) = ap(i-1)), so the response at
@@ -143,15 +145,15 @@ TEST(Potential, ResponseIsReciprocal) {
     PotRotor r(30, 3.0f, duct);
     r.run();
     const RotorState &s = r.s;
-    const int n = s.stationCount;
-    const float k = 1.0f / (s.wakeAdvanceRatio * s.wakeAdvanceRatio);
+    const int n = s.geometry.stationCount;
+    const float k = 1.0f / (s.op.wakeAdvanceRatio * s.op.wakeAdvanceRatio);
     auto weight = [&](int j) {
-      const float x = s.stationRadius(j);
-      return (1.0f / x + k * x) * (s.stationRadius(j + 1) - s.stationRadius(j - 1));
+      const float x = s.geometry.stationRadius(j);
+      return (1.0f / x + k * x) * (s.geometry.stationRadius(j + 1) - s.geometry.stationRadius(j - 1));
     };
     auto scaled = [&](int i, int j) {
-      const float f = 0.5f * s.bladeCountReal / kPi / s.stationRadius(i);
-      return s.inducedTanGam(i, j) / (f * weight(j));
+      const float f = 0.5f * s.geometry.bladeCountReal / kPi / s.geometry.stationRadius(i);
+      return r.work.inducedTanGam(i, j) / (f * weight(j));
     };
     const int last = duct ? n : n - 1;
     for (int i = 1; i <= last; ++i)
@@ -174,7 +176,7 @@ TEST(Potential, ManyBladesApproachMomentumTheory) {
     r.run();
     float worst = 0.0f;
     for (int i = 5; i <= 20; ++i) {  // clear of hub and tip
-      const float momentum = blades * r.s.gam(i) / (4.0f * kPi * r.s.stationRadius(i));
+      const float momentum = blades * r.s.solution.gam(i) / (4.0f * kPi * r.s.geometry.stationRadius(i));
       worst = std::max(worst, std::fabs(r.inducedAt(i) / momentum - 1.0f));
     }
     EXPECT_LT(worst, previous) << blades << " blades";
@@ -191,13 +193,13 @@ TEST(Potential, DuctSensitivityMatchesCentralDifference) {
   PotRotor r(30, 3.0f, true, 0.15f);
   r.run();
   r.run();
-  const StationArray adw = r.s.inducedTanAdw;
-  const float lw = r.s.wakeAdvanceRatio, h = 2e-3f;
+  const StationArray adw = r.work.inducedTanAdw;
+  const float lw = r.s.op.wakeAdvanceRatio, h = 2e-3f;
   StationArray plus, minus;
-  r.s.wakeAdvanceRatio = lw + h;
+  r.s.op.wakeAdvanceRatio = lw + h;
   r.run();
   for (int i = 1; i <= 30; ++i) plus(i) = r.inducedAt(i);
-  r.s.wakeAdvanceRatio = lw - h;
+  r.s.op.wakeAdvanceRatio = lw - h;
   r.run();
   for (int i = 1; i <= 30; ++i) minus(i) = r.inducedAt(i);
   for (int i = 1; i <= 30; ++i) {
@@ -214,13 +216,13 @@ TEST(Potential, FreeTipSensitivityMatchesInboard) {
   PotRotor r(30, 3.0f, false, 0.15f);
   r.run();
   r.run();
-  const StationArray adw = r.s.inducedTanAdw;
-  const float lw = r.s.wakeAdvanceRatio, h = 2e-3f;
+  const StationArray adw = r.work.inducedTanAdw;
+  const float lw = r.s.op.wakeAdvanceRatio, h = 2e-3f;
   StationArray fd;
-  r.s.wakeAdvanceRatio = lw + h;
+  r.s.op.wakeAdvanceRatio = lw + h;
   r.run();
   for (int i = 1; i <= 30; ++i) fd(i) = r.inducedAt(i);
-  r.s.wakeAdvanceRatio = lw - h;
+  r.s.op.wakeAdvanceRatio = lw - h;
   r.run();
   for (int i = 1; i <= 15; ++i) {
     fd(i) = (fd(i) - r.inducedAt(i)) / (2.0f * h);
@@ -242,14 +244,14 @@ TEST(Potential, TipColumnCarriesTheSheetContinuedPastTheTip) {
   PotRotor r(12, 3.0f, false, 0.15f);
   r.run();
   const RotorState &s = r.s;
-  const int ii = s.stationCount, np = s.wakeStationCount;
-  const double lw = s.wakeAdvanceRatio, blades = s.bladeCountReal;
-  auto x = [&](int i) { return double(s.stationRadius(i)); };
+  const int ii = s.geometry.stationCount, np = s.geometry.wakeStationCount;
+  const double lw = s.op.wakeAdvanceRatio, blades = s.geometry.bladeCountReal;
+  auto x = [&](int i) { return double(s.geometry.stationRadius(i)); };
 
   auto column = [&](int j, double tipSheet) {
     std::vector<double> vt(ii + 1, 0.0);
     const int m = np + 1;  // unknowns phi(0..np)
-    for (int harm = 1; harm <= s.nxLimitCount; ++harm) {
+    for (int harm = 1; harm <= s.geometry.nxLimitCount; ++harm) {
       const double sq = (blades * harm) * (blades * harm);
       std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
       a[0][0] = 1.0;
@@ -291,7 +293,7 @@ TEST(Potential, TipColumnCarriesTheSheetContinuedPastTheTip) {
   for (int j : {ii / 2, ii}) {
     const std::vector<double> vt = column(j, -1.0 / 3.0);
     for (int i = 1; i <= ii; ++i)
-      EXPECT_NEAR(s.inducedTanGam(i, j), vt[i], 1e-4 * std::fabs(vt[j]))
+      EXPECT_NEAR(r.work.inducedTanGam(i, j), vt[i], 1e-4 * std::fabs(vt[j]))
           << "(" << i << "," << j << ")";
   }
   // The continued sheet matters: without it the tip column is visibly

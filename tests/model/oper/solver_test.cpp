@@ -27,7 +27,7 @@ using testing::TestRotor;
 
 // The test rotor with the program's harmonic count for the Potential pass.
 struct SolverRotor : TestRotor {
-  explicit SolverRotor(int stations = 30) : TestRotor(stations) { s.nxLimitCount = NX; }
+  explicit SolverRotor(int stations = 30) : TestRotor(stations) { s.geometry.nxLimitCount = NX; }
   std::string output() const { return h.output(); }
 };
 
@@ -35,19 +35,19 @@ struct SolverRotor : TestRotor {
 // recomputed from the blade velocity triangle and the section lift.
 float sectionMismatch(SolverRotor &r) {
   RotorState &s = r.s;
-  INDVEL(r.s, r.s, r.s);
+  INDVEL(r.s.geometry, r.work, r.s.solution);
   float worst = 0.0f, scale = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float x = s.geometry.stationRadius(i);
     const auto [wt, wtA, wtB, wa, waA, waB] = velocityTriangle(
-        x / s.advanceRatio, s.inducedTan(i), s.ductVelRatio + s.nacelleAxialVel(i));
+        x / s.op.advanceRatio, s.solution.inducedTan(i), s.op.ductVelRatio + s.external.nacelleAxialVel(i));
     const float w = std::sqrt(wt * wt + wa * wa);
     float cl, clA, clW;
     bool stalled;
-    SECTCL(r.s, flightMachSquared(r.s, r.s), s.bladeAngle(i) - std::atan2(wa, wt), w, cl, clA, clW,
+    SECTCL(r.s.section, flightMachSquared(r.s.fluid, r.s.op), s.geometry.bladeAngle(i) - std::atan2(wa, wt), w, cl, clA, clW,
            stalled);
-    worst = std::max(worst, std::fabs(s.chord(i) * cl * w - 2.0f * s.gam(i)));
-    scale = std::max(scale, std::fabs(2.0f * s.gam(i)));
+    worst = std::max(worst, std::fabs(s.geometry.chord(i) * cl * w - 2.0f * s.solution.gam(i)));
+    scale = std::max(scale, std::fabs(2.0f * s.solution.gam(i)));
   }
   return worst / scale;
 }
@@ -78,28 +78,30 @@ class GivenAdvance : public ::testing::TestWithParam<AdvanceCase> {};
 TEST_P(GivenAdvance, ConvergesWithBladeAnglesAndAdvanceRatioHeld) {
   const AdvanceCase c = GetParam();
   SolverRotor r;
-  r.s.advanceRatio = c.advance;
-  r.s.gradedMomentum = c.gradedMomentumOnly;
-  r.s.freeWake = c.freeWake;
-  r.s.ductOn = c.duct;
-  const StationArray beta = r.s.bladeAngle;
-  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+  r.s.op.advanceRatio = c.advance;
+  r.s.op.gradedMomentum = c.gradedMomentumOnly;
+  r.s.op.freeWake = c.freeWake;
+  r.s.op.ductOn = c.duct;
+  const StationArray beta = r.s.geometry.bladeAngle;
+  const DriveSummary drive = OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
 
-  EXPECT_TRUE(r.s.converged);
+  EXPECT_TRUE(r.s.op.converged);
   EXPECT_EQ(r.output(), "");  // no iteration-limit or failure message
-  EXPECT_LE(r.s.rmsStep, 5.0e-7f);
-  EXPECT_EQ(r.s.influenceKind,
+  EXPECT_EQ(drive.lastPass.end, SolveEnd::Converged);
+  EXPECT_TRUE(drive.lastPass.message.empty());
+  EXPECT_LE(drive.lastPass.lastStep, 5.0e-7f);
+  EXPECT_EQ(r.s.op.influenceKind,
             c.gradedMomentumOnly ? Influence::GradedMomentum : Influence::Potential);
-  EXPECT_EQ(r.s.advanceRatio, c.advance);
-  EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
-  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
+  EXPECT_EQ(r.s.op.advanceRatio, c.advance);
+  EXPECT_EQ(r.s.op.bladeAngleChange, 0.0f);
+  for (int i = 1; i <= r.s.geometry.stationCount; ++i) ASSERT_EQ(r.s.geometry.bladeAngle(i), beta(i));
   if (!c.freeWake) {
-    EXPECT_EQ(r.s.wakeAdvanceRatio, c.advance * r.s.ductVelRatio);
+    EXPECT_EQ(r.s.op.wakeAdvanceRatio, c.advance * r.s.op.ductVelRatio);
   }
   EXPECT_LT(sectionMismatch(r), 1e-4f);
-  EXPECT_GT(r.s.thrustCoef, 0.0f);
-  EXPECT_GT(r.s.powerCoef, r.s.thrustCoef);  // efficiency below 1
-  EXPECT_FLOAT_EQ(r.s.torqueCoef, r.s.powerCoef * r.s.advanceRatio);
+  EXPECT_GT(r.s.coef.thrustCoef, 0.0f);
+  EXPECT_GT(r.s.coef.powerCoef, r.s.coef.thrustCoef);  // efficiency below 1
+  EXPECT_FLOAT_EQ(r.s.coef.torqueCoef, r.s.coef.powerCoef * r.s.op.advanceRatio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Propeller, GivenAdvance,
@@ -116,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(Propeller, GivenAdvance,
 TEST(GivenAdvance, ConvergesOnFortyStations) {
   SolverRotor r(40);
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_TRUE(r.s.converged);
+  EXPECT_TRUE(r.s.op.converged);
   EXPECT_EQ(r.output(), "");
   EXPECT_LT(sectionMismatch(r), 1e-4f);
   // The finer grid changes the integrals only a little.
   SolverRotor coarse;
   OPDRIVE(coarse.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  EXPECT_NEAR(r.s.thrustCoef, coarse.s.thrustCoef, 0.02f * coarse.s.thrustCoef);
-  EXPECT_NEAR(r.s.powerCoef, coarse.s.powerCoef, 0.02f * coarse.s.powerCoef);
+  EXPECT_NEAR(r.s.coef.thrustCoef, coarse.s.coef.thrustCoef, 0.02f * coarse.s.coef.thrustCoef);
+  EXPECT_NEAR(r.s.coef.powerCoef, coarse.s.coef.powerCoef, 0.02f * coarse.s.coef.powerCoef);
 }
 
 // ---- Prescribed thrust, torque or power ---------------------------------
@@ -147,40 +149,40 @@ std::string loadCaseName(const LoadCase &c) {
 class PrescribedLoad : public ::testing::TestWithParam<LoadCase> {};
 
 float loadOf(const RotorState &s, Prescribed kind) {
-  return kind == Prescribed::Thrust   ? s.thrustCoef
-         : kind == Prescribed::Torque ? s.torqueCoef
-                                      : s.powerCoef;
+  return kind == Prescribed::Thrust   ? s.coef.thrustCoef
+         : kind == Prescribed::Torque ? s.coef.torqueCoef
+                                      : s.coef.powerCoef;
 }
 
 TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   const LoadCase c = GetParam();
   SolverRotor ref;
   OPDRIVE(ref.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  ASSERT_TRUE(ref.s.converged);
+  ASSERT_TRUE(ref.s.op.converged);
 
   SolverRotor r;
-  r.s.gradedMomentum = c.gradedMomentumOnly;
-  const StationArray beta = r.s.bladeAngle;
-  const float advance = r.s.advanceRatio;
-  r.s.prescribedValue = c.gain * loadOf(ref.s, c.kind);
-  OPDRIVE(r.ctx, c.kind, c.hold);
+  r.s.op.gradedMomentum = c.gradedMomentumOnly;
+  const StationArray beta = r.s.geometry.bladeAngle;
+  const float advance = r.s.op.advanceRatio;
+  r.s.op.prescribedValue = c.gain * loadOf(ref.s, c.kind);
+  const DriveSummary drive = OPDRIVE(r.ctx, c.kind, c.hold);
 
-  EXPECT_TRUE(r.s.converged);
+  EXPECT_TRUE(r.s.op.converged);
   EXPECT_EQ(r.output(), "");
-  EXPECT_LE(r.s.rmsStep, 5.0e-7f);
-  EXPECT_NEAR(loadOf(r.s, c.kind), r.s.prescribedValue, 2e-6f * std::fabs(r.s.prescribedValue));
+  EXPECT_LE(drive.lastPass.lastStep, 5.0e-7f);
+  EXPECT_NEAR(loadOf(r.s, c.kind), r.s.op.prescribedValue, 2e-6f * std::fabs(r.s.op.prescribedValue));
   EXPECT_LT(sectionMismatch(r), 1e-4f);
   if (c.hold == Held::BladeAngle) {
     // Pitch fixed: the advance ratio moves (down for more load).
-    EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
-    for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
-    EXPECT_EQ(r.s.advanceRatio<advance, c.gain> 1.0f);
+    EXPECT_EQ(r.s.op.bladeAngleChange, 0.0f);
+    for (int i = 1; i <= r.s.geometry.stationCount; ++i) ASSERT_EQ(r.s.geometry.bladeAngle(i), beta(i));
+    EXPECT_EQ(r.s.op.advanceRatio<advance, c.gain> 1.0f);
   } else {
     // Rpm fixed: every blade angle moves by the same amount (up for more load).
-    EXPECT_EQ(r.s.advanceRatio, advance);
-    EXPECT_EQ(r.s.bladeAngleChange > 0.0f, c.gain > 1.0f);
-    for (int i = 1; i <= r.s.stationCount; ++i)
-      ASSERT_NEAR(r.s.bladeAngle(i) - beta(i), r.s.bladeAngleChange, 2e-6f);
+    EXPECT_EQ(r.s.op.advanceRatio, advance);
+    EXPECT_EQ(r.s.op.bladeAngleChange > 0.0f, c.gain > 1.0f);
+    for (int i = 1; i <= r.s.geometry.stationCount; ++i)
+      ASSERT_NEAR(r.s.geometry.bladeAngle(i) - beta(i), r.s.op.bladeAngleChange, 2e-6f);
   }
 
   // The point found, solved again at its own advance ratio and pitch,
@@ -189,12 +191,12 @@ TEST_P(PrescribedLoad, MeetsThePrescribedValue) {
   // value of the first pass, which was reached at another advance ratio.)
   if (c.gradedMomentumOnly) {
     SolverRotor again;
-    again.s.gradedMomentum = true;
-    again.s.advanceRatio = r.s.advanceRatio;
-    for (int i = 1; i <= again.s.stationCount; ++i) again.s.bladeAngle(i) = r.s.bladeAngle(i);
+    again.s.op.gradedMomentum = true;
+    again.s.op.advanceRatio = r.s.op.advanceRatio;
+    for (int i = 1; i <= again.s.geometry.stationCount; ++i) again.s.geometry.bladeAngle(i) = r.s.geometry.bladeAngle(i);
     OPDRIVE(again.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    EXPECT_NEAR(loadOf(again.s, c.kind), r.s.prescribedValue,
-                1e-5f * std::fabs(r.s.prescribedValue));
+    EXPECT_NEAR(loadOf(again.s, c.kind), r.s.op.prescribedValue,
+                1e-5f * std::fabs(r.s.op.prescribedValue));
   }
 }
 
@@ -223,15 +225,15 @@ TEST(Physics, ThrustFallsThroughZeroAtTheZeroLiftPitch) {
   float previous = 1e9f;
   for (float advance : {0.40f, 0.45f, 0.48f, 0.52f, 0.55f, 0.60f}) {
     SolverRotor r;
-    for (int i = 1; i <= r.s.stationCount; ++i)
-      r.s.bladeAngle(i) = std::atan(pitch / r.s.stationRadius(i));
-    r.s.advanceRatio = advance;
+    for (int i = 1; i <= r.s.geometry.stationCount; ++i)
+      r.s.geometry.bladeAngle(i) = std::atan(pitch / r.s.geometry.stationRadius(i));
+    r.s.op.advanceRatio = advance;
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    ASSERT_TRUE(r.s.converged) << advance;
-    EXPECT_LT(r.s.thrustCoef, previous) << advance;
-    EXPECT_EQ(r.s.thrustInv > 0.0f, advance < pitch) << advance;
-    EXPECT_EQ(r.s.thrustCoef > 0.0f, advance < pitch) << advance;
-    previous = r.s.thrustCoef;
+    ASSERT_TRUE(r.s.op.converged) << advance;
+    EXPECT_LT(r.s.coef.thrustCoef, previous) << advance;
+    EXPECT_EQ(r.s.coef.thrustInv > 0.0f, advance < pitch) << advance;
+    EXPECT_EQ(r.s.coef.thrustCoef > 0.0f, advance < pitch) << advance;
+    previous = r.s.coef.thrustCoef;
   }
 }
 
@@ -241,15 +243,15 @@ TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
   for (bool gmOnly : {false, true})
     for (float advance : {0.35f, 0.40f, 0.50f}) {
       SolverRotor r;
-      r.s.cdMin = 0.0f;
-      r.s.dCdDCl2 = 0.0f;
-      r.s.gradedMomentum = gmOnly;
-      r.s.advanceRatio = advance;
+      r.s.section.cdMin = 0.0f;
+      r.s.section.dCdDCl2 = 0.0f;
+      r.s.op.gradedMomentum = gmOnly;
+      r.s.op.advanceRatio = advance;
       OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-      ASSERT_TRUE(r.s.converged);
-      ASSERT_EQ(r.s.thrustVis, 0.0f);  // every section on the linear lift curve
-      const float eta = r.s.thrustCoef / r.s.powerCoef;
-      const float ideal = idealEfficiency(r.s.thrustCoef);
+      ASSERT_TRUE(r.s.op.converged);
+      ASSERT_EQ(r.s.coef.thrustVis, 0.0f);  // every section on the linear lift curve
+      const float eta = r.s.coef.thrustCoef / r.s.coef.powerCoef;
+      const float ideal = idealEfficiency(r.s.coef.thrustCoef);
       EXPECT_LT(eta, ideal) << advance << (gmOnly ? " Graded Momentum" : " Potential");
       EXPECT_GT(eta, 0.85f * ideal) << advance;  // but a good propeller comes close
     }
@@ -260,14 +262,14 @@ TEST(Physics, EfficiencyStaysBelowTheActuatorDisk) {
 TEST(Physics, ManyBladesMakeBothFormulationsAgree) {
   auto solve = [](float blades, bool gmOnly) {
     SolverRotor r;
-    r.s.bladeCountReal = blades;
-    r.s.bladeCount = static_cast<int32_t>(blades);
-    for (int i = 1; i <= r.s.stationCount; ++i) r.s.chord(i) *= 2.0f / blades;
-    r.s.advanceRatio = 0.5f;  // light loading
-    r.s.gradedMomentum = gmOnly;
+    r.s.geometry.bladeCountReal = blades;
+    r.s.geometry.bladeCount = static_cast<int32_t>(blades);
+    for (int i = 1; i <= r.s.geometry.stationCount; ++i) r.s.geometry.chord(i) *= 2.0f / blades;
+    r.s.op.advanceRatio = 0.5f;  // light loading
+    r.s.op.gradedMomentum = gmOnly;
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    EXPECT_TRUE(r.s.converged);
-    return std::pair{r.s.thrustCoef, r.s.powerCoef};
+    EXPECT_TRUE(r.s.op.converged);
+    return std::pair{r.s.coef.thrustCoef, r.s.coef.powerCoef};
   };
   const auto [t40p, p40p] = solve(40.0f, false);
   const auto [t40g, p40g] = solve(40.0f, true);
@@ -288,22 +290,22 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
   for (float advance : {0.5f, 0.8f, 1.2f}) {
     SolverRotor r;
     RotorState &s = r.s;
-    s.alphaZeroLift = -s.alphaZeroLift;
-    s.clAtCdMin = -s.clAtCdMin;
-    const float clMax = s.clMax;
-    s.clMax = -s.clMin;
-    s.clMin = -clMax;
-    SETSTALL(r.s);
-    for (int i = 1; i <= s.stationCount; ++i)
-      s.bladeAngle(i) = std::atan(advance / s.stationRadius(i)) - 0.1f;
-    s.advanceRatio = advance;
+    s.section.alphaZeroLift = -s.section.alphaZeroLift;
+    s.section.clAtCdMin = -s.section.clAtCdMin;
+    const float clMax = s.section.clMax;
+    s.section.clMax = -s.section.clMin;
+    s.section.clMin = -clMax;
+    SETSTALL(r.s.section);
+    for (int i = 1; i <= s.geometry.stationCount; ++i)
+      s.geometry.bladeAngle(i) = std::atan(advance / s.geometry.stationRadius(i)) - 0.1f;
+    s.op.advanceRatio = advance;
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-    ASSERT_TRUE(s.converged) << advance;
+    ASSERT_TRUE(s.op.converged) << advance;
     EXPECT_EQ(r.output(), "");
-    EXPECT_LT(s.thrustCoef, 0.0f) << advance;
-    EXPECT_LT(s.powerCoef, 0.0f) << advance;
-    for (int i = 1; i <= s.stationCount; ++i) ASSERT_LT(s.gam(i), 0.0f) << i;
-    EXPECT_LT(-s.powerCoef * 2.0f / kPi, 16.0f / 27.0f);
+    EXPECT_LT(s.coef.thrustCoef, 0.0f) << advance;
+    EXPECT_LT(s.coef.powerCoef, 0.0f) << advance;
+    for (int i = 1; i <= s.geometry.stationCount; ++i) ASSERT_LT(s.solution.gam(i), 0.0f) << i;
+    EXPECT_LT(-s.coef.powerCoef * 2.0f / kPi, 16.0f / 27.0f);
   }
 }
 
@@ -312,33 +314,33 @@ TEST(Physics, WindmillGivesNegativeThrustAndPower) {
 // Graded Momentum influence and a starting circulation, as the driver sets
 // them up, for calling OPSOLVE directly.
 void startingPoint(SolverRotor &r) {
-  r.s.bladeAngleChange = 0.0f;
-  r.s.wakeAdvanceRatio = r.s.advanceRatio;
-  GMINFL(r.s, r.s, r.s, r.s);
+  r.s.op.bladeAngleChange = 0.0f;
+  r.s.op.wakeAdvanceRatio = r.s.op.advanceRatio;
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
   testing::setTestCirculation(r.ctx);
 }
 
 TEST(Opsolve, AdvanceAndPitchHeldLeaveTheLastThreeUnknownsAlone) {
   SolverRotor r;
   startingPoint(r);
-  r.s.wakeAdvanceRatio = 0.47f;
-  const StationArray beta = r.s.bladeAngle;
-  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, false), SolveEnd::Converged);
-  EXPECT_TRUE(r.s.converged);
-  EXPECT_EQ(r.s.advanceRatio, testing::kTestAdvance);
-  EXPECT_EQ(r.s.wakeAdvanceRatio, 0.47f);
-  EXPECT_EQ(r.s.bladeAngleChange, 0.0f);
-  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.bladeAngle(i), beta(i));
+  r.s.op.wakeAdvanceRatio = 0.47f;
+  const StationArray beta = r.s.geometry.bladeAngle;
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, false).end, SolveEnd::Converged);
+  EXPECT_TRUE(r.s.op.converged);
+  EXPECT_EQ(r.s.op.advanceRatio, testing::kTestAdvance);
+  EXPECT_EQ(r.s.op.wakeAdvanceRatio, 0.47f);
+  EXPECT_EQ(r.s.op.bladeAngleChange, 0.0f);
+  for (int i = 1; i <= r.s.geometry.stationCount; ++i) ASSERT_EQ(r.s.geometry.bladeAngle(i), beta(i));
 }
 
 TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
   SolverRotor r;
   startingPoint(r);
-  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, true), SolveEnd::Converged);
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, true).end, SolveEnd::Converged);
   const RotorState &s = r.s;
-  EXPECT_NEAR(s.wakeAdvanceRatio * s.pitchSumDen / (s.pitchSumNum * s.ductVelRatio), s.advanceRatio,
+  EXPECT_NEAR(s.op.wakeAdvanceRatio * s.coef.pitchSumDen / (s.coef.pitchSumNum * s.op.ductVelRatio), s.op.advanceRatio,
               1e-5f);
-  EXPECT_GT(s.wakeAdvanceRatio, s.advanceRatio);  // the loaded wake is stretched
+  EXPECT_GT(s.op.wakeAdvanceRatio, s.op.advanceRatio);  // the loaded wake is stretched
 }
 
 // A target far out of reach: each step's blade-angle change is capped at
@@ -347,22 +349,24 @@ TEST(Opsolve, FreeWakePitchMatchesTheMeanPitchOfTheWake) {
 TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
   SolverRotor r;
   startingPoint(r);
-  r.s.prescribedValue = 5.0f;  // thrust coefficient
-  r.s.converged = true;
-  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::Thrust, Held::Rpm, false), SolveEnd::IterationLimit);
-  EXPECT_FALSE(r.s.converged);
-  EXPECT_LT(r.s.relaxFactor, 1.0f);
-  EXPECT_NEAR(std::fabs(r.s.bladeAngleStep), 0.05f, 1e-6f);
+  r.s.op.prescribedValue = 5.0f;  // thrust coefficient
+  r.s.op.converged = true;
+  const SolveSummary solve = OPSOLVE(r.ctx, Prescribed::Thrust, Held::Rpm, false);
+  EXPECT_EQ(solve.end, SolveEnd::IterationLimit);
+  EXPECT_EQ(solve.iterations, 20);
+  EXPECT_FALSE(r.s.op.converged);
+  EXPECT_LT(solve.relax, 1.0f);
+  EXPECT_NEAR(std::fabs(r.work.bladeAngleStep), 0.05f, 1e-6f);
   // The convergence measure is the rms over all II + 3 unknowns of the
   // unrelaxed step, i.e. of the applied step divided by the relaxation.
-  double sum = double(r.s.advStep) * r.s.advStep + double(r.s.adwStep) * r.s.adwStep +
-               double(r.s.bladeAngleStep) * r.s.bladeAngleStep;
-  for (int i = 1; i <= r.s.stationCount; ++i) sum += double(r.s.gamStep(i)) * r.s.gamStep(i);
-  const double rms = std::sqrt(sum / (r.s.stationCount + 3)) / r.s.relaxFactor;
-  EXPECT_NEAR(r.s.rmsStep, rms, 1e-5 * rms);
-  EXPECT_GT(r.s.bladeAngleChange, 0.0f);
-  EXPECT_LE(r.s.bladeAngleChange, 20 * 0.05f + 1e-5f);
-  EXPECT_TRUE(std::isfinite(r.s.thrustCoef));
+  double sum = double(r.work.advStep) * r.work.advStep + double(r.work.adwStep) * r.work.adwStep +
+               double(r.work.bladeAngleStep) * r.work.bladeAngleStep;
+  for (int i = 1; i <= r.s.geometry.stationCount; ++i) sum += double(r.work.gamStep(i)) * r.work.gamStep(i);
+  const double rms = std::sqrt(sum / (r.s.geometry.stationCount + 3)) / solve.relax;
+  EXPECT_NEAR(solve.lastStep, rms, 1e-5 * rms);
+  EXPECT_GT(r.s.op.bladeAngleChange, 0.0f);
+  EXPECT_LE(r.s.op.bladeAngleChange, 20 * 0.05f + 1e-5f);
+  EXPECT_TRUE(std::isfinite(r.s.coef.thrustCoef));
   EXPECT_EQ(r.output(), "");  // the caller reports the limit
 }
 
@@ -372,12 +376,12 @@ TEST(Opsolve, CapsTheBladeAngleStepAndStopsAfterTwentyIterations) {
 TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
   SolverRotor r;
   startingPoint(r);
-  const StationArray gam = r.s.gam;
-  r.s.converged = true;
-  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm, false), SolveEnd::Singular);
-  EXPECT_FALSE(r.s.converged);
+  const StationArray gam = r.s.solution.gam;
+  r.s.op.converged = true;
+  EXPECT_EQ(OPSOLVE(r.ctx, Prescribed::AdvanceRatio, Held::Rpm, false).end, SolveEnd::Singular);
+  EXPECT_FALSE(r.s.op.converged);
   EXPECT_EQ(r.output(), "OPSOLVE: Singular Newton matrix\n");
-  for (int i = 1; i <= r.s.stationCount; ++i) ASSERT_EQ(r.s.gam(i), gam(i));
+  for (int i = 1; i <= r.s.geometry.stationCount; ++i) ASSERT_EQ(r.s.solution.gam(i), gam(i));
 }
 
 // ---- The assembled Newton matrix ------------------------------------------
@@ -436,17 +440,17 @@ std::vector<NewtonCase> newtonCases() {
 // the matrix (the duct's velocity ratio is above 1 for that reason).
 struct NewtonRotor : SolverRotor {
   explicit NewtonRotor(const NewtonCase &c) {
-    s.ductOn = c.duct;
-    s.ductVelRatio = c.duct ? 1.1f : 1.0f;
+    s.op.ductOn = c.duct;
+    s.op.ductVelRatio = c.duct ? 1.1f : 1.0f;
     testing::setTestNacelle(ctx);
     if (c.slipstream) testing::setTestSlipstream(ctx);
-    s.wakeAdvanceRatio = 0.45f;
-    s.prescribedValue = 0.3f;
+    s.op.wakeAdvanceRatio = 0.45f;
+    s.op.prescribedValue = 0.3f;
     testing::setTestCirculation(ctx, 0.8f);
-    GMINFL(s, s, s, s);
+    GMINFL(s.geometry, s.solution, s.op, ctx.work);
     if (c.formulation == Formulation::Potential) {
-      POTINFL(s, s, s, s);
-      POTINFL(s, s, s, s);
+      POTINFL(s.geometry, s.solution, s.op, ctx.work);
+      POTINFL(s.geometry, s.solution, s.op, ctx.work);
     } else {
       // Graded Momentum leaves the matrix diagonal; couple the stations so
       // that every (i, j) entry is seen. A free wake pitch rebuilds the
@@ -459,19 +463,19 @@ struct NewtonRotor : SolverRotor {
 // Moves unknown n of the Newton system (1..II circulation, II+1 advance
 // ratio, II+2 wake advance ratio, II+3 uniform blade-angle change) by d.
 void moveUnknown(RotorState &s, int n, float d) {
-  const int ii = s.stationCount;
+  const int ii = s.geometry.stationCount;
   if (n <= ii) {
-    s.gam(n) += d;
+    s.solution.gam(n) += d;
   } else if (n == ii + 1) {
-    s.advanceRatio += d;
+    s.op.advanceRatio += d;
   } else if (n == ii + 2) {
-    s.wakeAdvanceRatio += d;
+    s.op.wakeAdvanceRatio += d;
   } else {
     for (int i = 1; i <= ii; ++i) {
-      s.bladeAngle(i) += d;
-      s.bladeAngleRef(i) += d;
+      s.geometry.bladeAngle(i) += d;
+      s.geometry.bladeAngleRef(i) += d;
     }
-    s.bladeAngleChange += d;
+    s.op.bladeAngleChange += d;
   }
 }
 
@@ -488,42 +492,44 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
   const NewtonCase c = GetParam();
   NewtonRotor r(c);
   RotorState &s = r.s;
-  const int ii = s.stationCount, neq = ii + 3;
+  const int ii = s.geometry.stationCount, neq = ii + 3;
 
   assembleNewton(r.ctx, c.kind, c.hold, c.freeWakePitch);
-  const auto jacobian = s.newtonMatrix;
+  const auto jacobian = r.work.newtonMatrix;
   const RotorState base = s;
-  const float lw0 = s.wakeAdvanceRatio;
+  const SolverWorkspace baseWork = r.work;
+  const float lw0 = s.op.wakeAdvanceRatio;
   const bool coupled = c.formulation == Formulation::GradedMomentum && !c.freeWakePitch;
 
   // The equation values F = -residual after moving unknown n by d.
   const auto equations = [&](int n, float d, FArray<float, 1, NEWTX> &f) {
     s = base;
+    r.work = baseWork;
     moveUnknown(s, n, d);
     if (c.formulation == Formulation::GradedMomentum) {
-      GMINFL(r.s, r.s, r.s, r.s);
+      GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
       if (coupled) testing::addTestCoupling(r.ctx);
-      INDVEL(r.s, r.s, r.s);
+      INDVEL(r.s.geometry, r.work, r.s.solution);
     } else {
-      INDVEL(r.s, r.s, r.s);
+      INDVEL(r.s.geometry, r.work, r.s.solution);
       for (int i = 1; i <= ii; ++i)
-        s.inducedTan(i) += (s.wakeAdvanceRatio - lw0) * s.inducedTanAdw(i);
+        s.solution.inducedTan(i) += (s.op.wakeAdvanceRatio - lw0) * r.work.inducedTanAdw(i);
     }
-    SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
-    FORCES(r.s, r.s, r.s, r.s, r.s, ForcesMode::Analysis, r.ctx.sink);
-    newtonRows(r.s, r.s, r.s, c.kind, c.hold, c.freeWakePitch);
-    for (int m = 1; m <= neq; ++m) f(m) = -s.residual(m);
+    SETXW(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work, r.ctx.sink);
+    FORCES(r.s.fluid, r.s.section, r.s.op, r.s.external, r.s.geometry, r.s.solution, r.s.coef, r.work, ForcesMode::Analysis, r.ctx.sink);
+    newtonRows(r.s, r.work, c.kind, c.hold, c.freeWakePitch);
+    for (int m = 1; m <= neq; ++m) f(m) = -r.work.residual(m);
   };
 
   // Steps of a few per cent of each unknown's size: the equations are
   // single-precision values of about 0.1, whose rounding divided by a
   // smaller step would swamp the small coupling entries.
   float gamMax = 0.0f;
-  for (int i = 1; i <= ii; ++i) gamMax = std::max(gamMax, std::fabs(base.gam(i)));
+  for (int i = 1; i <= ii; ++i) gamMax = std::max(gamMax, std::fabs(base.solution.gam(i)));
   const auto step = [&](int n) {
     if (n <= ii) return 3e-2f * gamMax;
-    if (n == ii + 1) return 1e-2f * base.advanceRatio;
-    if (n == ii + 2) return 1e-2f * base.wakeAdvanceRatio;
+    if (n == ii + 1) return 1e-2f * base.op.advanceRatio;
+    if (n == ii + 2) return 1e-2f * base.op.wakeAdvanceRatio;
     return 2e-3f;
   };
 
@@ -546,7 +552,7 @@ TEST_P(NewtonMatrix, EveryColumnMatchesCentralDifferences) {
   for (int m = ii + 1; m <= neq; ++m) {
     const int held = heldUnknown(m);
     if (held == 0) continue;
-    EXPECT_EQ(base.residual(m), 0.0f) << "row " << m;
+    EXPECT_EQ(baseWork.residual(m), 0.0f) << "row " << m;
     for (int n = 1; n <= neq; ++n)
       ASSERT_EQ(jacobian(m, n), n == held ? 1.0f : 0.0f) << "row " << m << " column " << n;
   }
@@ -591,24 +597,25 @@ TEST_P(ConvergenceRate, GradedMomentumAndPotentialPassesTakeFewIterations) {
   const RateCase c = GetParam();
   SolverRotor r;
   RotorState &s = r.s;
-  s.ductOn = c.duct;
-  s.ductVelRatio = c.duct ? 0.8f : 1.0f;
-  s.freeWake = c.freeWake;
+  s.op.ductOn = c.duct;
+  s.op.ductVelRatio = c.duct ? 0.8f : 1.0f;
+  s.op.freeWake = c.freeWake;
   float target = 0.0f;
   if (c.kind != Prescribed::AdvanceRatio) {
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
     target = c.target * loadOf(s, c.kind);
   }
   // Graded Momentum pass from the driver's start, then the Potential pass.
-  s.prescribedValue = target;
-  s.gradedMomentum = true;
-  OPDRIVE(r.ctx, c.kind, c.hold);
+  s.op.prescribedValue = target;
+  s.op.gradedMomentum = true;
+  const DriveSummary drive = OPDRIVE(r.ctx, c.kind, c.hold);
   EXPECT_EQ(r.output(), "");
-  const int gmIterations = s.newtonIterations;
+  const int gmIterations = drive.lastPass.iterations;
   EXPECT_LE(gmIterations, c.maxIterations) << "Graded Momentum pass";
-  POTINFL(r.s, r.s, r.s, r.s);
-  ASSERT_EQ(OPSOLVE(r.ctx, c.kind, c.hold, false), SolveEnd::Converged);
-  EXPECT_LE(s.newtonIterations, c.maxIterations) << "Potential pass";
+  POTINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  const SolveSummary pot = OPSOLVE(r.ctx, c.kind, c.hold, false);
+  ASSERT_EQ(pot.end, SolveEnd::Converged);
+  EXPECT_LE(pot.iterations, c.maxIterations) << "Potential pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(

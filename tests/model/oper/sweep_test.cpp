@@ -26,11 +26,11 @@ struct FakeSolver : PointSolver {
   float failAbove = 1e30f;
   explicit FakeSolver(RotorState &st) : s(st) {}
   void solveAtAdvanceRatio() override {
-    visited.push_back(s.advanceRatio);
-    const bool fails = s.advanceRatio > failAbove;
-    s.thrustCoef = fails ? std::numeric_limits<float>::infinity() : s.advanceRatio;
-    s.powerCoef = 2.0f * s.advanceRatio * s.advanceRatio;
-    s.converged = !fails;
+    visited.push_back(s.op.advanceRatio);
+    const bool fails = s.op.advanceRatio > failAbove;
+    s.coef.thrustCoef = fails ? std::numeric_limits<float>::infinity() : s.op.advanceRatio;
+    s.coef.powerCoef = 2.0f * s.op.advanceRatio * s.op.advanceRatio;
+    s.op.converged = !fails;
   }
 };
 
@@ -40,10 +40,10 @@ struct SweepRun {
   FakeSolver solver{s};
   SweepCurves out;
   SweepRun() {
-    s.stationCount = 3;
-    s.bladeAngle(3) = 0.25f;
-    s.flightSpeed = 30.0f;
-    s.altitudeKm = 2.0f;
+    s.geometry.stationCount = 3;
+    s.geometry.bladeAngle(3) = 0.25f;
+    s.op.flightSpeed = 30.0f;
+    s.fluid.altitudeKm = 2.0f;
   }
   void run(float a, float b, int n) { sweepAdvanceRatio(s, a, b, n, solver, h.ctx->sink, out); }
 };
@@ -60,13 +60,13 @@ TEST(Sweep, EvenStepsEndToEndWithPropellerCurves) {
     EXPECT_NEAR(r.out.power(k), 4.0 * lam * lam / kPi, 1e-7) << k;
     EXPECT_NEAR(r.out.efficiency(k), 1.0 / (2.0 * lam), 1e-5) << k;
     // Each point went to the case store.
-    EXPECT_EQ(r.s.caseAdvRatio(k), r.out.advanceRatio(k));
-    EXPECT_EQ(r.s.caseTipAngle(k), 0.25f);
-    EXPECT_EQ(r.s.caseSpeed(k), 30.0f);
-    EXPECT_EQ(r.s.caseAltitude(k), 2.0f);
+    EXPECT_EQ(r.s.cases.caseAdvRatio(k), r.out.advanceRatio(k));
+    EXPECT_EQ(r.s.cases.caseTipAngle(k), 0.25f);
+    EXPECT_EQ(r.s.cases.caseSpeed(k), 30.0f);
+    EXPECT_EQ(r.s.cases.caseAltitude(k), 2.0f);
   }
-  EXPECT_FLOAT_EQ(r.s.advanceRatio, 0.3f);  // left at the last point
-  EXPECT_EQ(r.s.caseCount, 5);
+  EXPECT_FLOAT_EQ(r.s.op.advanceRatio, 0.3f);  // left at the last point
+  EXPECT_EQ(r.s.cases.caseCount, 5);
   const auto lines = splitLines(r.h.output());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "    ...  1");
@@ -75,7 +75,7 @@ TEST(Sweep, EvenStepsEndToEndWithPropellerCurves) {
 
 TEST(Sweep, WindmillTurnsTheSignsAndTheEfficiency) {
   SweepRun r;
-  r.s.aeroReflected = true;
+  r.s.section.aeroReflected = true;
   r.run(0.2f, 0.4f, 2);
   EXPECT_NEAR(r.out.thrust(1), -2.0 * 0.2 / kPi, 1e-7);
   EXPECT_NEAR(r.out.power(2), -2.0 * 2.0 * 0.16 / kPi, 1e-7);
@@ -84,9 +84,9 @@ TEST(Sweep, WindmillTurnsTheSignsAndTheEfficiency) {
 
 TEST(Sweep, FullCaseStoreIsNotedAndLeftAsItIs) {
   SweepRun r;
-  r.s.caseCount = ICASX - 1;
+  r.s.cases.caseCount = ICASX - 1;
   r.run(0.1f, 0.2f, 3);
-  EXPECT_EQ(r.s.caseCount, ICASX);
+  EXPECT_EQ(r.s.cases.caseCount, ICASX);
   EXPECT_EQ(r.solver.visited.size(), 3u);
   const auto lines = splitLines(r.h.output());
   ASSERT_EQ(lines.size(), 5u);
@@ -98,18 +98,18 @@ TEST(Sweep, FullCaseStoreIsNotedAndLeftAsItIs) {
 TEST(Sweep, FailedPointsAreNeitherDrawnNorStored) {
   SweepRun r;
   r.solver.failAbove = 0.22f;
-  r.s.caseCount = 1;
-  r.s.caseAdvRatio(1) = 0.7f;
+  r.s.cases.caseCount = 1;
+  r.s.cases.caseAdvRatio(1) = 0.7f;
   r.run(0.1f, 0.3f, 5);
   EXPECT_EQ(r.solver.visited.size(), 5u);
   // 0.1, 0.15 and 0.2 solve; 0.25 and 0.3 fail.
   ASSERT_EQ(r.out.count, 3);
-  EXPECT_EQ(r.s.caseCount, 4);
-  EXPECT_EQ(r.s.caseAdvRatio(1), 0.7f);
+  EXPECT_EQ(r.s.cases.caseCount, 4);
+  EXPECT_EQ(r.s.cases.caseAdvRatio(1), 0.7f);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_NEAR(r.out.advanceRatio(k), 0.1 + 0.05 * (k - 1), 1e-7) << k;
     EXPECT_TRUE(std::isfinite(r.out.thrust(k))) << k;
-    EXPECT_EQ(r.s.caseAdvRatio(k + 1), r.out.advanceRatio(k)) << k;
+    EXPECT_EQ(r.s.cases.caseAdvRatio(k + 1), r.out.advanceRatio(k)) << k;
   }
   // Every point still reports its progress.
   const auto lines = splitLines(r.h.output());

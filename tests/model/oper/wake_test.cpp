@@ -122,17 +122,17 @@ TEST(VelocityTriangle, PartialsMatchFiniteDifferences) {
 // A straight-line profile in metres and m/s, reproduced exactly by the spline.
 void setLinearProfile(Context &ctx, int n) {
   RotorState &s = ctx.s;
-  s.slipProfileCount = n;
+  s.external.slipProfileCount = n;
   for (int k = 1; k <= n; ++k) {
-    s.slipRadius(k) = 0.1f * static_cast<float>(k);
-    s.slipAxialVel(k) = 2.0f + 10.0f * s.slipRadius(k);
-    s.slipTanVel(k) = 6.0f - 5.0f * s.slipRadius(k);
+    s.external.slipRadius(k) = 0.1f * static_cast<float>(k);
+    s.external.slipAxialVel(k) = 2.0f + 10.0f * s.external.slipRadius(k);
+    s.external.slipTanVel(k) = 6.0f - 5.0f * s.external.slipRadius(k);
   }
   if (n >= 2) {
     stopOnSplineFailure(
-        ctx, SPLINE(s.slipAxialVel.at(1), s.slipAxialSlope.at(1), s.slipRadius.at(1), n));
+        ctx, SPLINE(s.external.slipAxialVel.at(1), s.external.slipAxialSlope.at(1), s.external.slipRadius.at(1), n));
     stopOnSplineFailure(ctx,
-                        SPLINE(s.slipTanVel.at(1), s.slipTanSlope.at(1), s.slipRadius.at(1), n));
+                        SPLINE(s.external.slipTanVel.at(1), s.external.slipTanSlope.at(1), s.external.slipRadius.at(1), n));
   }
 }
 
@@ -140,7 +140,7 @@ TEST(SlipstreamVelocity, InterpolatesProfileInUnitsOfFlightSpeed) {
   TestRotor r;  // R = 0.8 m, V = 30 m/s
   setLinearProfile(r.ctx, 5);
   float ua, ut;
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.375f, ua, ut);  // r = 0.3 m
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, 0.375f, ua, ut);  // r = 0.3 m
   EXPECT_NEAR(ua, 5.0f / 30.0f, 1e-6f);
   EXPECT_NEAR(ut, 4.5f / 30.0f, 1e-6f);
 }
@@ -149,28 +149,28 @@ TEST(SlipstreamVelocity, EndsOfTheProfileAreInside) {
   TestRotor r;
   setLinearProfile(r.ctx, 5);  // 0.1 m .. 0.5 m
   float ua, ut;
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, r.s.slipRadius(1) / r.s.tipRadius, ua, ut);
-  EXPECT_NEAR(ua, r.s.slipAxialVel(1) / 30.0f, 1e-6f);
-  EXPECT_NEAR(ut, r.s.slipTanVel(1) / 30.0f, 1e-6f);
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, r.s.slipRadius(5) / r.s.tipRadius, ua, ut);
-  EXPECT_NEAR(ua, r.s.slipAxialVel(5) / 30.0f, 1e-6f);
-  EXPECT_NEAR(ut, r.s.slipTanVel(5) / 30.0f, 1e-6f);
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, r.s.external.slipRadius(1) / r.s.geometry.tipRadius, ua, ut);
+  EXPECT_NEAR(ua, r.s.external.slipAxialVel(1) / 30.0f, 1e-6f);
+  EXPECT_NEAR(ut, r.s.external.slipTanVel(1) / 30.0f, 1e-6f);
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, r.s.external.slipRadius(5) / r.s.geometry.tipRadius, ua, ut);
+  EXPECT_NEAR(ua, r.s.external.slipAxialVel(5) / 30.0f, 1e-6f);
+  EXPECT_NEAR(ut, r.s.external.slipTanVel(5) / 30.0f, 1e-6f);
 }
 
 TEST(SlipstreamVelocity, ZeroOutsideTheProfileOrWithoutOne) {
   TestRotor r;
   setLinearProfile(r.ctx, 5);
   float ua = 1.0f, ut = 1.0f;
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.12f, ua, ut);  // 0.096 m, just inside the hub end
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, 0.12f, ua, ut);  // 0.096 m, just inside the hub end
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
   ua = ut = 1.0f;
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.63f, ua, ut);  // 0.504 m
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, 0.63f, ua, ut);  // 0.504 m
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
   setLinearProfile(r.ctx, 1);  // a single point is no profile
   ua = ut = 1.0f;
-  SLIPVEL(r.s, r.s.tipRadius, r.s.flightSpeed, 0.125f, ua, ut);
+  SLIPVEL(r.s.external, r.s.geometry.tipRadius, r.s.op.flightSpeed, 0.125f, ua, ut);
   EXPECT_EQ(ua, 0.0f);
   EXPECT_EQ(ut, 0.0f);
 }
@@ -182,16 +182,16 @@ TEST(InducedVelocity, IsTheInfluenceMatrixTimesCirculation) {
   RotorState &s = r.s;
   const float m[4][4] = {{1, 2, 0, -1}, {0, 3, 1, 0}, {2, 0, 0, 5}, {-1, 1, 1, 1}};
   for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 4; ++j) s.inducedTanGam(i, j) = m[i - 1][j - 1];
-  s.gam(1) = 1.0f;
-  s.gam(2) = 0.5f;
-  s.gam(3) = -2.0f;
-  s.gam(4) = 0.25f;
-  INDVEL(r.s, r.s, r.s);
-  EXPECT_FLOAT_EQ(s.inducedTan(1), 1.75f);
-  EXPECT_FLOAT_EQ(s.inducedTan(2), -0.5f);
-  EXPECT_FLOAT_EQ(s.inducedTan(3), 3.25f);
-  EXPECT_FLOAT_EQ(s.inducedTan(4), -2.25f);
+    for (int j = 1; j <= 4; ++j) r.work.inducedTanGam(i, j) = m[i - 1][j - 1];
+  s.solution.gam(1) = 1.0f;
+  s.solution.gam(2) = 0.5f;
+  s.solution.gam(3) = -2.0f;
+  s.solution.gam(4) = 0.25f;
+  INDVEL(r.s.geometry, r.work, r.s.solution);
+  EXPECT_FLOAT_EQ(s.solution.inducedTan(1), 1.75f);
+  EXPECT_FLOAT_EQ(s.solution.inducedTan(2), -0.5f);
+  EXPECT_FLOAT_EQ(s.solution.inducedTan(3), 3.25f);
+  EXPECT_FLOAT_EQ(s.solution.inducedTan(4), -2.25f);
 }
 
 // ---------------------------------------------------------------- GMINFL
@@ -199,17 +199,17 @@ TEST(InducedVelocity, IsTheInfluenceMatrixTimesCirculation) {
 TEST(GradedMomentumInfluence, DuctHasNoTipLoss) {
   TestRotor r;
   RotorState &s = r.s;
-  s.ductOn = true;
-  s.inducedTanGam.fill(7.0f);
-  s.inducedTanAdw.fill(7.0f);
-  GMINFL(r.s, r.s, r.s, r.s);
-  EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    for (int j = 1; j <= s.stationCount; ++j) {
-      const double want = i == j ? 2.0 / (4.0 * testing::kPi * s.stationRadius(i)) : 0.0;
-      EXPECT_NEAR(s.inducedTanGam(i, j), want, 1e-6 * std::fabs(want));
+  s.op.ductOn = true;
+  r.work.inducedTanGam.fill(7.0f);
+  r.work.inducedTanAdw.fill(7.0f);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  EXPECT_EQ(s.op.influenceKind, Influence::GradedMomentum);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    for (int j = 1; j <= s.geometry.stationCount; ++j) {
+      const double want = i == j ? 2.0 / (4.0 * testing::kPi * s.geometry.stationRadius(i)) : 0.0;
+      EXPECT_NEAR(r.work.inducedTanGam(i, j), want, 1e-6 * std::fabs(want));
     }
-    EXPECT_EQ(s.inducedTanAdw(i), 0.0f);
+    EXPECT_EQ(r.work.inducedTanAdw(i), 0.0f);
   }
 }
 
@@ -217,20 +217,20 @@ TEST(GradedMomentumInfluence, FreeTipFollowsPrandtlTipLoss) {
   TestRotor r;
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
-  s.inducedTanGam.fill(7.0f);
-  GMINFL(r.s, r.s, r.s, r.s);
-  EXPECT_EQ(s.influenceKind, Influence::GradedMomentum);
-  const double lw = s.wakeAdvanceRatio;
+  r.work.inducedTanGam.fill(7.0f);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  EXPECT_EQ(s.op.influenceKind, Influence::GradedMomentum);
+  const double lw = s.op.wakeAdvanceRatio;
   double smallest = 1.0;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const double x = s.stationRadius(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const double x = s.geometry.stationRadius(i);
     const double f = 0.5 * 2.0 * (1.0 - x) * std::sqrt(1.0 + 1.0 / (lw * lw));
     const double tipLoss = 2.0 / testing::kPi * std::acos(std::exp(-f));
     smallest = std::min(smallest, tipLoss);
     const double want = 2.0 / (4.0 * testing::kPi * x * tipLoss);
-    EXPECT_NEAR(s.inducedTanGam(i, i), want, 2e-5 * want) << i;
+    EXPECT_NEAR(r.work.inducedTanGam(i, i), want, 2e-5 * want) << i;
     if (i > 1) {
-      EXPECT_EQ(s.inducedTanGam(i, 1), 0.0f);
+      EXPECT_EQ(r.work.inducedTanGam(i, 1), 0.0f);
     }
   }
   EXPECT_LT(smallest, 0.3);  // the tip station is strongly unloaded
@@ -239,12 +239,12 @@ TEST(GradedMomentumInfluence, FreeTipFollowsPrandtlTipLoss) {
 TEST(GradedMomentumInfluence, TipLossExponentIsCappedAtTwenty) {
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeAdvanceRatio = 0.002f;  // f = (1 - x) / 0.002 > 20 inboard
+  s.op.wakeAdvanceRatio = 0.002f;  // f = (1 - x) / 0.002 > 20 inboard
   testing::setTestCirculation(r.ctx);
-  GMINFL(r.s, r.s, r.s, r.s);
-  const float x = s.stationRadius(5);
-  EXPECT_FLOAT_EQ(s.inducedTanGam(5, 5), 2.0f / (4.0f * dravik::kPi * x));
-  EXPECT_EQ(s.inducedTanAdw(5), 0.0f);  // a capped exponent is constant
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  const float x = s.geometry.stationRadius(5);
+  EXPECT_FLOAT_EQ(r.work.inducedTanGam(5, 5), 2.0f / (4.0f * dravik::kPi * x));
+  EXPECT_EQ(r.work.inducedTanAdw(5), 0.0f);  // a capped exponent is constant
 }
 
 // ------------------------------------------------------- SETXW physics
@@ -254,25 +254,25 @@ TEST(FarWake, ZeroCirculationKeepsEachAnnulusMassFlow) {
   // (x_out^2 - x_in^2) = 2 u x dx: the rigid far wake of FARWAKE.
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.1f;
-  s.ductOn = true;
-  s.ductVelRatio = 0.8f;
+  s.external.wakeBodyRadius = 0.1f;
+  s.op.ductOn = true;
+  s.op.ductVelRatio = 0.8f;
   testing::setTestNacelle(r.ctx);
-  FARWAKE(r.s, r.s, r.s, r.s, r.s);
+  FARWAKE(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work);
   auto rigid = std::make_unique<RotorState>(s);
-  GMINFL(r.s, r.s, r.s, r.s);
-  INDVEL(r.s, r.s, r.s);
-  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
-  float xin = s.wakeBodyRadius;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float xout = xin + s.wakeWidth(i);
-    const float u = s.ductVelRatio + s.nacelleAxialVel(i);
-    EXPECT_NEAR(xout * xout - xin * xin, 2.0f * u * s.stationRadius(i) * s.stationWidth(i), 2e-6f);
-    EXPECT_NEAR(s.wakeRadius(i), rigid->wakeRadius(i), 2e-6f);
-    EXPECT_NEAR(s.wakeRadius(i), xin + 0.5f * s.wakeWidth(i), 1e-6f);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  INDVEL(r.s.geometry, r.work, r.s.solution);
+  SETXW(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work, r.ctx.sink);
+  float xin = s.external.wakeBodyRadius;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float xout = xin + s.solution.wakeWidth(i);
+    const float u = s.op.ductVelRatio + s.external.nacelleAxialVel(i);
+    EXPECT_NEAR(xout * xout - xin * xin, 2.0f * u * s.geometry.stationRadius(i) * s.geometry.stationWidth(i), 2e-6f);
+    EXPECT_NEAR(s.solution.wakeRadius(i), rigid->solution.wakeRadius(i), 2e-6f);
+    EXPECT_NEAR(s.solution.wakeRadius(i), xin + 0.5f * s.solution.wakeWidth(i), 1e-6f);
     xin = xout;
   }
-  EXPECT_NEAR(s.wakeTipRadius, rigid->wakeTipRadius, 5e-6f);
+  EXPECT_NEAR(s.solution.wakeTipRadius, rigid->solution.wakeTipRadius, 5e-6f);
   EXPECT_EQ(r.h.output(), "");
 }
 
@@ -282,17 +282,17 @@ TEST(FarWake, BodyAtHubFreeTipReproducesBladeRadii) {
   TestRotor r;
   RotorState &s = r.s;
   testing::setTestCirculation(r.ctx);
-  GMINFL(r.s, r.s, r.s, r.s);
-  INDVEL(r.s, r.s, r.s);
-  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
-  for (int i = 1; i <= s.stationCount; ++i) {
-    EXPECT_NEAR(s.wakeRadius(i), s.stationRadius(i), 2e-6f) << i;
-    EXPECT_NEAR(s.wakeInducedTan(i), s.inducedTan(i), 2e-6f) << i;
-    EXPECT_NEAR(s.wakeRadiusAdv(i), 0.0f, 1e-4f);
-    EXPECT_NEAR(s.wakeRadiusAdw(i), 0.0f, 1e-4f);
-    EXPECT_NEAR(s.wakeRadiusGam(i, i), 0.0f, 1e-4f);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  INDVEL(r.s.geometry, r.work, r.s.solution);
+  SETXW(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work, r.ctx.sink);
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    EXPECT_NEAR(s.solution.wakeRadius(i), s.geometry.stationRadius(i), 2e-6f) << i;
+    EXPECT_NEAR(s.solution.wakeInducedTan(i), s.solution.inducedTan(i), 2e-6f) << i;
+    EXPECT_NEAR(r.work.wakeRadiusAdv(i), 0.0f, 1e-4f);
+    EXPECT_NEAR(r.work.wakeRadiusAdw(i), 0.0f, 1e-4f);
+    EXPECT_NEAR(r.work.wakeRadiusGam(i, i), 0.0f, 1e-4f);
   }
-  EXPECT_NEAR(s.wakeTipRadius, 1.0f, 1e-5f);
+  EXPECT_NEAR(s.solution.wakeTipRadius, 1.0f, 1e-5f);
 }
 
 TEST(FarWake, TubeWithoutMassBalanceReportsAndCarriesOn) {
@@ -301,17 +301,17 @@ TEST(FarWake, TubeWithoutMassBalanceReportsAndCarriesOn) {
   // tube reports once after its 20 Newton updates and the next tubes go on.
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.3f;
-  for (int i = 1; i <= s.stationCount; ++i) s.nacelleAxialVel(i) = -2.0f;
+  s.external.wakeBodyRadius = 0.3f;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) s.external.nacelleAxialVel(i) = -2.0f;
   testing::setTestCirculation(r.ctx, -20.0f);
-  GMINFL(r.s, r.s, r.s, r.s);
-  INDVEL(r.s, r.s, r.s);
-  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  INDVEL(r.s.geometry, r.work, r.s.solution);
+  SETXW(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work, r.ctx.sink);
   const std::vector<std::string> lines = testing::splitLines(r.h.output());
   ASSERT_FALSE(lines.empty());
-  EXPECT_LE(static_cast<int>(lines.size()), s.stationCount);
+  EXPECT_LE(static_cast<int>(lines.size()), s.geometry.stationCount);
   for (const std::string &line : lines) EXPECT_EQ(line, "SETXW: Xw convergence failed");
-  EXPECT_TRUE(std::isfinite(s.wakeRadius(1)));
+  EXPECT_TRUE(std::isfinite(s.solution.wakeRadius(1)));
 }
 
 struct Triangle2 {
@@ -322,11 +322,11 @@ struct Triangle2 {
 Triangle2 bladeAndWakeAxial(Context &ctx, int i) {
   const RotorState &s = ctx.s;
   float ua, ut;
-  SLIPVEL(s, s.tipRadius, s.flightSpeed, s.stationRadius(i), ua, ut);
-  const Triangle blade = triangle(s.stationRadius(i) / s.advanceRatio - ut, s.inducedTan(i),
-                                  s.ductVelRatio + s.nacelleAxialVel(i) + ua);
+  SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, s.geometry.stationRadius(i), ua, ut);
+  const Triangle blade = triangle(s.geometry.stationRadius(i) / s.op.advanceRatio - ut, s.solution.inducedTan(i),
+                                  s.op.ductVelRatio + s.external.nacelleAxialVel(i) + ua);
   const Triangle wake =
-      triangle(s.wakeRadius(i) / s.advanceRatio - ut, s.wakeInducedTan(i), 1.0f + ua);
+      triangle(s.solution.wakeRadius(i) / s.op.advanceRatio - ut, s.solution.wakeInducedTan(i), 1.0f + ua);
   return {blade.wa, wake.wa};
 }
 
@@ -336,28 +336,28 @@ TEST_P(FarWakeConservation, MassAndAngularMomentumOfEveryTube) {
   const auto [duct, ductRatio] = GetParam();
   TestRotor r;
   RotorState &s = r.s;
-  s.wakeBodyRadius = 0.1f;
-  s.ductOn = duct;
-  s.ductVelRatio = ductRatio;
+  s.external.wakeBodyRadius = 0.1f;
+  s.op.ductOn = duct;
+  s.op.ductVelRatio = ductRatio;
   testing::setTestNacelle(r.ctx);
   testing::setTestSlipstream(r.ctx);
   testing::setTestCirculation(r.ctx, 2.0f);
-  GMINFL(r.s, r.s, r.s, r.s);
-  INDVEL(r.s, r.s, r.s);
-  SETXW(r.s, r.s, r.s, r.s, r.s, r.ctx.sink);
+  GMINFL(r.s.geometry, r.s.solution, r.s.op, r.work);
+  INDVEL(r.s.geometry, r.work, r.s.solution);
+  SETXW(r.s.geometry, r.s.op, r.s.external, r.s.solution, r.work, r.ctx.sink);
   const float k = duct ? 0.5f / ductRatio : 1.0f;
-  float xin = s.wakeBodyRadius;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i), xw = s.wakeRadius(i);
+  float xin = s.external.wakeBodyRadius;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const float x = s.geometry.stationRadius(i), xw = s.solution.wakeRadius(i);
     // Mass: far-wake annulus of width 2 (xw - xin) against the blade annulus.
     const Triangle2 w = bladeAndWakeAxial(r.ctx, i);
-    EXPECT_NEAR(2.0f * (xw - xin) * w.wa * xw, w.wt * x * s.stationWidth(i), 1e-6f) << i;
+    EXPECT_NEAR(2.0f * (xw - xin) * w.wa * xw, w.wt * x * s.geometry.stationWidth(i), 1e-6f) << i;
     // Angular momentum (scaled by the duct's share).
-    EXPECT_NEAR(s.wakeInducedTan(i) * xw, k * s.inducedTan(i) * x, 1e-6f) << i;
-    EXPECT_FLOAT_EQ(s.wakeWidth(i), 2.0f * (xw - xin));
-    xin += s.wakeWidth(i);
+    EXPECT_NEAR(s.solution.wakeInducedTan(i) * xw, k * s.solution.inducedTan(i) * x, 1e-6f) << i;
+    EXPECT_FLOAT_EQ(s.solution.wakeWidth(i), 2.0f * (xw - xin));
+    xin += s.solution.wakeWidth(i);
   }
-  EXPECT_NEAR(s.wakeTipRadius, xin, 1e-5f);
+  EXPECT_NEAR(s.solution.wakeTipRadius, xin, 1e-5f);
   EXPECT_EQ(r.h.output(), "");
 }
 
@@ -372,10 +372,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FarWakeConservation,
 // the test coupling so that every matrix entry matters.
 void solveWake(Context &ctx) {
   RotorState &s = ctx.s;
-  GMINFL(s, s, s, s);
+  GMINFL(s.geometry, s.solution, s.op, ctx.work);
   testing::addTestCoupling(ctx);
-  INDVEL(s, s, s);
-  SETXW(s, s, s, s, s, ctx.sink);
+  INDVEL(s.geometry, ctx.work, s.solution);
+  SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
 }
 
 struct WakeFd {
@@ -391,15 +391,18 @@ struct WakeFd {
 template <typename Set>
 WakeFd differentiate(Context &ctx, float h, Set set) {
   const auto base = std::make_unique<RotorState>(ctx.s);
+  const auto baseWork = std::make_unique<SolverWorkspace>(ctx.work);
   WakeFd fd{nullptr, nullptr, h};
   set(ctx.s, h);
   solveWake(ctx);
   fd.plus = std::make_unique<RotorState>(ctx.s);
   ctx.s = *base;
+  ctx.work = *baseWork;
   set(ctx.s, -h);
   solveWake(ctx);
   fd.minus = std::make_unique<RotorState>(ctx.s);
   ctx.s = *base;
+  ctx.work = *baseWork;
   return fd;
 }
 
@@ -440,9 +443,9 @@ class WakeSensitivity : public ::testing::TestWithParam<WakeConfig> {
   void SetUp() override {
     const auto [duct, nacelle, slip] = GetParam();
     RotorState &s = r.s;
-    s.wakeBodyRadius = 0.3f;
-    s.ductOn = duct;
-    s.ductVelRatio = duct ? 0.85f : 1.0f;
+    s.external.wakeBodyRadius = 0.3f;
+    s.op.ductOn = duct;
+    s.op.ductVelRatio = duct ? 0.85f : 1.0f;
     if (nacelle) testing::setTestNacelle(r.ctx);
     if (slip) testing::setTestSlipstream(r.ctx);
     testing::setTestCirculation(r.ctx, 2.5f);
@@ -454,40 +457,40 @@ class WakeSensitivity : public ::testing::TestWithParam<WakeConfig> {
 
 TEST_P(WakeSensitivity, CirculationColumns) {
   RotorState &s = r.s;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   std::vector<float> vtA, vtD, xwA, xwD, vwA, vwD;
   for (int j : {1, 2, 9, 17, 25, n - 1, n}) {
     const WakeFd fd =
-        differentiate(r.ctx, kWakeStep, [j](RotorState &p, float h) { p.gam(j) += h; });
+        differentiate(r.ctx, kWakeStep, [j](RotorState &p, float h) { p.solution.gam(j) += h; });
     for (int i = 1; i <= n; ++i) {
-      vtA.push_back(s.inducedTanGam(i, j));
-      vtD.push_back(fd.diff([i](const RotorState &p) { return p.inducedTan(i); }));
-      xwA.push_back(s.wakeRadiusGam(i, j));
-      xwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeRadius(i); }));
-      vwA.push_back(s.wakeInducedTanGam(i, j));
-      vwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeInducedTan(i); }));
+      vtA.push_back(r.work.inducedTanGam(i, j));
+      vtD.push_back(fd.diff([i](const RotorState &p) { return p.solution.inducedTan(i); }));
+      xwA.push_back(r.work.wakeRadiusGam(i, j));
+      xwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeRadius(i); }));
+      vwA.push_back(r.work.wakeInducedTanGam(i, j));
+      vwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeInducedTan(i); }));
     }
   }
-  expectDerivative("inducedTanGam", vtA, vtD, largest(s.inducedTan, n), kWakeStep);
-  expectDerivative("wakeRadiusGam", xwA, xwD, s.wakeTipRadius, kWakeStep);
-  expectDerivative("wakeInducedTanGam", vwA, vwD, largest(s.wakeInducedTan, n), kWakeStep);
+  expectDerivative("inducedTanGam", vtA, vtD, largest(s.solution.inducedTan, n), kWakeStep);
+  expectDerivative("wakeRadiusGam", xwA, xwD, s.solution.wakeTipRadius, kWakeStep);
+  expectDerivative("wakeInducedTanGam", vwA, vwD, largest(s.solution.wakeInducedTan, n), kWakeStep);
 }
 
 TEST_P(WakeSensitivity, WakeAdvanceRatio) {
   RotorState &s = r.s;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const WakeFd fd =
-      differentiate(r.ctx, kWakeStep, [](RotorState &p, float h) { p.wakeAdvanceRatio += h; });
+      differentiate(r.ctx, kWakeStep, [](RotorState &p, float h) { p.op.wakeAdvanceRatio += h; });
   std::vector<float> vtA, vtD, xwA, xwD, vwA, vwD;
   for (int i = 1; i <= n; ++i) {
-    vtA.push_back(s.inducedTanAdw(i));
-    vtD.push_back(fd.diff([i](const RotorState &p) { return p.inducedTan(i); }));
-    xwA.push_back(s.wakeRadiusAdw(i));
-    xwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeRadius(i); }));
-    vwA.push_back(s.wakeInducedTanAdw(i));
-    vwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeInducedTan(i); }));
+    vtA.push_back(r.work.inducedTanAdw(i));
+    vtD.push_back(fd.diff([i](const RotorState &p) { return p.solution.inducedTan(i); }));
+    xwA.push_back(r.work.wakeRadiusAdw(i));
+    xwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeRadius(i); }));
+    vwA.push_back(r.work.wakeInducedTanAdw(i));
+    vwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeInducedTan(i); }));
   }
-  if (s.ductOn) {
+  if (s.op.ductOn) {
     // No tip loss behind a duct: nothing depends on the wake advance ratio.
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(vtA[i], 0.0f);
@@ -496,26 +499,26 @@ TEST_P(WakeSensitivity, WakeAdvanceRatio) {
       EXPECT_EQ(xwD[i], 0.0f);
     }
   } else {
-    expectDerivative("inducedTanAdw", vtA, vtD, largest(s.inducedTan, n), kWakeStep);
-    expectDerivative("wakeRadiusAdw", xwA, xwD, s.wakeTipRadius, kWakeStep);
-    expectDerivative("wakeInducedTanAdw", vwA, vwD, largest(s.wakeInducedTan, n), kWakeStep);
+    expectDerivative("inducedTanAdw", vtA, vtD, largest(s.solution.inducedTan, n), kWakeStep);
+    expectDerivative("wakeRadiusAdw", xwA, xwD, s.solution.wakeTipRadius, kWakeStep);
+    expectDerivative("wakeInducedTanAdw", vwA, vwD, largest(s.solution.wakeInducedTan, n), kWakeStep);
   }
 }
 
 TEST_P(WakeSensitivity, AdvanceRatio) {
   RotorState &s = r.s;
-  const int n = s.stationCount;
+  const int n = s.geometry.stationCount;
   const WakeFd fd =
-      differentiate(r.ctx, kAdvStep, [](RotorState &p, float h) { p.advanceRatio += h; });
+      differentiate(r.ctx, kAdvStep, [](RotorState &p, float h) { p.op.advanceRatio += h; });
   std::vector<float> xwA, xwD, vwA, vwD;
   for (int i = 1; i <= n; ++i) {
-    xwA.push_back(s.wakeRadiusAdv(i));
-    xwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeRadius(i); }));
-    vwA.push_back(s.wakeInducedTanAdv(i));
-    vwD.push_back(fd.diff([i](const RotorState &p) { return p.wakeInducedTan(i); }));
+    xwA.push_back(r.work.wakeRadiusAdv(i));
+    xwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeRadius(i); }));
+    vwA.push_back(r.work.wakeInducedTanAdv(i));
+    vwD.push_back(fd.diff([i](const RotorState &p) { return p.solution.wakeInducedTan(i); }));
   }
-  expectDerivative("wakeRadiusAdv", xwA, xwD, s.wakeTipRadius, kAdvStep);
-  expectDerivative("wakeInducedTanAdv", vwA, vwD, largest(s.wakeInducedTan, n), kAdvStep);
+  expectDerivative("wakeRadiusAdv", xwA, xwD, s.solution.wakeTipRadius, kAdvStep);
+  expectDerivative("wakeInducedTanAdv", vwA, vwD, largest(s.solution.wakeInducedTan, n), kAdvStep);
 }
 
 std::string wakeConfigName(const ::testing::TestParamInfo<WakeConfig> &info) {

@@ -1,0 +1,18 @@
+// The plot settings a run keeps between commands: whether a plot is open,
+// the device, the hardcopy switch and the page proportions.
+#pragma once
+
+#include <cstdint>
+
+namespace dravik {
+
+struct PlotSettings {
+  bool plotOpen = false;
+  int32_t plotDevice = 0;
+  int32_t hardcopyState = 0;
+  float plotSize = 0.0f;
+  float plotHeightRatio = 0.0f;
+  float plotCharSize = 0.0f;
+};
+
+}  // namespace dravik

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "rotor.h"
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace py = pybind11;
 using dravik::python::DesignRequest;

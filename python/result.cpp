@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "io/dump.h"
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik::python {
 

@@ -17,7 +17,7 @@
 #include "model/fluid/atmosphere.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik::python {
 

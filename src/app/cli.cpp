@@ -15,7 +15,7 @@
 #include "app/line_edit.h"
 #include "menus/toplevel.h"
 #include "plot/svg.h"
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/state.h"
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 

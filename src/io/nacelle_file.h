@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/geometry/nacelle.h"
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/oper/slipstream.h"
-#include "text/console.h"
+#include "format/records.h"
 
 namespace dravik {
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "numeric/farray.h"
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 

@@ -1,7 +1,7 @@
 // Prompt routines.
 #include "menus/prompts.h"
 
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <system_error>
 
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 

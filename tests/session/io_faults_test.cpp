@@ -10,7 +10,7 @@
 
 #include "support/case_names.h"
 #include "support/session.h"
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 namespace {

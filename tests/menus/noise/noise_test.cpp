@@ -15,7 +15,7 @@
 #include "support/case_names.h"
 #include "support/rotor_fixture.h"
 #include "support/session.h"
-#include "text/format.h"
+#include "format/format.h"
 
 namespace dravik {
 namespace {

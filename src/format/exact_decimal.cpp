@@ -1,5 +1,5 @@
 // Reference formatting of reals through their exact decimal expansion.
-#include "text/exact_decimal.h"
+#include "format/exact_decimal.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // replacement characters stand for it (one per maximal ill-formed subpart,
 // the practice of the Unicode standard's chapter 3 and of the WHATWG
 // decoder), and fixed-width fields cut at whole characters.
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Run-time interpreter of edit-descriptor formats, list-directed writing and
 // list-directed reading.
-#include "text/format.h"
+#include "format/format.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "text/exact_decimal.h"
+#include "format/exact_decimal.h"
 
 namespace dravik {
 

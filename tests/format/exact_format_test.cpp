@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "text/exact_decimal.h"
-#include "text/format.h"
+#include "format/exact_decimal.h"
+#include "format/format.h"
 
 namespace dravik {
 namespace {

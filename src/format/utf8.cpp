@@ -1,5 +1,5 @@
 // Well-formed UTF-8 and the replacement of what is not.
-#include "text/utf8.h"
+#include "format/utf8.h"
 
 namespace dravik {
 

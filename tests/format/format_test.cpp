@@ -1,5 +1,5 @@
 // Edit-descriptor formats, list-directed writing and list-directed reading.
-#include "text/format.h"
+#include "format/format.h"
 
 #include <gtest/gtest.h>
 

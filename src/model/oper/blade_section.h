@@ -43,9 +43,10 @@ template <class T>
 SectionFlow<T> sectionFlow(const RotorGeometry &geometry, const OperatingPoint &op,
                            const ExternalFlow &flow, int i, const T &t, const T &vt) {
   SectionFlow<T> f;
-  SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), f.ua, f.ut);
-  const Triangle<T> tri =
-      triangleOf(t - f.ut, vt, op.ductVelRatio + flow.nacelleAxialVel(i) + f.ua);
+  const StationInflow in = stationInflow(geometry, op, flow, i);
+  f.ua = in.ua;
+  f.ut = in.ut;
+  const Triangle<T> tri = triangleOf(t - f.ut, vt, in.axial);
   f.wt = tri.wt;
   f.wa = tri.wa;
   f.w = hypotenuse(f.wt, f.wa);

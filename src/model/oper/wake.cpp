@@ -94,12 +94,12 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
     const float t = x / lam;
     const float tAdv = -t / lam;
     const float vt = sol.inducedTan(i);
-    const float u = ud + flow.nacelleAxialVel(i);
-    float ua, ut;
-    SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, x, ua, ut);
+    const StationInflow in = stationInflow(geometry, op, flow, i);
+    const float u = in.disk;
+    const float ua = in.ua, ut = in.ut;
 
     // Blade velocity triangle.
-    const auto [wt, wtA, wtB, wa, waA, waB] = velocityTriangle(t - ut, vt, u + ua);
+    const auto [wt, wtA, wtB, wa, waA, waB] = velocityTriangle(t - ut, vt, in.axial);
     const float waAdv = waA * tAdv;
 
     // Mean radius of the tube: start from the uniform-flow estimate, then
@@ -167,11 +167,9 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
 void bladeTriangle(const RotorGeometry &geom, const OperatingPoint &op, const ExternalFlow &flow,
                    const BladeSolution &sol, int i, float &wt, float &wtT, float &wtVt, float &wa,
                    float &waT, float &waVt) {
-  const float x = geom.stationRadius(i);
-  float ua, ut;
-  SLIPVEL(flow, geom.tipRadius, op.flightSpeed, x, ua, ut);
-  const VelocityTriangle t = velocityTriangle(x / op.advanceRatio - ut, sol.inducedTan(i),
-                                              op.ductVelRatio + flow.nacelleAxialVel(i) + ua);
+  const StationInflow in = stationInflow(geom, op, flow, i);
+  const VelocityTriangle t =
+      velocityTriangle(geom.stationRadius(i) / op.advanceRatio - in.ut, sol.inducedTan(i), in.axial);
   wt = t.wt;
   wtT = t.wtA;
   wtVt = t.wtB;

@@ -67,6 +67,26 @@ inline void SLIPVEL(const ExternalFlow &flow, float tipRadius, float flightSpeed
   slipstreamAt(flow, tipRadius, flightSpeed, x, ua, ut);
 }
 
+// The flow that meets blade station i before the rotor's own induction: the
+// external slipstream (ua, ut as SLIPVEL gives them), the axial velocity
+// through the disk without the slipstream (Ud + nacelle: the stream tube's
+// mass flow) and the axial component of the blade's velocity triangle,
+// Ud + nacelle + slipstream. Every blade triangle takes its undisturbed
+// components from here.
+struct StationInflow {
+  float ua = 0.0f, ut = 0.0f;
+  float disk = 0.0f;   // Ud + nacelle
+  float axial = 0.0f;  // Ud + nacelle + ua
+};
+inline StationInflow stationInflow(const RotorGeometry &geometry, const OperatingPoint &op,
+                                   const ExternalFlow &flow, int i) {
+  StationInflow in;
+  SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), in.ua, in.ut);
+  in.disk = op.ductVelRatio + flow.nacelleAxialVel(i);
+  in.axial = in.disk + in.ua;
+  return in;
+}
+
 // Velocity triangle of blade station i in the current state: local speed
 // ratio x/lambda less the slipstream swirl, the induced swirl inducedTan(i),
 // and the axial velocity Ud + nacelle + slipstream. The derivatives are with

@@ -10,9 +10,11 @@
 #include "model/oper/forces.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "model/oper/blade_section.h"
 #include "model/oper/wake.h"
+#include "numeric/simd.h"
 
 namespace dravik {
 namespace {
@@ -34,27 +36,21 @@ constexpr int kLanes = 8;
 static_assert(kN <= kLanes);
 using D = Dual<kLanes>;
 
-// Dot product of two n-vectors, summed in eight interleaved partial sums so
-// that it runs on whole SIMD vectors (the order is fixed, so the result is
-// reproducible).
-float dot(const float *a, const float *b, int n) {
-  float p[8] = {};
-  int i = 0;
-  for (; i + 8 <= n; i += 8)
-    for (int k = 0; k < 8; ++k) p[k] = p[k] + a[i + k] * b[i + k];
-  float r = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
-  for (; i < n; ++i) r = r + a[i] * b[i];
-  return r;
-}
+// Eight lanes of single precision, one whole AVX2 vector (two SSE vectors
+// in the baseline build). Element-wise operations only, so either width
+// rounds every lane the same way.
+typedef float Lanes __attribute__((vector_size(32)));
 
 // The six integrals, in the order their station increments are stored.
 enum : int { kPitchDen, kPitchNum, kThrustInv, kPowerInv, kThrustVis, kPowerVis, kSums };
 
 }  // namespace
 
-void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoint &op,
-            const ExternalFlow &external, RotorGeometry &geometry, BladeSolution &sol,
-            Coefficients &coefficients, SolverWorkspace &work, ForcesMode mode, MessageSink &sink) {
+VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel &section,
+                                         const OperatingPoint &op, const ExternalFlow &external,
+                                         RotorGeometry &geometry, BladeSolution &sol,
+                                         Coefficients &coefficients, SolverWorkspace &work,
+                                         ForcesMode mode, MessageSink &sink) {
   const int n = geometry.stationCount;
   const float bl = geometry.bladeCountReal;
   const D lam = variable<D>(op.advanceRatio, kAdv);
@@ -79,19 +75,23 @@ void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoin
   float sum[kSums] = {}, sumAdv[kSums] = {}, sumAdw[kSums] = {};
   float thrustVisBeta = 0.0f, powerVisBeta = 0.0f;
 
-  // Per-station coefficients of the circulation columns: rows 0-5 hold each
-  // increment's derivative with respect to the blade swirl, rows 6 and 7 the
-  // thrust increment's with respect to the far-wake radius and swirl.
-  constexpr int kWakeXw = kSums, kWakeVw = kSums + 1;
-  static_assert(kWakeVw < kLanes);
-  alignas(32) float coef[kLanes][IX];
+  // Per-station coefficients of the circulation columns: one lane vector a
+  // station whose lanes 0-5 hold each increment's derivative with respect
+  // to the blade swirl (lanes 6 and 7 unused), and two station arrays with
+  // the thrust increment's derivatives with respect to the far-wake radius
+  // and swirl.
+  static_assert(kSums <= kLanes);
+  Lanes coef[IX];
+  alignas(32) float coefXw[IX];
+  alignas(32) float coefVw[IX];
 
   for (int i = 1; i <= n; ++i) {
     // Kinematics of the blade section.
     const float x = geometry.stationRadius(i);
     const float w = bl * geometry.stationWidth(i);
     const D t = x / lam;
-    const SectionFlow<D> flow = sectionFlow(geometry, op, external, i, t, variable<D>(sol.inducedTan(i), kVt));
+    const SectionFlow<D> flow =
+        sectionFlow(geometry, op, external, i, t, variable<D>(sol.inducedTan(i), kVt));
     const D &wt = flow.wt, &wa = flow.wa, &wr = flow.w, &phi = flow.phi;
     const float ua = flow.ua, ut = flow.ut;
     const D gam = variable<D>(sol.gam(i), kGam);
@@ -138,7 +138,8 @@ void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoin
     // the blade radius).
     const D xw = variable<D>(sol.wakeRadius(i), kXw);
     const D tw = xw / lam;
-    const Triangle<D> wake = triangleOf(tw - ut, variable<D>(sol.wakeInducedTan(i), kVw), 1.0f + ua);
+    const Triangle<D> wake =
+        triangleOf(tw - ut, variable<D>(sol.wakeInducedTan(i), kVw), 1.0f + ua);
     const D &wwt = wake.wt, &wwa = wake.wa;
 
     // Station increments of the six integrals.
@@ -160,11 +161,12 @@ void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoin
       sum[m] = sum[m] + q.v;
       sumAdv[m] = sumAdv[m] + (q.d[kAdv] + q.d[kXw] * xwAdv + q.d[kVw] * vwAdv);
       sumAdw[m] = sumAdw[m] + (q.d[kVt] * vtAdw + q.d[kXw] * xwAdw + q.d[kVw] * vwAdw);
-      coef[m][i - 1] = q.d[kVt];
+      coef[i - 1][m] = q.d[kVt];
       (*totalGam[m])(i) = q.d[kGam];  // direct part; columns added below
     }
-    coef[kWakeXw][i - 1] = inc[kThrustInv].d[kXw];
-    coef[kWakeVw][i - 1] = inc[kThrustInv].d[kVw];
+    for (int m = kSums; m < kLanes; ++m) coef[i - 1][m] = 0.0f;
+    coefXw[i - 1] = inc[kThrustInv].d[kXw];
+    coefVw[i - 1] = inc[kThrustInv].d[kVw];
     thrustVisBeta = thrustVisBeta + inc[kThrustVis].d[kBeta];
     powerVisBeta = powerVisBeta + inc[kPowerVis].d[kBeta];
   }
@@ -179,13 +181,44 @@ void FORCES(const Fluid &fluid, const SectionModel &section, const OperatingPoin
 
   // Circulation columns: gam(j) acts on every station through the induced
   // velocity and, for the thrust, through the far-wake radius and swirl.
+  // Each sum is a dot product over the stations, summed in eight
+  // interleaved partial sums (stations i, i+8, ... in partial sum i mod 8),
+  // those added pairwise, then the stations left over in order: a fixed
+  // order, whatever the vector width. The six swirl sums run side by side
+  // in the lanes of one vector per partial sum; each far-wake sum keeps its
+  // eight partial sums in the lanes of one vector.
+  const auto pairwise = [](const Lanes &p) {
+    return ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+  };
   for (int j = 1; j <= n; ++j) {
     const float *vtGam = work.inducedTanGam.column(j);
-    float acc[kSums];
-    for (int m = 0; m < kSums; ++m) acc[m] = dot(coef[m], vtGam, n);
-    acc[kThrustInv] = acc[kThrustInv] + (dot(coef[kWakeXw], work.wakeRadiusGam.column(j), n) +
-                                         dot(coef[kWakeVw], work.wakeInducedTanGam.column(j), n));
-    for (int m = 0; m < kSums; ++m) (*totalGam[m])(j) = (*totalGam[m])(j) + acc[m];
+    const float *xwGam = work.wakeRadiusGam.column(j);
+    const float *vwGam = work.wakeInducedTanGam.column(j);
+    Lanes p[8] = {};
+    Lanes pXw = {}, pVw = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      for (int k = 0; k < 8; ++k) p[k] = p[k] + coef[i + k] * vtGam[i + k];
+      Lanes c, g;
+      std::memcpy(&c, coefXw + i, sizeof c);
+      std::memcpy(&g, xwGam + i, sizeof g);
+      pXw = pXw + c * g;
+      std::memcpy(&c, coefVw + i, sizeof c);
+      std::memcpy(&g, vwGam + i, sizeof g);
+      pVw = pVw + c * g;
+    }
+    Lanes acc = ((p[0] + p[1]) + (p[2] + p[3])) + ((p[4] + p[5]) + (p[6] + p[7]));
+    float accXw = pairwise(pXw), accVw = pairwise(pVw);
+    for (; i < n; ++i) {
+      acc = acc + coef[i] * vtGam[i];
+      accXw = accXw + coefXw[i] * xwGam[i];
+      accVw = accVw + coefVw[i] * vwGam[i];
+    }
+    for (int m = 0; m < kSums; ++m) {
+      float a = acc[m];
+      if (m == kThrustInv) a = a + (accXw + accVw);
+      (*totalGam[m])(j) = (*totalGam[m])(j) + a;
+    }
   }
 
   coefficients.thrustCoef = coefficients.thrustInv + coefficients.thrustVis;

@@ -13,12 +13,13 @@
 #include "model/aero/section.h"
 #include "model/oper/forces.h"
 #include "model/oper/wake.h"
+#include "numeric/arrowsolve.h"
 #include "numeric/pivsolve.h"
 
 namespace dravik {
 namespace {
 
-constexpr float MAX_BETA_STEP = 0.05f;     // blade-angle change per iteration, rad
+constexpr float MAX_BETA_STEP = 0.05f;  // blade-angle change per iteration, rad
 
 // Influence matrix (when the wake pitch is free), induced velocities, far
 // wake, section data and integrals at the present iterate.
@@ -27,7 +28,8 @@ void evaluate(ModelRun &ctx, bool freeWakePitch) {
   if (freeWakePitch) GMINFL(s.geometry, s.solution, s.op, ctx.work);
   INDVEL(s.geometry, ctx.work, s.solution);
   SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
-  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, ForcesMode::Analysis, ctx.sink);
+  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work,
+         ForcesMode::Analysis, ctx.sink);
 }
 
 // Adds the stored step to the unknowns (or takes it back off: adding the
@@ -204,8 +206,8 @@ int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, i
 
 }  // namespace
 
-void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind,
-                Held hold, bool freeWakePitch) {
+void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind, Held hold,
+                bool freeWakePitch) {
   wakePitchRow(s.geometry, s.op, s.coef, work, freeWakePitch);
   sectionRows(s, work);
   loadRow(s.geometry, s.op, s.coef, work, kind);
@@ -265,7 +267,13 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
 
     int pinned[3];
     const int pinnedCount = pinnedUnknowns(s.geometry, ctx.work, pinned);
-    if (!PIVSOLVE(NEWTX, neq, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) ||
+    // With the Graded Momentum influence each section row couples its own
+    // circulation only: the system is a diagonal bordered by the three
+    // rows and columns of the advance ratios and the blade angle, which the
+    // bordered elimination solves in O(II) with PIVSOLVE's roundings.
+    const bool bordered = s.op.influenceKind == Influence::GradedMomentum;
+    if (!(bordered ? ARROWSOLVE(NEWTX, neq, 3, ctx.work.newtonMatrix.v, ctx.work.residual.v)
+                   : PIVSOLVE(NEWTX, neq, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1)) ||
         !allFinite(ctx.work.residual.at(1), neq)) {
       return ended(SolveEnd::Singular, "OPSOLVE: Singular Newton matrix");
     }
@@ -291,7 +299,8 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
 
     float sum = 0.0f;
     for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
-    sum = sum + ctx.work.advStep * ctx.work.advStep + ctx.work.adwStep * ctx.work.adwStep + ctx.work.bladeAngleStep * ctx.work.bladeAngleStep;
+    sum = sum + ctx.work.advStep * ctx.work.advStep + ctx.work.adwStep * ctx.work.adwStep +
+          ctx.work.bladeAngleStep * ctx.work.bladeAngleStep;
     summary.lastStep = std::sqrt(sum / static_cast<float>(neq)) / relax;
 
     if (summary.lastStep <= options.tolerance) {
@@ -299,7 +308,8 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
       // stays that of the last iterate before the update.
       if (freeWakePitch) GMINFL(s.geometry, s.solution, s.op, ctx.work);
       INDVEL(s.geometry, ctx.work, s.solution);
-      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, ForcesMode::Analysis, ctx.sink);
+      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work,
+             ForcesMode::Analysis, ctx.sink);
       if (!std::isfinite(s.coef.thrustCoef) || !std::isfinite(s.coef.powerCoef)) {
         return ended(SolveEnd::NotFinite, "OPSOLVE: Iterate is not a finite number");
       }

@@ -560,13 +560,16 @@ PYBIND11_MODULE(dravik, m) {
       .def(
           "map",
           [](Rotor &r, std::array<float, 3> j, std::array<float, 3> cp,
-             std::optional<std::string> dump) {
+             std::optional<std::string> dump, int threads) {
             py::gil_scoped_release release;
-            return r.map(j, cp, dump);
+            return r.map(j, cp, dump, threads);
           },
           py::kw_only(), py::arg("J"), py::arg("Cp"), py::arg("dump") = py::none(),
+          py::arg("threads") = 1,
           "the operating map (JMAP) over J = (smallest, largest, increment) and Cp = (smallest, "
-          "largest, increment) at the present tip speed; dump names a dump file to write")
+          "largest, increment) at the present tip speed; dump names a dump file to write; "
+          "threads > 1 computes the J rows on that many threads, each row starting from the "
+          "state the map began with")
       .def("result", &Rotor::current, "the present solution (DISP)")
       .def("_time_core_solves", &Rotor::timeCoreSolves, py::arg("advance_ratios"),
            py::arg("repeats"), py::call_guard<py::gil_scoped_release>(),

@@ -15,6 +15,7 @@
 #include "model/aero/section.h"
 #include "model/design/design.h"
 #include "model/fluid/atmosphere.h"
+#include "model/map/map_threads.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "format/utf8.h"
@@ -645,9 +646,11 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
 void Rotor::reSolveUnderrelaxed(float omega) { underrelaxTwist(*ctx_, omega); }
 
 OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3> &cp,
-                        const std::optional<std::string> &dump) {
+                        const std::optional<std::string> &dump, int threads) {
   std::lock_guard<std::mutex> lock(mutex_);
   RotorState &s = ctx_->s;
+  if (threads < 1) refuse("threads must be at least 1");
+  if (threads > MAPJX) refuse("threads must be at most " + std::to_string(MAPJX));
   for (float x : j) requireFinite(x, "J");
   for (float x : cp) requireFinite(x, "Cp");
   if (dump) {
@@ -679,13 +682,10 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   q.dj = j[2];
   q.c1 = cp[0];
   q.dc = cp[2];
-  auto solvePoint = [this](const DriveOptions &o) {
-    return OPDRIVE(*ctx_, Prescribed::Power, Held::Rpm, o);
-  };
   MapField &f = ctx_->map;
   MapStatus st = MapStatus::Done;
   try {
-    st = JMAPSWEEP(s, q, f, ctx_->sink, solvePoint);
+    st = sweepMap(*ctx_, q, f, threads);
   } catch (const ProgramStop &) {
     s = *before;
     stopped(takeMessages());

@@ -91,9 +91,11 @@ class Rotor {
   Result optimizeTwist(const std::optional<std::string> &hold, std::optional<float> underrelax);
   // The operating map over J and Cp (each smallest, largest, increment) at
   // the tip speed of the present operating point; the rotor is left as it
-  // was. With a dump name the map is also written to that file.
+  // was. With a dump name the map is also written to that file. With
+  // `threads` above 1 the J rows are computed on that many threads, each
+  // row starting from the state the map began with.
   OperatingMap map(const std::array<float, 3> &j, const std::array<float, 3> &cp,
-                   const std::optional<std::string> &dump);
+                   const std::optional<std::string> &dump, int threads = 1);
 
   // The present solution (DISP); std::invalid_argument when there is none.
   Result current();

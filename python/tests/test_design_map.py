@@ -118,6 +118,30 @@ def test_map_equals_the_console_map_and_its_dump_file():
     assert "Reynolds number" in " ".join(m.messages)
 
 
+@pytest.mark.parametrize("wake", ["free", "rigid"])
+def test_threaded_map_agrees_with_the_serial_map(wake):
+    # A J row on a thread of its own starts from the state the map began
+    # with rather than from the previous row's last point: the same points
+    # are recorded, the messages come in the same order, and the figures
+    # agree within the solver's convergence (README gives the measured
+    # differences). The rotor is left as it was either way.
+    rotor = propeller()
+    rotor.set_options(wake=wake)
+    before = rotor.solve(advance_ratio=0.16).report()
+    serial = rotor.map(J=(0.4, 1.6, 0.2), Cp=(0.02, 0.2, 0.02))
+    threaded = rotor.map(J=(0.4, 1.6, 0.2), Cp=(0.02, 0.2, 0.02), threads=2)
+    for key in ("J", "Cp", "first_index", "last_index"):
+        assert np.array_equal(getattr(threaded, key), getattr(serial, key)), key
+    assert int(np.sum(serial.last_index)) > 20
+    assert np.max(np.abs(threaded.efficiency - serial.efficiency)) <= 2e-6
+    assert np.max(np.abs(threaded.beta75_deg - serial.beta75_deg)) <= 2e-4
+    assert len(threaded.messages) == len(serial.messages)
+    # Each line names the same point (or says the same thing) in the same place.
+    for a, b in zip(serial.messages, threaded.messages):
+        assert a.split("eff =")[0] == b.split("eff =")[0]
+    assert rotor.result().report() == before
+
+
 def test_map_tip_parameters_and_cut_grid():
     rotor = propeller()
     res = rotor.solve(advance_ratio=0.16)

@@ -14,6 +14,7 @@
 
 #include "app/line_edit.h"
 #include "menus/toplevel.h"
+#include "model/map/opmap.h"
 #include "plot/svg.h"
 #include "format/utf8.h"
 
@@ -94,6 +95,8 @@ int finalStatus(int status, const std::vector<std::string> &failures, std::ostre
 
 }  // namespace
 
+static_assert(kMaxThreads == MAPJX, "one thread per J row at most");
+
 int parseCommandLine(int argc, const char *const *argv, CommandLine &cl, std::ostream &out,
                      std::ostream &err) {
   CLI::App app{"Aerodynamic analysis and design of propellers and windmills.", "dravik"};
@@ -102,6 +105,10 @@ int parseCommandLine(int argc, const char *const *argv, CommandLine &cl, std::os
       ->type_name("DIR");
   app.add_flag("--echo", cl.echo,
                "Show each command read from a script or a pipe after its prompt");
+  app.add_option("--threads", cl.threads,
+                 "Compute the J rows of an operating map (JMAP) on N threads (default 1)")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxThreads));
   app.add_option("SCRIPT", cl.scripts,
                  "Files read in order as console input (default: standard input)");
   app.set_version_flag("--version", kVersionText, "Show the version and exit");
@@ -150,6 +157,7 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
 
   auto ctx = std::make_unique<Context>(input, out);
   ctx->con.endLineAfterRead = !typed;
+  ctx->mapThreads = cl.threads;
   ctx->con.echo = cl.echo && !typed;
   if (editor) ctx->con.setEditor(editor.get());
   SvgPlotter *svg = nullptr;

@@ -8,15 +8,19 @@
 
 namespace dravik {
 
+// Most threads an operating map can use: one per J row.
+inline constexpr int kMaxThreads = 71;
+
 // What the command line asks for.
 struct CommandLine {
   std::string plotDir;               // --plots DIR: SVG pages go there; empty: none
   bool echo = false;                 // --echo: show each line read after its prompt
   std::vector<std::string> scripts;  // read in order as the console input
+  int threads = 1;                   // --threads N: JMAP computes its J rows on N threads
 };
 
 // Exit status of a usage error (unknown option, missing script file, plot
-// directory that cannot be used).
+// directory that cannot be used, a thread count out of range).
 inline constexpr int kUsageError = 2;
 
 // Exit status of a run whose input or output failed: standard input that
@@ -26,7 +30,8 @@ inline constexpr int kUsageError = 2;
 inline constexpr int kFailedOutput = 1;
 
 // The one-line summary of the options.
-inline constexpr const char *kUsageLine = "Usage: dravik [--plots DIR] [--echo] [SCRIPT ...]";
+inline constexpr const char *kUsageLine =
+    "Usage: dravik [--plots DIR] [--echo] [--threads N] [SCRIPT ...]";
 
 // Parses the arguments into `cl`. Returns -1 when the program should run;
 // otherwise the exit status after --help or --version (0, text on `out`) or

@@ -53,6 +53,7 @@ struct Context : ConsoleRun, ModelRun {
   PlotLog plot;         // record of plot-primitive calls, off unless a test turns it on
   MapRanges mapRanges;  // JMAP: the J and Cp ranges last typed
   MapField map;         // JMAP: the last operating map computed
+  int mapThreads = 1;   // JMAP: threads sharing the J rows (1: one row after another)
 };
 
 // Fatal stop: prints `message` as the last console line and ends the

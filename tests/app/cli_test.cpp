@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ext/stdio_filebuf.h>
 #include <filesystem>
@@ -93,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "dravik: cannot read script file caf\xEF\xBF\xBD.txt"},
         UsageCase{"PlotsWithoutDirectory", {"--plots"}, "dravik: "},
         UsageCase{"PlotsEmptyName", {"--plots", ""}, "dravik: --plots needs a directory name"},
+        UsageCase{"NoThreads", {"--threads", "0"}, "dravik: --threads: "},
+        UsageCase{"MoreThreadsThanJRows", {"--threads", "72"}, "dravik: --threads: "},
+        UsageCase{"ThreadsNotANumber", {"--threads", "two"}, "dravik: --threads: "},
         UsageCase{"PlotDirectoryUnderAFile",
                   {"--plots", "blocker/pages", "good.txt"},
                   "dravik: cannot write plot pages in blocker/pages: "}),
@@ -101,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, HelpListsTheOptions) {
   const CliRun r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char *word : {"--plots", "DIR", "--echo", "SCRIPT", "--version", "--help"})
+  for (const char *word :
+       {"--plots", "DIR", "--echo", "--threads", "N", "SCRIPT", "--version", "--help"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -154,6 +160,40 @@ TEST(CommandLine, EchoShowsEachCommandAfterItsPrompt) {
   // Standard input is echoed too.
   const CliRun piped = run({"--echo"}, "QUIT\n");
   EXPECT_NE(piped.out.find(" DRAVIK  c> QUIT\n"), std::string::npos);
+}
+
+// JMAP on two threads prints the lines it prints on one, in the same
+// order: each point line names the same point, and its figures agree to
+// the last printed digit but for a rounding (a row on a thread of its own
+// starts from the entry state, not from the previous row's last point).
+TEST(CommandLine, ThreadedMapPrintsTheSerialMapsLines) {
+  ScratchDir dir;
+  const std::string script = testing::exampleText("propeller.arbi") +
+                             "OPER\nADVA\n0.16\n\n"
+                             "JMAP\n0.4\n1.6\n0.2\n0.02\n0.2\n0.02\nm.map\nQUIT\n";
+  dir.writeFile("map.txt", script);
+  const CliRun serial = run({"map.txt"});
+  const CliRun threaded = run({"--threads", "2", "map.txt"});
+  EXPECT_EQ(threaded.status, 0);
+  EXPECT_EQ(threaded.err, "");
+  const auto a = splitLines(serial.out), b = splitLines(threaded.out);
+  ASSERT_EQ(a.size(), b.size());
+  int points = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    const size_t at = a[k].find("eff =");
+    if (at == std::string::npos) {
+      EXPECT_EQ(b[k], a[k]) << k;
+      continue;
+    }
+    ++points;
+    EXPECT_EQ(b[k].substr(0, at), a[k].substr(0, at)) << k;
+    float effA = 0, btipA = 0, effB = 0, btipB = 0;
+    ASSERT_EQ(std::sscanf(a[k].c_str() + at, "eff = %f Btip = %f", &effA, &btipA), 2) << a[k];
+    ASSERT_EQ(std::sscanf(b[k].c_str() + at, "eff = %f Btip = %f", &effB, &btipB), 2) << b[k];
+    EXPECT_LE(std::fabs(effA - effB), 1.01e-4f) << k;
+    EXPECT_LE(std::fabs(btipA - btipB), 0.0101f) << k;
+  }
+  EXPECT_GT(points, 20);
 }
 
 TEST(CommandLine, ScriptLinesAreCutLikeStandardInput) {

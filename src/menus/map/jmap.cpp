@@ -9,6 +9,7 @@
 #include "menus/file_prompts.h"
 #include "menus/geometry/arbi.h"
 #include "menus/prompts.h"
+#include "model/map/map_threads.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "plot/contour.h"
@@ -98,11 +99,8 @@ void JMAPRUN(Context &ctx) {
   req.c1 = r.c1;
   req.dc = r.dc;
 
-  auto solvePoint = [&ctx](const DriveOptions &o) {
-    return OPDRIVE(ctx, Prescribed::Power, Held::Rpm, o);
-  };
   MapField &field = ctx.map;
-  if (JMAPSWEEP(s, req, field, ctx.sink, solvePoint) != MapStatus::Done) return;
+  if (sweepMap(ctx, req, field, ctx.mapThreads) != MapStatus::Done) return;
 
   // The map is on the console already; a file that cannot be written loses
   // only the copy.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "model/geometry/stations.h"
 #include "model/oper/summary.h"
@@ -33,7 +34,8 @@ std::string_view mapConditionFault(const RotorState &s) {
   if (!(s.fluid.viscosity > 0.0f)) return "Fluid viscosity must be positive";
   if (!(s.fluid.speedOfSound > 0.0f)) return "Speed of sound must be positive";
   const float tipSpeed = s.op.flightSpeed / s.op.advanceRatio;
-  const float reynolds = s.fluid.density * s.geometry.tipRadius * tipSpeed / s.fluid.viscosity * 1.0e-6f;
+  const float reynolds =
+      s.fluid.density * s.geometry.tipRadius * tipSpeed / s.fluid.viscosity * 1.0e-6f;
   if (!std::isfinite(tipSpeed) || !std::isfinite(reynolds) ||
       !std::isfinite(tipSpeed / s.fluid.speedOfSound))
     return "Tip speed out of range: its Reynolds or Mach number is not finite";
@@ -61,15 +63,15 @@ void pitchFromEntry(RotorState &s, const StationArray &beta0, const StationArray
 
 }  // namespace
 
-MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSink &sink,
-                    MapPointSolve solve) {
+bool mapPrelude(RotorState &s, const MapRequest &req, MapField &f, MapEntry &entry,
+                MessageSink &sink) {
   f = MapField{};
+  entry = MapEntry{};
   if (const std::string_view fault = mapConditionFault(s); !fault.empty()) {
     sink.message("(1X,A)", {fault});
-    return MapStatus::NoTipSpeed;
+    return false;
   }
   const int n = s.geometry.stationCount;
-  const float pi = kPi;
   f.jCount = req.jCount;
   f.cpCount = req.cpCount;
   f.beta75 = bladeAngleAt(s.geometry, 0.75f, sink);
@@ -77,11 +79,9 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
   // Entry blade: both angle arrays, so that the static blade comes back
   // untouched by the pitch changes of the sweep.
   const float lam0 = s.op.advanceRatio;
-  StationArray beta0;
-  StationArray betaRef0;
   for (int i = 1; i <= n; ++i) {
-    beta0(i) = s.geometry.bladeAngle(i);
-    betaRef0(i) = s.geometry.bladeAngleRef(i);
+    entry.beta0(i) = s.geometry.bladeAngle(i);
+    entry.betaRef0(i) = s.geometry.bladeAngleRef(i);
   }
   for (int i = 1; i <= f.jCount; ++i) f.jValue(i) = req.j1 + static_cast<float>(i - 1) * req.dj;
   for (int k = 1; k <= f.cpCount; ++k) f.cpValue(k) = req.c1 + static_cast<float>(k - 1) * req.dc;
@@ -97,98 +97,122 @@ MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSi
       "F6.3 )",
       {f.reynoldsTip, f.machTip});
   sink.message("(/1X,A)", {"Calculating points ..."});
+  return true;
+}
 
+void mapRowCondition(RotorState &s, const MapField &f, int ij) {
+  s.op.advanceRatio = f.jValue(ij) / kPi;
+  s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound * f.machTip;
+}
+
+bool sweepMapRow(RotorState &s, const MapEntry &entry, MapField &f, int ij,
+                 std::vector<float> &highMach, MessageSink &sink, MapPointSolve solve) {
+  const int n = s.geometry.stationCount;
+  const float pi = kPi;
   // The field keeps the 3/4-radius angle of a recorded point, in degrees:
   // all angles move by one common pitch change, so it follows from the tip.
-  const float tip0 = beta0(n);
+  const float tip0 = entry.beta0(n);
   const auto beta75Deg = [&](float tip) { return (tip + f.beta75 - tip0) * 180.0f / pi; };
 
-  StationArray betaTry;  // blade angles before a point's solve
-  // Innermost r/R at which a solved point's sections pass the section
-  // model's Mach range, over the whole map.
-  std::optional<float> highMach;
-  for (int ij = 1; ij <= f.jCount; ++ij) {
-    const float jv = f.jValue(ij);
-    s.op.advanceRatio = jv / pi;
-    s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound * f.machTip;
-    const float mach = s.op.flightSpeed / s.fluid.speedOfSound;
-    if (mach > 0.95f) {
-      sink.message(
-          "(/ ' J =',F6.3,'  yields excessive freestream Mach =', F7.3/ ' skipping to next J')",
-          {jv, mach});
-      continue;
-    }
-    // A rotor standing still in the stream has no power coefficient of this
-    // form (it divides by J^3): such a J is passed over like a Mach skip.
-    if (!(s.op.advanceRatio > 0.0f)) {
-      sink.message("(/ ' J =',F6.3,'  is not a positive advance ratio'/ ' skipping to next J')",
-                   {jv});
-      continue;
-    }
-
-    // Start with the 3/4-radius section 0.015 rad above zero lift.
-    const float beta75New = std::atan2(s.op.advanceRatio, 0.75f) + s.section.alphaZeroLift + 0.015f;
-    pitchFromEntry(s, beta0, betaRef0, beta75New - f.beta75);
-    sink.message("(1X)");
-
-    const float jj = pi * s.op.advanceRatio;
-    for (int kc = 1; kc <= f.cpCount; ++kc) {
-      for (int i = 1; i <= n; ++i) betaTry(i) = s.geometry.bladeAngle(i);
-      s.op.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
-      const DriveSummary drive = solve(DriveOptions{.reportLimits = false});
-      // The point is named on each of its lines, so that an iteration limit
-      // reads as this point's and not as the one listed above it.
-      const auto pointLine = [&](const char *what) {
-        sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      ', A)",
-                     {ij, kc, jv, f.cpValue(kc), what});
-      };
-      if (drive.gradedMomentumLimit) pointLine(kGradedMomentumLimit);
-      if (drive.potentialLimit) pointLine(kPotentialLimit);
-      if (!s.op.converged) {
-        // A failed point is no result: it is not recorded. The next Cp
-        // starts from its last iterate's pitch when that is finite (it ran
-        // out of iterations), and from the pitch this one started from when
-        // the solve failed outright and left no usable pitch.
-        pointLine("not converged");
-        if (!drive.endedAtLimit) {
-          for (int i = 1; i <= n; ++i) {
-            s.geometry.bladeAngleRef(i) += betaTry(i) - s.geometry.bladeAngle(i);
-            s.geometry.bladeAngle(i) = betaTry(i);
-          }
-        }
-        if (f.firstIndex(ij) != 0) break;  // past the last good point of this J
-        continue;
-      }
-      if (const auto r = highMachRadius(s); r && !(highMach && *highMach <= *r)) highMach = r;
-      const float eff = s.coef.thrustCoef / s.coef.powerCoef;
-      const float tip = s.geometry.bladeAngle(n);
-      const bool finite = std::isfinite(eff) && std::isfinite(tip);
-      const bool good = eff > 0.0f && finite;
-      if (good) {
-        if (f.firstIndex(ij) == 0) f.firstIndex(ij) = kc;
-      } else if (f.firstIndex(ij) != 0) {
-        break;  // past the last good point of this J
-      }
-      if (!finite) {
-        // No figures to keep: a failed point, not recorded (the field keeps
-        // zero there).
-        pointLine("no solution");
-        continue;
-      }
-      f.efficiency(ij, kc) = eff;
-      f.bladeAngle(ij, kc) = beta75Deg(tip);
-      f.lastIndex(ij) = kc;
-      sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff =', F7.4,'  Btip =', F6.2 )",
-                   {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
-    }
+  const float jv = f.jValue(ij);
+  mapRowCondition(s, f, ij);
+  const float mach = s.op.flightSpeed / s.fluid.speedOfSound;
+  if (mach > 0.95f) {
+    sink.message(
+        "(/ ' J =',F6.3,'  yields excessive freestream Mach =', F7.3/ ' skipping to next J')",
+        {jv, mach});
+    return false;
+  }
+  // A rotor standing still in the stream has no power coefficient of this
+  // form (it divides by J^3): such a J is passed over like a Mach skip.
+  if (!(s.op.advanceRatio > 0.0f)) {
+    sink.message("(/ ' J =',F6.3,'  is not a positive advance ratio'/ ' skipping to next J')",
+                 {jv});
+    return false;
   }
 
-  if (highMach) warnHighMach(*highMach, sink);
+  // Start with the 3/4-radius section 0.015 rad above zero lift.
+  const float beta75New = std::atan2(s.op.advanceRatio, 0.75f) + s.section.alphaZeroLift + 0.015f;
+  pitchFromEntry(s, entry.beta0, entry.betaRef0, beta75New - f.beta75);
+  sink.message("(1X)");
+
+  StationArray betaTry;  // blade angles before a point's solve
+  const float jj = pi * s.op.advanceRatio;
+  for (int kc = 1; kc <= f.cpCount; ++kc) {
+    for (int i = 1; i <= n; ++i) betaTry(i) = s.geometry.bladeAngle(i);
+    s.op.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
+    const DriveSummary drive = solve(DriveOptions{.reportLimits = false});
+    // The point is named on each of its lines, so that an iteration limit
+    // reads as this point's and not as the one listed above it.
+    const auto pointLine = [&](const char *what) {
+      sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      ', A)",
+                   {ij, kc, jv, f.cpValue(kc), what});
+    };
+    if (drive.gradedMomentumLimit) pointLine(kGradedMomentumLimit);
+    if (drive.potentialLimit) pointLine(kPotentialLimit);
+    if (!s.op.converged) {
+      // A failed point is no result: it is not recorded. The next Cp
+      // starts from its last iterate's pitch when that is finite (it ran
+      // out of iterations), and from the pitch this one started from when
+      // the solve failed outright and left no usable pitch.
+      pointLine("not converged");
+      if (!drive.endedAtLimit) {
+        for (int i = 1; i <= n; ++i) {
+          s.geometry.bladeAngleRef(i) += betaTry(i) - s.geometry.bladeAngle(i);
+          s.geometry.bladeAngle(i) = betaTry(i);
+        }
+      }
+      if (f.firstIndex(ij) != 0) break;  // past the last good point of this J
+      continue;
+    }
+    if (const auto r = highMachRadius(s)) highMach.push_back(*r);
+    const float eff = s.coef.thrustCoef / s.coef.powerCoef;
+    const float tip = s.geometry.bladeAngle(n);
+    const bool finite = std::isfinite(eff) && std::isfinite(tip);
+    const bool good = eff > 0.0f && finite;
+    if (good) {
+      if (f.firstIndex(ij) == 0) f.firstIndex(ij) = kc;
+    } else if (f.firstIndex(ij) != 0) {
+      break;  // past the last good point of this J
+    }
+    if (!finite) {
+      // No figures to keep: a failed point, not recorded (the field keeps
+      // zero there).
+      pointLine("no solution");
+      continue;
+    }
+    f.efficiency(ij, kc) = eff;
+    f.bladeAngle(ij, kc) = beta75Deg(tip);
+    f.lastIndex(ij) = kc;
+    sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff =', F7.4,'  Btip =', F6.2 )",
+                 {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
+  }
+  return true;
+}
+
+void mapFinish(RotorState &s, const MapEntry &entry, const std::vector<float> &highMach,
+               MessageSink &sink) {
+  // Innermost r/R at which a solved point's sections pass the section
+  // model's Mach range, over the whole map, taken in the order the points
+  // were solved.
+  std::optional<float> innermost;
+  for (const float r : highMach)
+    if (!(innermost && *innermost <= r)) innermost = r;
+  if (innermost) warnHighMach(*innermost, sink);
 
   // Entry blade back; the stored solution is that of the last point, so it
   // no longer matches the blade.
-  pitchFromEntry(s, beta0, betaRef0, 0.0f);
+  pitchFromEntry(s, entry.beta0, entry.betaRef0, 0.0f);
   s.op.converged = false;
+}
+
+MapStatus JMAPSWEEP(RotorState &s, const MapRequest &req, MapField &f, MessageSink &sink,
+                    MapPointSolve solve) {
+  MapEntry entry;
+  if (!mapPrelude(s, req, f, entry, sink)) return MapStatus::NoTipSpeed;
+  std::vector<float> highMach;
+  for (int ij = 1; ij <= f.jCount; ++ij) sweepMapRow(s, entry, f, ij, highMach, sink, solve);
+  mapFinish(s, entry, highMach, sink);
   return MapStatus::Done;
 }
 

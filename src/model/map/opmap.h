@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/messages.h"
 #include "model/oper/driver.h"
@@ -107,6 +108,35 @@ class MapPointSolve {
   void *obj_;
   DriveSummary (*call_)(void *, const DriveOptions &);
 };
+
+// The blade a map started from: both blade-angle arrays at entry.
+struct MapEntry {
+  StationArray beta0;
+  StationArray betaRef0;
+};
+
+// The steps of a sweep, for sweeps that share the J rows out (JMAPSWEEP
+// runs them in order on one state).
+//
+// mapPrelude: clears `field`, refuses a condition without a tip speed
+// (false, with its message), else records the grid, the tip speed's
+// Reynolds and Mach numbers and the entry blade, and prints the tip
+// parameters.
+bool mapPrelude(RotorState &s, const MapRequest &req, MapField &field, MapEntry &entry,
+                MessageSink &sink);
+// mapRowCondition: the advance ratio and flight speed of J number `ij` at
+// the map's tip speed.
+void mapRowCondition(RotorState &s, const MapField &field, int ij);
+// sweepMapRow: J number `ij` from its starting pitch through its Cp values,
+// into row `ij` of `field` (and nothing else of it); the radii of the high
+// Mach warning of each solved point are appended to `highMach`. False when
+// the J is skipped (no point solved).
+bool sweepMapRow(RotorState &s, const MapEntry &entry, MapField &field, int ij,
+                 std::vector<float> &highMach, MessageSink &sink, MapPointSolve solve);
+// mapFinish: the high Mach warning (innermost radius over the points, in
+// their order), the entry blade back, `converged` false.
+void mapFinish(RotorState &s, const MapEntry &entry, const std::vector<float> &highMach,
+               MessageSink &sink);
 
 // Sweeps the map. Keeps the tip speed of the entry condition, prints the tip
 // parameters and one line per point through `sink` (an iteration limit a

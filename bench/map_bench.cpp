@@ -1,10 +1,14 @@
 // A whole operating map of the 30-station test propeller: 71 advance ratios
 // by 61 power coefficients at the tip speed of its design point (75 m/s),
-// Graded Momentum then Potential pass at every point.
+// Graded Momentum then Potential pass at every point; on one thread (the
+// serial sweep) and with the J rows shared by two threads, in wall time.
 //
 //   ./build/bench/dravik_bench --benchmark_filter=Map
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "model/map/map_threads.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
 #include "support/rotor_fixture.h"
@@ -13,6 +17,7 @@ namespace dravik {
 namespace {
 
 void BM_FullMap71x61(benchmark::State &state) {
+  const int threads = static_cast<int>(state.range(0));
   testing::TestRotor r(30);
   r.s.geometry.nxLimitCount = NX;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
@@ -23,25 +28,29 @@ void BM_FullMap71x61(benchmark::State &state) {
   q.cpCount = MAPCX;
   q.c1 = 0.01f;
   q.dc = 0.004f;  // Cp 0.01 .. 0.25
-  const RotorState entry = r.s;
   NullSink sink;
+  const auto run = std::make_unique<ModelRun>(sink);
   MapField field;
-  auto solve = [&r](const DriveOptions &o) {
-    return OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm, o);
-  };
   int points = 0;
   for (auto _ : state) {
     // Each map starts from the same entry condition.
     state.PauseTiming();
-    r.s = entry;
+    run->s = r.s;
     state.ResumeTiming();
-    JMAPSWEEP(r.s, q, field, sink, solve);
+    sweepMap(*run, q, field, threads);
     benchmark::DoNotOptimize(field.efficiency.v[0]);
   }
   for (int i = 1; i <= field.jCount; ++i) points += field.lastIndex(i);
   state.counters["points"] = points;
 }
-BENCHMARK(BM_FullMap71x61)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_FullMap71x61)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 }  // namespace
 }  // namespace dravik

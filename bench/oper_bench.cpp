@@ -13,7 +13,9 @@
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
+#include "model/oper/solver.h"
 #include "model/oper/wake.h"
+#include "numeric/arrowsolve.h"
 #include "numeric/pivsolve.h"
 #include "support/rotor_fixture.h"
 
@@ -48,7 +50,7 @@ void BM_OpdriveBothPasses(benchmark::State &state) {
   }
   if (!r.s.op.converged) state.SkipWithError("operating point did not converge");
 }
-BENCHMARK(BM_OpdriveBothPasses)->Arg(30)->Arg(40)->Apply(figures);
+BENCHMARK(BM_OpdriveBothPasses)->Arg(20)->Arg(30)->Arg(40)->Apply(figures);
 
 void BM_OpdriveGradedMomentum(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
@@ -111,6 +113,34 @@ void BM_Pivsolve(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_Pivsolve)->Arg(33)->Arg(43)->Apply(figures);
+
+// The Graded Momentum pass's Newton system of the test rotor at its
+// solution (an arrowhead: a diagonal bordered by three rows and columns),
+// solved densely and by the bordered elimination; the copy of the system
+// into the work arrays is included.
+void newtonSolveBench(benchmark::State &state, bool bordered) {
+  BenchRotor r(static_cast<int>(state.range(0)));
+  r.s.gradedMomentum = true;
+  OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
+  assembleNewton(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, r.s.freeWake);
+  const int neq = r.s.stationCount + 3;
+  const auto z0 = r.s.newtonMatrix;
+  const auto r0 = r.s.residual;
+  auto z = z0;
+  auto rhs = r0;
+  for (auto _ : state) {
+    z = z0;
+    rhs = r0;
+    const bool ok =
+        bordered ? ARROWSOLVE(NEWTX, neq, 3, z.v, rhs.v) : PIVSOLVE(NEWTX, neq, z.v, rhs.v, 1);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(rhs.v[0]);
+  }
+}
+void BM_NewtonSolveDense(benchmark::State &state) { newtonSolveBench(state, false); }
+void BM_NewtonSolveBordered(benchmark::State &state) { newtonSolveBench(state, true); }
+BENCHMARK(BM_NewtonSolveDense)->Arg(30)->Arg(40)->Apply(figures);
+BENCHMARK(BM_NewtonSolveBordered)->Arg(30)->Arg(40)->Apply(figures);
 
 }  // namespace
 }  // namespace dravik

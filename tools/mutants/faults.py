@@ -43,6 +43,8 @@ SPLINE = "src/numeric/spline.cpp"
 PERIODIC = "src/numeric/periodic.cpp"
 BLKSOLV = "src/numeric/blksolv.cpp"
 PIVSOLVE = "src/numeric/pivsolve.cpp"
+ARROWSOLVE = "src/numeric/arrowsolve.cpp"
+MAP_THREADS = "src/model/map/map_threads.cpp"
 RESTART = "src/io/restart.cpp"
 STRUCTURAL = "src/io/structural.cpp"
 SLIPSTREAM = "src/io/slipstream_file.cpp"
@@ -160,6 +162,14 @@ FAULTS = [
           "s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound * f.machTip;",
           "s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound / f.machTip;",
           "flight speed from the tip Mach number divided instead of multiplied"),
+    fault("map-threads-row-from-previous", MAP_THREADS,
+          "row->s = start;",
+          "row->s = last[static_cast<size_t>(w)].run ? last[static_cast<size_t>(w)].run->s : start;",
+          "a threaded J row starts from another row's last point, not the entry"),
+    fault("oper-forces-far-wake-swirl-sum-dropped", FORCES,
+          "if (m == kThrustInv) a = a + (accXw + accVw);",
+          "if (m == kThrustInv) a = a + accXw;",
+          "thrust's circulation columns without the far-wake swirl term"),
     fault("map-grid-count-one-short", OPMAP,
           "const float n = (hi - lo) / step + 1.01f;",
           "const float n = (hi - lo) / step + 0.01f;",
@@ -265,6 +275,14 @@ FAULTS = [
           "rl[p] = rl[p] - z[p + k * ld] * rl[k];",
           "rl[p] = rl[p] - z[k + p * ld] * rl[k];",
           "back substitution reads the eliminated matrix transposed"),
+    fault("numeric-arrowsolve-no-exchange", ARROWSOLVE,
+          "if (std::fabs(zp[m + c]) - std::fabs(zp[q]) > 0.0f) q = m + c;",
+          "if (std::fabs(zp[m + c]) - std::fabs(zp[q]) > 1e30f) q = m + c;",
+          "bordered solve never exchanges a border row into the block"),
+    fault("numeric-arrowsolve-border-sign", ARROWSOLVE,
+          "x = x - z[p + (m + c) * ld] * borderValue(c);",
+          "x = x + z[p + (m + c) * ld] * borderValue(c);",
+          "bordered back substitution adds the border columns' share"),
     # --- io: file field order -----------------------------------------------------------
     fault("io-restart-fluid-order", RESTART,
           "readList(f, {s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity})",

@@ -36,6 +36,7 @@ void BM_FullMap71x61(benchmark::State &state) {
     // Each map starts from the same entry condition.
     state.PauseTiming();
     run->s = r.s;
+    run->work = r.work;
     state.ResumeTiming();
     sweepMap(*run, q, field, threads);
     benchmark::DoNotOptimize(field.efficiency.v[0]);

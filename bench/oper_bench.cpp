@@ -89,7 +89,8 @@ void BM_Forces(benchmark::State &state) {
   BenchRotor r(static_cast<int>(state.range(0)));
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   for (auto _ : state) {
-    FORCES(r.s.fluid, r.s.section, r.s.op, r.s.external, r.s.geometry, r.s.solution, r.s.coef, r.work, ForcesMode::Analysis, r.ctx.sink);
+    FORCES(r.s.fluid, r.s.section, r.s.op, r.s.external, r.s.geometry, r.s.solution, r.s.coef,
+           r.work, ForcesMode::Analysis, r.ctx.sink);
     benchmark::DoNotOptimize(r.s.coef.thrustCoef);
   }
 }
@@ -120,12 +121,12 @@ BENCHMARK(BM_Pivsolve)->Arg(33)->Arg(43)->Apply(figures);
 // into the work arrays is included.
 void newtonSolveBench(benchmark::State &state, bool bordered) {
   BenchRotor r(static_cast<int>(state.range(0)));
-  r.s.gradedMomentum = true;
+  r.s.op.gradedMomentum = true;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  assembleNewton(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, r.s.freeWake);
-  const int neq = r.s.stationCount + 3;
-  const auto z0 = r.s.newtonMatrix;
-  const auto r0 = r.s.residual;
+  assembleNewton(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle, r.s.op.freeWake);
+  const int neq = r.s.geometry.stationCount + 3;
+  const auto z0 = r.work.newtonMatrix;
+  const auto r0 = r.work.residual;
   auto z = z0;
   auto rhs = r0;
   for (auto _ : state) {

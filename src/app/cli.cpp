@@ -162,7 +162,8 @@ int runDravik(int argc, const char *const *argv, std::istream &in, std::ostream 
   if (editor) ctx->con.setEditor(editor.get());
   SvgPlotter *svg = nullptr;
   if (!cl.plotDir.empty()) {
-    auto device = std::make_unique<SvgPlotter>(cl.plotDir, ctx->con);
+    auto device = std::make_unique<SvgPlotter>(
+        cl.plotDir, [&con = ctx->con](const std::string &line) { con.list({line}); });
     svg = device.get();
     ctx->plot.device = std::move(device);
   }

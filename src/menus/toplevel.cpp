@@ -14,6 +14,7 @@
 #include "menus/menu.h"
 #include "menus/noise/noise.h"
 #include "menus/oper/oper.h"
+#include "menus/plot_commands.h"
 #include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "model/fluid/atmosphere.h"
@@ -137,7 +138,7 @@ void regridRotor(Context &ctx, int oldCount) {
 }
 
 void quit(Context &ctx) {
-  if (ctx.plotSettings.plotOpen) PLMOVE(ctx, 0.0f, 0.0f, 999);
+  if (ctx.plotSettings.plotOpen) PLMOVE(ctx.plot, 0.0f, 0.0f, 999);
   ctx.con.plainLine("Stop - Program terminated.");
 }
 

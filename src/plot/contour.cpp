@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "plot/axes.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
 
@@ -97,82 +99,107 @@ bool finiteRange(const float *f, int n, float &lo, float &hi) {
   return any;
 }
 
-// Draws the level line of `field` at `level` in plot units and labels it
-// at its rightmost piece with `value` (`decimals` as PLNUMBER). Dashed
-// when `dash` > 0.
-void drawLevel(Context &ctx, const GridField &field, float level, float x0, float sx, float y0,
-               float sy, float dash, float ch, float value, int decimals) {
+// One level line of the page in plot units, with the text that names it.
+struct LevelLine {
+  std::vector<ContourSegment> segs;  // plot units
+  std::string text;
+  LineStyle style;
+};
+
+// The level line of `field` at `level`, carried into the frame.
+LevelLine levelLine(const GridField &field, float level, const Frame &f, std::string text,
+                    LineStyle style) {
+  LevelLine line{{}, std::move(text), style};
   std::vector<ContourSegment> segs;
   contourSegments(field, level, segs);
-  if (segs.empty()) return;
-  size_t labelAt = 0;
-  for (size_t k = 0; k < segs.size(); ++k) {
-    const ContourSegment &s = segs[k];
-    const float xs[2] = {s.x1, s.x2}, ys[2] = {s.y1, s.y2};
-    PLCURVE(ctx, 2, xs, ys, x0, sx, y0, sy, dash);
-    if (s.x1 + s.x2 > segs[labelAt].x1 + segs[labelAt].x2) labelAt = k;
-  }
-  const ContourSegment &s = segs[labelAt];
-  PLNUMBER(ctx, 0.5f * (s.x1 + s.x2 - 2.0f * x0) * sx + 0.5f * ch,
-           0.5f * (s.y1 + s.y2 - 2.0f * y0) * sy, 0.8f * ch, value, 0.0f, decimals);
+  for (const ContourSegment &s : segs)
+    line.segs.push_back({f.px(s.x1), f.py(s.y1), f.px(s.x2), f.py(s.y2)});
+  return line;
 }
 
 }  // namespace
 
-void PLOTMAP(Context &ctx, const EfficiencyMap &map) {
-  const RotorState &s = ctx.s;
+void PLOTMAP(PlotLog &out, const PlotSettings &plot, std::string_view caseName,
+             const EfficiencyMap &map) {
   if (map.nJ < 2 || map.nCp < 2) return;
   const float j0 = map.J[0], j1 = map.J[map.nJ - 1];
   const float c0 = map.Cp[0], c1 = map.Cp[map.nCp - 1];
   if (!(j1 > j0) || !(c1 > c0)) return;
 
-  const float ch = ctx.plotSettings.plotCharSize;
-  const float h = ctx.plotSettings.plotHeightRatio;
-  const float sx = 1.0f / (j1 - j0);  // plot units per unit advance ratio
-  const float sy = h / (c1 - c0);     // plot units per unit power coefficient
+  const float ch = plot.plotCharSize;
+  Frame f;
+  f.h = plot.plotHeightRatio;
+  f.x = roundAxis(j0, j1, 8);
+  f.y = roundAxis(c0, c1, 6);
+  const LineStyle effStyle{3, 0.0f}, betaStyle{4, 0.01f};
 
-  plotPageName(ctx, "jmap-efficiency");
-  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
-  PLMOVE(ctx, 0.8f, 0.8f, -3);
-  PLSCALE(ctx, ctx.plotSettings.plotSize);
-  PLPEN(ctx, 2);
-  PLXAXIS(ctx, 0.0f, 0.0f, 1.0f, 0.2f, j0, 0.2f * (j1 - j0), ch, 2);
-  PLYAXIS(ctx, 0.0f, 0.0f, h, 0.2f * h, c0, 0.2f * (c1 - c0), ch, 3);
-  PLMOVE(ctx, 0.0f, h, 3);  // close the frame
-  PLMOVE(ctx, 1.0f, h, 2);
-  PLMOVE(ctx, 1.0f, 0.0f, 2);
-  PLTEXT(ctx, 0.5f, -4.5f * ch, 1.2f * ch, "J", 0.0f, 1);
-  PLTEXT(ctx, -7.0f * ch, h + 1.5f * ch, 1.2f * ch, "C", 0.0f, 1);
-  PLTEXT(ctx, -5.8f * ch, h + 1.0f * ch, 0.9f * ch, "P", 0.0f, 1);
-  PLPEN(ctx, 4);
-  PLTEXT(ctx, 0.0f, h + 5.0f * ch, 1.2f * ch, s.report.caseName.view(), 0.0f, 32);
-  PLPEN(ctx, 3);
-  PLTEXT(ctx, 0.0f, h + 3.0f * ch, ch, "m  solid,  BETA 3/4 (deg)  dashed", 0.0f, 33);
-  PLBREAK(ctx);
-
+  // Every level line first, so that each label can be put where it crosses
+  // none of them.
+  std::vector<LevelLine> lines;
   const int n = map.nJ * map.nCp;
   float lo = 0.0f, hi = 0.0f;
   if (finiteRange(map.efficiency, n, lo, hi)) {
     const GridField eff{map.nJ, map.nCp, map.J, map.Cp, map.efficiency};
-    PLPEN(ctx, 3);
     for (int k = 1; k <= 9; ++k) {
       const float level = 0.1f * static_cast<float>(k);
       if (level >= lo && level <= hi)
-        drawLevel(ctx, eff, level, j0, sx, c0, sy, 0.0f, ch, level, 1);
+        lines.push_back(levelLine(eff, level, f, plotNumberText(level, 1), effStyle));
     }
   }
   if (finiteRange(map.bladeAngle75, n, lo, hi)) {
     const GridField beta{map.nJ, map.nCp, map.J, map.Cp, map.bladeAngle75};
-    PLPEN(ctx, 4);
     const float first = 5.0f * std::ceil(lo / 5.0f);
     for (int k = 0; k < kMaxAngleLines; ++k) {
       const float level = first + 5.0f * static_cast<float>(k);
       if (level > hi) break;
-      drawLevel(ctx, beta, level, j0, sx, c0, sy, 0.01f, ch, level, -1);
+      lines.push_back(levelLine(beta, level, f, plotNumberText(level, -1) + "\u00B0", betaStyle));
     }
   }
-  PLDONE(ctx);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+
+  plotPageName(out, "jmap-efficiency");
+  PLBEGIN(out, 0, plot.hardcopyState, plot.plotDevice);
+  PLMOVE(out, 0.8f, 0.8f, -3);
+  PLSCALE(out, plot.plotSize);
+  PLPEN(out, 2);
+  frameAxis(out, f, Side::Bottom, ch, "J = V/(nD)");
+  frameAxis(out, f, Side::Left, ch, "Cp = P/(\u03C1n\u00B3D\u2075)");
+  PLMOVE(out, 0.0f, f.h, 3);  // close the frame
+  PLMOVE(out, f.w, f.h, 2);
+  PLMOVE(out, f.w, 0.0f, 2);
+  float x = 0.0f;
+  x = legendEntry(out, x, f.h + kLegendRow * ch, ch, effStyle, "efficiency \u03B7");
+  legendEntry(out, x, f.h + kLegendRow * ch, ch, betaStyle, "blade angle at 3/4 R (deg)");
+  PLPEN(out, 4);
+  plotText(out, 0.0f, f.h + kFigureRow * ch, 1.2f * ch, caseName);
+  PLBREAK(out);
+
+  LabelPlacer placer({0.0f, 0.0f, f.w, f.h});
+  for (const LevelLine &line : lines)
+    for (const ContourSegment &s : line.segs) placer.addCurve({s.x1, s.x2}, {s.y1, s.y2});
+  for (const LevelLine &line : lines) {
+    if (line.segs.empty()) continue;
+    PLPEN(out, line.style.pen);
+    for (const ContourSegment &s : line.segs) {
+      const float xs[2] = {s.x1, s.x2}, ys[2] = {s.y1, s.y2};
+      PLCURVE(out, 2, xs, ys, 0.0f, 1.0f, 0.0f, 1.0f, line.style.dash);
+    }
+    // Candidate places: the pieces' midpoints, rightmost first.
+    std::vector<size_t> order(line.segs.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return line.segs[a].x1 + line.segs[a].x2 > line.segs[b].x1 + line.segs[b].x2;
+    });
+    std::vector<float> px, py;
+    for (size_t k : order) {
+      px.push_back(0.5f * (line.segs[k].x1 + line.segs[k].x2));
+      py.push_back(0.5f * (line.segs[k].y1 + line.segs[k].y2));
+    }
+    float tx = 0.0f, ty = 0.0f;
+    if (placer.place(px, py, line.text, 0.8f * ch, tx, ty))
+      PLTEXT(out, tx, ty, 0.8f * ch, line.text, 0.0f, static_cast<int>(line.text.size()));
+  }
+  PLDONE(out);
+  PLMOVE(out, 0.0f, 0.0f, -999);
 }
 
 }  // namespace dravik

@@ -2,9 +2,12 @@
 // and the efficiency-map page of the operating map drawn with them.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
-#include "menus/context.h"
+#include "model/state.h"
+#include "plot/plotlog.h"
+#include "plot/settings.h"
 
 namespace dravik {
 
@@ -44,10 +47,11 @@ struct EfficiencyMap {
 };
 
 // Draws the map page through the plot primitives: J and Cp axes on round
-// scales, contours of efficiency every 0.1 (pen 3, each labelled with its
-// value) and lines of constant 3/4-radius blade angle every 5 degrees (pen 4,
-// dashed, labelled in degrees). Needs at least a 2 x 2 grid; PLOTSET must
-// have run. No state changes.
-void PLOTMAP(Context &ctx, const EfficiencyMap &map);
+// scales, contours of efficiency every 0.1 (pen 3) and lines of constant
+// 3/4-radius blade angle every 5 degrees (pen 4, dashed), each labelled with
+// its value beside the line where the label crosses no line and no other
+// label. Needs at least a 2 x 2 grid; PLOTSET must have run.
+void PLOTMAP(PlotLog &out, const PlotSettings &plot, std::string_view caseName,
+             const EfficiencyMap &map);
 
 }  // namespace dravik

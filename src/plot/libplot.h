@@ -1,60 +1,55 @@
 // Plot primitives. The plot commands compute their data and call them in
 // order. By default they accept their arguments and draw nothing; when a
-// drawing back end is attached (ctx.plot.device, see plot/device.h) every
-// call is handed to it. Coordinates are fractions of the frame width; the
+// drawing back end is attached (out.device, see plot/device.h) every call is
+// handed to it. Coordinates are fractions of the frame width; the
 // back end multiplies them by the page scale.
 //
-// When ctx.plot.record is on, each call appends a description to
-// ctx.plot.calls: the name and the arguments separated by blanks, reals with
-// up to six significant digits and text in double quotes, e.g.
+// When out.record is on, each call appends a description to out.calls:
+// the name and the arguments separated by blanks, reals with up to six
+// significant digits and text in double quotes, e.g.
 // "PLMOVE 0.05 0.3 -3" or "PLTEXT 0.1 0.2 0.014 \"CL\" 0 2".
 #pragma once
 
 #include <string_view>
 
-#include "menus/context.h"
+#include "plot/plotlog.h"
 
 namespace dravik {
 
 // Starts a page: ident (always 0), hardcopy flag (0 on, -999 off), device.
-void PLBEGIN(Context &ctx, int ident, int hardcopy, int device);
+void PLBEGIN(PlotLog &out, int ident, int hardcopy, int device);
 
 // Scale factor of the page.
-void PLSCALE(Context &ctx, float factor);
+void PLSCALE(PlotLog &out, float factor);
 
 // Pen movement to (x, y): code 3 move, 2 draw, -3 move and set the origin,
 // -999 end of page, 999 end of plotting.
-void PLMOVE(Context &ctx, float x, float y, int code);
+void PLMOVE(PlotLog &out, float x, float y, int code);
 
 // Selects a pen.
-void PLPEN(Context &ctx, int pen);
+void PLPEN(PlotLog &out, int pen);
 
 // Text of `count` characters at (x, y) with character height `height` and
 // direction `angle` (degrees).
-void PLTEXT(Context &ctx, float x, float y, float height, std::string_view text, float angle,
+void PLTEXT(PlotLog &out, float x, float y, float height, std::string_view text, float angle,
             int count);
 
 // Number with `decimals` digits after the point (-1: as an integer).
-void PLNUMBER(Context &ctx, float x, float y, float height, float value, float angle, int decimals);
-
-// One legend line: horizontal text followed by a number with `decimals`
-// digits after the point.
-void legendItem(Context &ctx, float x, float y, float height, std::string_view text, float value,
-                int decimals);
+void PLNUMBER(PlotLog &out, float x, float y, float height, float value, float angle, int decimals);
 
 // Between the frame of a plot and its data curves.
-void PLBREAK(Context &ctx);
+void PLBREAK(PlotLog &out);
 
 // The plot is complete (before the end-of-page move).
-void PLDONE(Context &ctx);
+void PLDONE(PlotLog &out);
 
 // Names the plot page being drawn (or the next one): a short lower-case word
 // such as "oper-sweep" that a drawing back end puts in the page's file name.
 // Not a primitive: nothing is recorded and the null back end ignores it.
-void plotPageName(Context &ctx, std::string_view name);
+void plotPageName(PlotLog &out, std::string_view name);
 
 // True when a drawing back end is attached, so that pages drawn only for
 // the eye (the operating-map picture) are worth computing.
-bool plotDrawing(const Context &ctx);
+bool plotDrawing(const PlotLog &out);
 
 }  // namespace dravik

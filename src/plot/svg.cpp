@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "format/utf8.h"
+#include "plot/axes.h"
 
 namespace dravik {
 
@@ -26,14 +27,9 @@ constexpr int kHeaderRoom = 240;
 constexpr float kUnitsPerInch = 96.0f;
 // Blank border around the drawing, drawing units (a quarter inch).
 constexpr float kMargin = 24.0f;
-// Character height of the calls is the height of a capital; the font size
-// of a typical sans-serif face is about 1.4 times that.
-constexpr float kFontPerCap = 1.4f;
 // Border around the frame within which data are drawn, as a fraction of
 // the frame's size.
 constexpr float kClipBorder = 0.08f;
-// Advance of one character of the monospaced face, in font sizes.
-constexpr float kCharAdvance = 0.6f;
 
 std::string fixed(float v, int decimals) {
   char buf[64];
@@ -176,17 +172,14 @@ std::string greekLabel(std::string_view text) {
   return out;
 }
 
-std::string plotNumberText(float value, int decimals) {
-  if (!std::isfinite(value)) return value != value ? "NaN" : (value > 0 ? "Inf" : "-Inf");
-  std::string s = decimals < 0 ? fixed(std::nearbyint(value), 0) : fixed(value, decimals);
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-  return s;
-}
-
-SvgPlotter::SvgPlotter(std::filesystem::path dir, RecordWriter &console)
-    : dir_(std::move(dir)), console_(console) {}
+SvgPlotter::SvgPlotter(std::filesystem::path dir, Report report)
+    : dir_(std::move(dir)), report_(std::move(report)) {}
 
 SvgPlotter::~SvgPlotter() { endPage(); }
+
+void SvgPlotter::say(const std::string &line) {
+  if (report_) report_(line);
+}
 
 void SvgPlotter::put(const std::string &s) {
   if (file_ == nullptr || failed_) return;
@@ -254,7 +247,7 @@ void SvgPlotter::begin(int, int, int) {
     }
     failed_ = true;
     const std::string where = (dir_ / fileName(page_, name_)).string();
-    console_.list({"*** Plot page not written: " + where + ": " + std::strerror(err)});
+    say("*** Plot page not written: " + where + ": " + std::strerror(err));
     failures_.push_back("plot page " + where + " could not be written");
     return;
   }
@@ -262,14 +255,18 @@ void SvgPlotter::begin(int, int, int) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"");
   headerPos_ = std::ftell(file_);
   put(std::string(kHeaderRoom, ' ') + "\n");
-  // Pen 2 draws frames and axes, pen 3 data and legends, pen 4 titles.
+  // Pen 2 draws frames and axes, pen 4 titles; pens 3 to 6 tell the curves
+  // of a page apart (and their legends).
   put("<style>\n"
       "polyline{fill:none;stroke-linecap:round;stroke-linejoin:round}\n"
       "polyline.p2{stroke:#000000;stroke-width:1.1}\n"
       "polyline.p3{stroke:#1f4fa8;stroke-width:1.5}\n"
-      "polyline.p4{stroke:#b3261e;stroke-width:1.9}\n"
+      "polyline.p4{stroke:#b3261e;stroke-width:1.5}\n"
+      "polyline.p5{stroke:#2e7d32;stroke-width:1.5}\n"
+      "polyline.p6{stroke:#b26a00;stroke-width:1.5}\n"
       "text{font-family:'DejaVu Sans Mono',monospace;white-space:pre}\n"
       "text.p2{fill:#000000}\ntext.p3{fill:#1f4fa8}\ntext.p4{fill:#b3261e}\n"
+      "text.p5{fill:#2e7d32}\ntext.p6{fill:#b26a00}\n"
       "</style>\n");
 }
 
@@ -315,7 +312,7 @@ void SvgPlotter::move(float x, float y, int code) {
 void SvgPlotter::pen(int pen) {
   if (!inPage_ || pen == pen_) return;
   flushLine();
-  pen_ = (pen == 3 || pen == 4) ? pen : 2;
+  pen_ = (pen >= 3 && pen <= 6) ? pen : 2;
 }
 
 void SvgPlotter::label(float x, float y, float height, std::string shown, float angle) {
@@ -420,12 +417,12 @@ void SvgPlotter::endPage() {
   }
   if (failed_) {
     ::unlink(path_.c_str());
-    console_.list({"*** Plot page not written: " + written.string() +
-                   (err != 0 ? std::string(": ") + std::strerror(err) : std::string())});
+    say("*** Plot page not written: " + written.string() +
+        (err != 0 ? std::string(": ") + std::strerror(err) : std::string()));
     failures_.push_back("plot page " + written.string() + " could not be written");
     return;
   }
-  console_.list({"Plot page written: " + written.string()});
+  say("Plot page written: " + written.string());
 }
 
 }  // namespace dravik

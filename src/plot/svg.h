@@ -14,13 +14,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "plot/device.h"
-#include "text/console.h"
 
 namespace dravik {
 
@@ -36,15 +36,13 @@ bool preparePlotDirectory(const std::filesystem::path &dir, std::string &why);
 // of "V/hR" the rotation rate Omega.
 std::string greekLabel(std::string_view text);
 
-// A number as PLNUMBER draws it: `decimals` digits after the point, or an
-// integer for -1. A value that rounds to zero carries no minus sign.
-std::string plotNumberText(float value, int decimals);
-
 class SvgPlotter : public PlotDevice {
  public:
+  // Where the plotter's report lines go (the console of the run).
+  using Report = std::function<void(const std::string &)>;
   // Pages go to `dir` (which preparePlotDirectory has checked); a line naming
-  // each page written, or saying why it could not be, goes to `console`.
-  SvgPlotter(std::filesystem::path dir, RecordWriter &console);
+  // each page written, or saying why it could not be, goes to `report`.
+  SvgPlotter(std::filesystem::path dir, Report report);
   ~SvgPlotter() override;
   SvgPlotter(const SvgPlotter &) = delete;
   SvgPlotter &operator=(const SvgPlotter &) = delete;
@@ -73,11 +71,12 @@ class SvgPlotter : public PlotDevice {
   void include(Point p);
   void flushLine();
   void put(const std::string &s);
+  void say(const std::string &line);
   void label(float x, float y, float height, std::string shown, float angle);
   void endPage();
 
   std::filesystem::path dir_;
-  RecordWriter &console_;
+  Report report_;
   int page_ = 0;
   std::string nextName_;  // name for the next page
   // The page being drawn.

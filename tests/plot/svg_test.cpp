@@ -84,7 +84,8 @@ struct SvgFixture : ::testing::Test {
   testing::Harness h;
   Context &ctx = *h.ctx;
   void SetUp() override {
-    ctx.plot.device = std::make_unique<SvgPlotter>(dir.path() / "pages", ctx.con);
+    ctx.plot.device = std::make_unique<SvgPlotter>(
+        dir.path() / "pages", [&con = ctx.con](const std::string &line) { con.list({line}); });
     std::string why;
     ASSERT_TRUE(preparePlotDirectory(dir.path() / "pages", why)) << why;
   }

@@ -10,6 +10,7 @@
 #include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "plot/plot.h"
+#include "plot/polar_page.h"
 
 namespace dravik {
 
@@ -98,7 +99,7 @@ void reflectSectionCommand(Context &ctx) {
 void showOnConsole(Context &ctx) { showSection(ctx, ctx.con); }
 
 void plotPolar(Context &ctx) {
-  PLOTSET(ctx);
+  PLOTSET(ctx.plotSettings);
   PLOTPOLR(ctx);
 }
 
@@ -110,6 +111,17 @@ constexpr MenuCommand kAeroCommands[] = {
     {"REFL", "Reflect CL and CD curves (for windmill)", reflectSectionCommand},
     {"PLOT", "Plot airfoil characteristics", plotPolar},
 };
+
+}  // namespace
+
+void PLOTPOLR(Context &ctx) {
+  float mach = 0.0f;
+  READREAL(ctx, "Enter Mach number^", mach);
+  drawPolarPage(ctx.plot, ctx.plotSettings,
+                sectionPolar(ctx.s.section, ctx.s.fluid, ctx.s.op, mach));
+}
+
+namespace {
 
 // The section values are shown on entry.
 constexpr Menu kAeroMenu{".AERO^", kAeroCommands, "Return to TOP LEVEL", 1, showOnConsole};

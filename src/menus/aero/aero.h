@@ -8,4 +8,8 @@ namespace dravik {
 // Command routine entered from the top level.
 void AEROMENU(Context &ctx);
 
+// AERO PLOT: asks for a Mach number and draws the section lift curve and
+// drag polar there, at the reference Reynolds number. No state changes.
+void PLOTPOLR(Context &ctx);
+
 }  // namespace dravik

@@ -353,7 +353,7 @@ void setDesignCaseName(Context &ctx) {
 
 void plotGeometry(Context &ctx) {
   if (!rotorDefined(ctx)) return;
-  PLOTSET(ctx);
+  PLOTSET(ctx.plotSettings);
   PLOTGEOM(ctx);
 }
 

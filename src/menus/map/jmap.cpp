@@ -52,7 +52,7 @@ int32_t readRange(Context &ctx, const char *lowPrompt, const char *highPrompt,
 // points that were not computed, or gave no converged point of positive
 // efficiency, are holes (not finite) that the contours pass around.
 void drawMapPage(Context &ctx, const MapField &f) {
-  if (!plotDrawing(ctx) || f.jCount < 2 || f.cpCount < 2) return;
+  if (!plotDrawing(ctx.plot) || f.jCount < 2 || f.cpCount < 2) return;
   const float hole = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> jv(f.jCount), cp(f.cpCount);
   std::vector<float> eff(static_cast<size_t>(f.jCount) * f.cpCount, hole);
@@ -68,8 +68,8 @@ void drawMapPage(Context &ctx, const MapField &f) {
     }
   }
   const EfficiencyMap page{f.jCount, f.cpCount, jv.data(), cp.data(), eff.data(), beta.data()};
-  PLOTSET(ctx);
-  PLOTMAP(ctx, page);
+  PLOTSET(ctx.plotSettings);
+  PLOTMAP(ctx.plot, ctx.plotSettings, ctx.s.report.caseName.view(), page);
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ void JMAPRUN(Context &ctx) {
   req.cpCount = readRange(ctx, "Enter smallest Cp^", "Enter  largest Cp^", "Enter Cp increment ^",
                           r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to", "Cp");
   if (req.cpCount < 0) return;
-  const auto typed = askFileName(ctx, "Enter dump filename^", ctx.session.inputFileName, ctx.session.fileUnit);
+  const auto typed =
+      askFileName(ctx, "Enter dump filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;
   req.j1 = r.j1;

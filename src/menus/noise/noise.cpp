@@ -10,6 +10,7 @@
 #include "model/noise/signature.h"
 #include "numeric/periodic.h"
 #include "plot/libplot.h"
+#include "plot/noise_pages.h"
 #include "plot/plot.h"
 
 namespace dravik {
@@ -104,75 +105,6 @@ void reportFailure(Context &ctx, const NoiseSignature &sig) {
   ctx.con.list({"No acoustic signature calculated."});
 }
 
-// Decimals for axis numbers spaced `step` apart.
-int axisDecimals(float step) {
-  if (!(step > 0.0f)) return 1;
-  return std::clamp(static_cast<int>(1.0f - std::floor(std::log10(step))), 0, 6);
-}
-
-// Pressure history over one blade passage: abscissa t/Tb, ordinate the
-// acoustic pressure on a round scale symmetric about zero.
-void plotHistory(Context &ctx, const NoiseSignature &sig) {
-  const float ch = ctx.plotSettings.plotCharSize;
-  const float h = ctx.plotSettings.plotHeightRatio;
-  constexpr int np = NOISE_SAMPLES + 1;
-  FArray<float, 1, np> tt;
-  for (int m = 1; m <= np; ++m) tt(m) = sig.time(m) / sig.bladePassage;
-  float scale = 1.0f, digit = 1.0f;
-  PLRANGE(np, sig.pressure.at(1), 0.0f, scale, digit);
-  const float pmax = 1.0f / scale;  // top of the ordinate, Pa
-
-  plotPageName(ctx, "noise-history");
-  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
-  PLSCALE(ctx, ctx.plotSettings.plotSize);
-  PLMOVE(ctx, 0.15f, 0.15f, -3);
-  PLPEN(ctx, 2);
-  // t/Tb axis through the middle of the frame, pressure axis on the left.
-  PLXAXIS(ctx, 0.0f, 0.5f * h, -1.0f, 0.1f, 0.0f, 0.1f, ch, 1);
-  PLTEXT(ctx, 0.80f, 0.5f * h - 4.0f * ch, 1.2f * ch, "T/T", 0.0f, 3);
-  PLTEXT(ctx, 0.80f + 3.0f * 1.2f * ch, 0.5f * h - 4.6f * ch, 0.8f * ch, "BLADE PASS", 0.0f, 10);
-  PLYAXIS(ctx, 0.0f, 0.0f, h, 0.25f * h, -pmax, 0.5f * pmax, ch, axisDecimals(0.5f * pmax));
-  PLTEXT(ctx, -6.0f * ch, h + 1.0f * ch, 1.2f * ch, "P (PA)", 0.0f, 6);
-  NOISLEG(ctx, ch, 0.0f, h + 4.0f * ch, ctx.kept.noiseX, ctx.kept.noiseY, ctx.kept.noiseZ);
-  PLBREAK(ctx);
-  PLPEN(ctx, 3);
-  PLCURVE(ctx, np, tt.at(1), sig.pressure.at(1), 0.0f, 1.0f, -pmax, 0.5f * h * scale);
-  PLDONE(ctx);
-}
-
-// Levels as a bar chart over the harmonic number, 0 to 120 dB up the frame.
-void plotSpectrum(Context &ctx, const NoiseSignature &sig) {
-  const float ch = ctx.plotSettings.plotCharSize;
-  const float h = ctx.plotSettings.plotHeightRatio;
-  const float dx = 1.0f / static_cast<float>(NOISE_HARMONICS + 1);  // bar spacing
-  const float half = 0.25f * dx;                                    // half bar width
-
-  plotPageName(ctx, "noise-spectrum");
-  PLBEGIN(ctx, 0, ctx.plotSettings.hardcopyState, ctx.plotSettings.plotDevice);
-  PLSCALE(ctx, ctx.plotSettings.plotSize);
-  PLMOVE(ctx, 0.15f, 0.15f, -3);
-  PLPEN(ctx, 2);
-  PLXAXIS(ctx, 0.0f, 0.0f, 1.0f, dx, 0.0f, 1.0f, ch, -1);
-  PLTEXT(ctx, 0.2f, -4.5f * ch, 1.2f * ch, "HARMONICS OF BLADE-PASSING FREQUENCY", 0.0f, 36);
-  PLYAXIS(ctx, 0.0f, 0.0f, h, h / 6.0f, 0.0f, 20.0f, ch, -1);
-  PLTEXT(ctx, -6.0f * ch, h + 4.0f * ch, 1.2f * ch, "DB", 0.0f, 2);
-  PLTEXT(ctx, -6.0f * ch, h + 2.5f * ch, 0.8f * ch, "REL. TO", 0.0f, 7);
-  PLTEXT(ctx, -6.0f * ch, h + 1.2f * ch, 0.8f * ch, "20 bPA", 0.0f, 6);
-  NOISLEG(ctx, ch, 0.3f, h + 4.0f * ch, ctx.kept.noiseX, ctx.kept.noiseY, ctx.kept.noiseZ);
-  PLBREAK(ctx);
-  PLPEN(ctx, 3);
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-    if (!(sig.level(n) > 0.0f)) continue;  // silent or below the reference
-    const float x = static_cast<float>(n) * dx;
-    const float top = sig.level(n) / 120.0f * h;
-    PLMOVE(ctx, x - half, 0.0f, 3);
-    PLMOVE(ctx, x - half, top, 2);
-    PLMOVE(ctx, x + half, top, 2);
-    PLMOVE(ctx, x + half, 0.0f, 2);
-  }
-  PLDONE(ctx);
-}
-
 // Level of each multiple of the blade-passing frequency. A silent harmonic
 // (zero amplitude, or rounding far below the signal) has no level in
 // decibels and its row says so in the level column; the table keeps its
@@ -210,29 +142,6 @@ void waitForReturn(Context &ctx) {
 
 }  // namespace
 
-void NOISLEG(Context &ctx, float ch, float x, float y, float ox, float oy, float oz) {
-  const RotorState &s = ctx.s;
-  const float pi = kPi;
-  const float lam = s.op.advanceRatio;
-  // Power coefficient on rotational speed and diameter, P / (rho n^3 D^5).
-  const float cp = (pi * lam) * (pi * lam) * (pi * lam) * s.coef.powerCoef / 4.0f;
-  const float dy = 2.0f * ch;
-  PLTEXT(ctx, x, y + 4.0f * dy, 1.2f * ch, s.report.caseName.view().substr(0, 31), 0.0f, 31);
-  PLTEXT(ctx, x, y + 3.0f * dy, ch, "M", 0.0f, 1);
-  legendItem(ctx, x + ch, y + 3.0f * dy, ch, " = ", s.op.flightSpeed / s.fluid.speedOfSound, 3);
-  legendItem(ctx, x, y + 2.0f * dy, ch, "V/hR = ", lam, 4);
-  PLTEXT(ctx, x, y + dy, ch, "C", 0.0f, 1);
-  PLTEXT(ctx, x + ch, y + dy - 0.4f * ch, 0.7f * ch, "P", 0.0f, 1);
-  legendItem(ctx, x + ch, y + dy, ch, " = ", cp, 4);
-  PLTEXT(ctx, x, y, ch, "OBSRVR (X Y Z) = ", 0.0f, 17);
-  const float xo = x + 17.0f * ch;
-  PLTEXT(ctx, xo, y, ch, "( ", 0.0f, 2);
-  PLNUMBER(ctx, xo + 2.0f * ch, y, ch, ox, 0.0f, 2);
-  PLNUMBER(ctx, xo + 10.0f * ch, y, ch, oy, 0.0f, 2);
-  PLNUMBER(ctx, xo + 18.0f * ch, y, ch, oz, 0.0f, 2);
-  PLTEXT(ctx, xo + 26.0f * ch, y, ch, ")", 0.0f, 1);
-}
-
 void NOISSIG(Context &ctx) {
   RotorState &s = ctx.s;
   if (!signatureAvailable(ctx)) return;
@@ -250,21 +159,32 @@ void NOISSIG(Context &ctx) {
   obs.areaRatio = ctx.kept.noiseAreaRatio;
   NoiseSources work;
   NoiseSignature sig;
-  computeNoiseSignature(s.geometry, s.fluid, s.op, s.external, s.solution, obs, work, sig, ctx.sink);
+  computeNoiseSignature(s.geometry, s.fluid, s.op, s.external, s.solution, obs, work, sig,
+                        ctx.sink);
   if (sig.status != NoiseStatus::Ok) {
     reportFailure(ctx, sig);
     return;
   }
 
-  PLOTSET(ctx);
-  plotHistory(ctx, sig);
+  PLOTSET(ctx.plotSettings);
+  const float lam = s.op.advanceRatio;
+  NoiseLegend legend;
+  legend.caseName = s.report.caseName.view();
+  legend.flightMach = s.op.flightSpeed / s.fluid.speedOfSound;
+  legend.advanceRatio = lam;
+  // Power coefficient on rotational speed and diameter, P / (rho n^3 D^5).
+  legend.powerCoef = (kPi * lam) * (kPi * lam) * (kPi * lam) * s.coef.powerCoef / 4.0f;
+  legend.x = obs.x;
+  legend.y = obs.y;
+  legend.z = obs.z;
+  drawNoiseHistory(ctx.plot, ctx.plotSettings, legend, sig);
   waitForReturn(ctx);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
 
-  plotSpectrum(ctx, sig);
+  drawNoiseSpectrum(ctx.plot, ctx.plotSettings, legend, sig);
   showLevels(ctx, sig);
   waitForReturn(ctx);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
 }
 
 }  // namespace dravik

@@ -14,9 +14,4 @@ namespace dravik {
 // a solution it says so and returns.
 void NOISSIG(Context &ctx);
 
-// Legend of a NOIS plot at (x, y) with character height ch: case name,
-// flight Mach number, advance ratio, power coefficient on rotational speed
-// and diameter, and the observer position (ox, oy, oz).
-void NOISLEG(Context &ctx, float ch, float x, float y, float ox, float oy, float oz);
-
 }  // namespace dravik

@@ -10,6 +10,7 @@
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
 #include "menus/options.h"
+#include "menus/plot_commands.h"
 #include "menus/prompts.h"
 #include "menus/toplevel.h"
 #include "model/oper/cases.h"
@@ -275,7 +276,7 @@ void plotMenu(Context &ctx) {
   } while (choice < 0 || choice > 4);
   if (choice == 0) return;
 
-  PLOTSET(ctx);
+  PLOTSET(ctx.plotSettings);
 
   switch (choice) {
     case 1:

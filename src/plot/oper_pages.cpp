@@ -54,7 +54,10 @@ void drawGeometryPage(PlotLog &out, const PlotSettings &plot, std::string_view c
   }
   Frame f;
   f.x = roundAxis(hub ? -spoke : 0.0f, 1.0f, 6);
-  f.y = dataAxis(ys.data(), columnSize(ys), {}, 4);
+  // As many steps up as keep the numbers of the ordinate apart.
+  const auto [ylo, yhi] = std::minmax_element(ys.begin(), ys.end());
+  const int ySteps = std::clamp(static_cast<int>((*yhi - *ylo) / (2.2f * ch)), 1, 4);
+  f.y = dataAxis(ys.data(), columnSize(ys), {}, ySteps);
   f.x0 = f.x.lo;
   f.y0 = f.y.lo;
   f.w = f.x.hi - f.x.lo;

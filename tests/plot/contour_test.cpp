@@ -133,7 +133,7 @@ struct MapPage : ::testing::Test {
     });
     beta = sample(21, 16, 0.2f, 1.2f, 0.02f, 0.32f,
                   [](float j, float cp) { return 10.0f + 25.0f * j + 40.0f * cp; });
-    PLOTSET(cs.ctx());
+    PLOTSET(cs.ctx().plotSettings);
     cs.ctx().plot.record = true;
   }
   EfficiencyMap map() const {
@@ -142,7 +142,7 @@ struct MapPage : ::testing::Test {
 };
 
 TEST_F(MapPage, ContoursLieWhereTheFieldHasTheirLevel) {
-  PLOTMAP(cs.ctx(), map());
+  PLOTMAP(cs.ctx().plot, cs.ctx().plotSettings, "Hill", map());
   const auto &calls = cs.ctx().plot.calls;
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls.front(), "PLBEGIN 0 -999 6");
@@ -162,10 +162,13 @@ TEST_F(MapPage, ContoursLieWhereTheFieldHasTheirLevel) {
     const auto t = testing::tokens(c);
     if (t[0] == "PLBREAK") data = true;
     if (t[0] == "PLPEN") pen = std::stoi(t[1]);
-    if (data && pen == 3 && t[0] == "PLNUMBER") effLabels.push_back(std::stof(t[4]));
+    if (data && pen == 3 && t[0] == "PLTEXT") effLabels.push_back(std::stof(t[4].substr(1)));
     if (!data || t[0] != "PLMOVE" || std::stoi(t[3]) < 0) continue;
+    // J spans the frame's width from 0.2 to 1.2 (whole steps of 0.2); Cp
+    // its height from 0 to 0.4, whole steps of 0.1 around 0.02 .. 0.32
+    // (steps of 0.05 would take seven).
     const float j = 0.2f + std::stof(t[1]) * 1.0f;
-    const float cp = 0.02f + std::stof(t[2]) * 0.3f / h;
+    const float cp = std::stof(t[2]) * 0.4f / h;
     if (pen == 3) {
       const float v = effAt(j, cp);
       const float level = std::round(v * 10.0f) / 10.0f;
@@ -182,16 +185,18 @@ TEST_F(MapPage, ContoursLieWhereTheFieldHasTheirLevel) {
   EXPECT_GT(betaPoints, 50);
   // Levels 0.1 .. 0.8 occur in the field (its top is 0.85).
   EXPECT_EQ(effLevels, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-  // Each efficiency level is labelled with its value.
-  ASSERT_EQ(effLabels.size(), 8u);
-  for (size_t k = 0; k < effLabels.size(); ++k)
-    EXPECT_FLOAT_EQ(effLabels[k], 0.1f * static_cast<float>(k + 1));
+  // Each efficiency level is labelled with its value, in order, where its
+  // label finds room.
+  ASSERT_GE(effLabels.size(), 6u);
+  for (size_t k = 1; k < effLabels.size(); ++k) EXPECT_GT(effLabels[k], effLabels[k - 1]);
+  for (float v : effLabels)
+    EXPECT_EQ(effLevels.count(static_cast<int>(std::lround(v * 10.0f))), 1u) << v;
 }
 
 TEST_F(MapPage, MapWithoutPointsDrawsOnlyItsFrameAndATooSmallGridNothing) {
   std::fill(eff.f.begin(), eff.f.end(), NAN);
   std::fill(beta.f.begin(), beta.f.end(), NAN);
-  PLOTMAP(cs.ctx(), map());
+  PLOTMAP(cs.ctx().plot, cs.ctx().plotSettings, "Hill", map());
   const auto &calls = cs.ctx().plot.calls;
   const auto brk = std::find(calls.begin(), calls.end(), "PLBREAK");
   ASSERT_NE(brk, calls.end());
@@ -199,7 +204,7 @@ TEST_F(MapPage, MapWithoutPointsDrawsOnlyItsFrameAndATooSmallGridNothing) {
   cs.ctx().plot.calls.clear();
   EfficiencyMap one = map();
   one.nJ = 1;
-  PLOTMAP(cs.ctx(), one);
+  PLOTMAP(cs.ctx().plot, cs.ctx().plotSettings, "Hill", one);
   EXPECT_TRUE(cs.ctx().plot.calls.empty());
 }
 

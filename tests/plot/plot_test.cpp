@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/aero/aero.h"
 #include "menus/toplevel.h"
 #include "model/aero/section.h"
 #include "plot/libplot.h"
@@ -29,6 +30,7 @@ class Plot : public ::testing::Test {
  protected:
   Plot() : h("") { h.ctx->plot.record = true; }
   Context &ctx() { return *h.ctx; }
+  PlotLog &out() { return h.ctx->plot; }
   const std::vector<std::string> &calls() { return h.ctx->plot.calls; }
   Harness h;
 };
@@ -36,21 +38,21 @@ class Plot : public ::testing::Test {
 // ---- Primitives ----
 
 TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
-  PLBEGIN(ctx(), 0, -999, 6);
-  PLSCALE(ctx(), 8.0f);
-  PLMOVE(ctx(), 0.05f, 0.3f, -3);
-  PLPEN(ctx(), 2);
-  PLTEXT(ctx(), 0.1f, 0.2f, 0.014f, "CL", 0.0f, 2);
-  PLNUMBER(ctx(), 0.1f, 0.2f, 0.014f, 1.5f, 0.0f, 1);
-  PLBREAK(ctx());
-  PLDONE(ctx());
+  PLBEGIN(out(), 0, -999, 6);
+  PLSCALE(out(), 8.0f);
+  PLMOVE(out(), 0.05f, 0.3f, -3);
+  PLPEN(out(), 2);
+  PLTEXT(out(), 0.1f, 0.2f, 0.014f, "CL", 0.0f, 2);
+  PLNUMBER(out(), 0.1f, 0.2f, 0.014f, 1.5f, 0.0f, 1);
+  PLBREAK(out());
+  PLDONE(out());
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"PLBEGIN 0 -999 6", "PLSCALE 8", "PLMOVE 0.05 0.3 -3",
                                       "PLPEN 2", "PLTEXT 0.1 0.2 0.014 \"CL\" 0 2",
                                       "PLNUMBER 0.1 0.2 0.014 1.5 0 1", "PLBREAK", "PLDONE"}));
   Harness quiet;
-  PLMOVE(*quiet.ctx, 1.0f, 2.0f, 3);
-  PLDONE(*quiet.ctx);
+  PLMOVE(quiet.ctx->plot, 1.0f, 2.0f, 3);
+  PLDONE(quiet.ctx->plot);
   EXPECT_TRUE(quiet.ctx->plot.calls.empty());
   EXPECT_EQ(quiet.output(), "");
 }
@@ -58,16 +60,17 @@ TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
 // ---- Set-up ----
 
 TEST_F(Plot, SetUpRunsOncePerRun) {
-  ctx().plotSettings.plotSize = 5.0f;  // a size typed before the first plot is replaced
-  PLOTSET(ctx());
-  EXPECT_TRUE(ctx().plotSettings.plotOpen);
-  EXPECT_EQ(ctx().plotSettings.plotSize, 8.0f);
-  EXPECT_EQ(ctx().plotSettings.plotCharSize, 0.014f);
-  EXPECT_EQ(ctx().plotSettings.plotHeightRatio, 0.6f);
-  EXPECT_EQ(ctx().plotSettings.plotDevice, 6);
-  ctx().plotSettings.plotSize = 6.0f;  // a size typed after it stays
-  PLOTSET(ctx());
-  EXPECT_EQ(ctx().plotSettings.plotSize, 6.0f);
+  PlotSettings &p = ctx().plotSettings;
+  p.plotSize = 5.0f;  // a size typed before the first plot is replaced
+  PLOTSET(p);
+  EXPECT_TRUE(p.plotOpen);
+  EXPECT_EQ(p.plotSize, 8.0f);
+  EXPECT_EQ(p.plotCharSize, 0.014f);
+  EXPECT_EQ(p.plotHeightRatio, 0.6f);
+  EXPECT_EQ(p.plotDevice, 6);
+  p.plotSize = 6.0f;  // a size typed after it stays
+  PLOTSET(p);
+  EXPECT_EQ(p.plotSize, 6.0f);
   EXPECT_TRUE(calls().empty());
 }
 
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlotRange,
 // ---- Axes ----
 
 TEST_F(Plot, HorizontalAxisTicksAndNumbers) {
-  PLXAXIS(ctx(), 0.1f, 0.2f, 0.5f, 0.1f, 0.0f, 0.01f, 0.014f, 2);
+  PLXAXIS(out(), 0.1f, 0.2f, 0.5f, 0.1f, 0.0f, 0.01f, 0.014f, 2);
   const auto m = moves(calls());
   ASSERT_EQ(m.size(), 2u + 2u * 6u);
   EXPECT_EQ(calls()[0], "PLMOVE 0.1 0.2 3");
@@ -138,7 +141,7 @@ TEST_F(Plot, HorizontalAxisTicksAndNumbers) {
 }
 
 TEST_F(Plot, VerticalAxisExchangesRoles) {
-  PLYAXIS(ctx(), 0.1f, 0.2f, 0.3f, 0.1f, -0.2f, 0.2f, 0.014f, 1);
+  PLYAXIS(out(), 0.1f, 0.2f, 0.3f, 0.1f, -0.2f, 0.2f, 0.014f, 1);
   const auto m = moves(calls());
   ASSERT_EQ(m.size(), 2u + 2u * 4u);
   EXPECT_EQ(calls()[1], "PLMOVE 0.1 0.5 2");
@@ -154,7 +157,7 @@ TEST_F(Plot, VerticalAxisExchangesRoles) {
 }
 
 TEST_F(Plot, NegativeLengthLeavesZeroUnlabelled) {
-  PLXAXIS(ctx(), 0.0f, 0.0f, -0.4f, 0.1f, -0.2f, 0.1f, 0.014f, 1);
+  PLXAXIS(out(), 0.0f, 0.0f, -0.4f, 0.1f, -0.2f, 0.1f, 0.014f, 1);
   EXPECT_EQ(calls()[1], "PLMOVE 0.4 0 2");  // drawn with the length's magnitude
   const auto v = numbers(calls());
   ASSERT_EQ(v.size(), 4u);  // five ticks, zero without a number
@@ -164,12 +167,12 @@ TEST_F(Plot, NegativeLengthLeavesZeroUnlabelled) {
 
 TEST_F(Plot, LastTickWithinHalfASpacing) {
   // 0.45 / 0.1: ticks at 0 .. 0.4 and 0.5 (0.5 <= 0.45 + 0.05).
-  PLXAXIS(ctx(), 0.0f, 0.0f, 0.45f, 0.1f, 0.0f, 1.0f, 0.014f, -1);
+  PLXAXIS(out(), 0.0f, 0.0f, 0.45f, 0.1f, 0.0f, 1.0f, 0.014f, -1);
   EXPECT_EQ(numbers(calls()).size(), 6u);
 }
 
 TEST_F(Plot, AxisWithoutTickSpacingIsJustALine) {
-  PLXAXIS(ctx(), 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.014f, 1);
+  PLXAXIS(out(), 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f, 0.014f, 1);
   EXPECT_EQ(calls().size(), 2u);
 }
 
@@ -178,7 +181,7 @@ TEST_F(Plot, AxisWithoutTickSpacingIsJustALine) {
 TEST_F(Plot, SolidCurveMapsPoints) {
   const float x[] = {1.0f, 2.0f, 3.0f};
   const float y[] = {10.0f, 20.0f, 15.0f};
-  PLCURVE(ctx(), 3, x, y, 1.0f, 0.5f, 10.0f, 0.1f);
+  PLCURVE(out(), 3, x, y, 1.0f, 0.5f, 10.0f, 0.1f);
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"PLMOVE 0 0 3", "PLMOVE 0.5 1 2", "PLMOVE 1 0.5 2"}));
 }
@@ -189,7 +192,7 @@ TEST_F(Plot, DashedCurveDrawsHalfItsLength) {
   // on across the corner.
   const float x[] = {0.0f, 0.45f, 0.45f};
   const float y[] = {0.0f, 0.0f, 0.55f};
-  PLCURVE(ctx(), 3, x, y, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f);
+  PLCURVE(out(), 3, x, y, 0.0f, 1.0f, 0.0f, 1.0f, 0.1f);
   const auto m = moves(calls());
   ASSERT_GE(m.size(), 10u);
   EXPECT_EQ(m.front().code, 3);
@@ -217,7 +220,7 @@ class PolarPlot : public ::testing::Test {
     h = std::make_unique<Harness>(input);
     SETDEFS(*h->ctx);
     h->ctx->s.op.flightSpeed = flightSpeed;
-    PLOTSET(*h->ctx);
+    PLOTSET(h->ctx->plotSettings);
     h->ctx->plot.record = true;
     PLOTPOLR(*h->ctx);
   }
@@ -226,14 +229,21 @@ class PolarPlot : public ::testing::Test {
   std::unique_ptr<Harness> h;
 };
 
-// Calls from the first to the next occurrence of the markers.
-std::vector<std::string> slice(const std::vector<std::string> &c, size_t from, size_t to) {
-  return std::vector<std::string>(c.begin() + from, c.begin() + to);
+// The calls before the frame is complete, and those after it.
+std::vector<std::string> framePart(const std::vector<std::string> &c) {
+  return std::vector<std::string>(c.begin(), std::find(c.begin(), c.end(), "PLBREAK"));
+}
+// The pen movements of the data, without the end-of-page move.
+std::vector<testing::Move> dataMoves(const std::vector<std::string> &c) {
+  auto m = moves(std::vector<std::string>(std::find(c.begin(), c.end(), "PLBREAK"), c.end()));
+  if (!m.empty() && m.back().code == -999) m.pop_back();
+  return m;
 }
 
-size_t indexOf(const std::vector<std::string> &c, const std::string &s, size_t from = 0) {
-  return std::find(c.begin() + from, c.end(), s) - c.begin();
-}
+// The default section: clMin -0.5, clMax 1.5, cdMin 0.013, stall angles
+// about -6.6 and 15.7 degrees, reference Reynolds number 200000. The polar
+// frame is 0.35 wide at the origin, the lift frame 0.55 wide from x = 0.5,
+// both 0.6 high.
 
 TEST_F(PolarPlot, PageFrameInOrder) {
   plot("0\n");
@@ -241,105 +251,76 @@ TEST_F(PolarPlot, PageFrameInOrder) {
   ASSERT_GE(c.size(), 10u);
   EXPECT_EQ(c[0], "PLBEGIN 0 -999 6");
   EXPECT_EQ(c[1], "PLSCALE 8");
-  EXPECT_EQ(tokens(c[2])[0], "PLMOVE");
-  EXPECT_EQ(tokens(c[2])[3], "-3");
-  EXPECT_EQ(c[3], "PLBREAK");
+  EXPECT_EQ(c[2], "PLMOVE 0.1 0.1 -3");
   EXPECT_EQ(c[c.size() - 2], "PLDONE");
   EXPECT_EQ(c.back(), "PLMOVE 0 0 -999");
   EXPECT_EQ(std::count(c.begin(), c.end(), "PLBREAK"), 1);
   EXPECT_EQ(std::count(c.begin(), c.end(), "PLDONE"), 1);
   EXPECT_EQ(std::count(c.begin(), c.end(), "PLBEGIN 0 -999 6"), 1);
-  // Labels of both frames.
-  int labels = 0;
-  for (const auto &call : c) {
+  // Axis titles with their quantities and units, and the heading naming
+  // the Mach and Reynolds numbers of the curves.
+  std::vector<std::string> texts;
+  for (const auto &call : framePart(c)) {
     const auto t = tokens(call);
-    if (t[0] == "PLTEXT") labels += 1;
+    if (t[0] == "PLTEXT") texts.push_back(t[4]);
   }
-  EXPECT_EQ(labels, 4);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"\"CD\"", "\"CL\"", "\"\u03B1 (deg)\"", "\"CL\"",
+                                      "\"Section lift and drag   M = 0.000   Re = 200000\""}));
   EXPECT_TRUE(h->output().find("Enter Mach number  r> ") != std::string::npos);
-}
-
-// The two frames: the polar from after PLBREAK to the origin move of the
-// lift-curve frame, and the lift curve from there to PLDONE.
-struct Frames {
-  std::vector<std::string> polar, lift;
-};
-
-Frames frames(const std::vector<std::string> &c) {
-  const size_t brk = indexOf(c, "PLBREAK");
-  size_t second = brk;
-  for (size_t i = brk + 1; i < c.size(); ++i) {
-    const auto t = tokens(c[i]);
-    if (t[0] == "PLMOVE" && t[3] == "-3") {
-      second = i;
-      break;
-    }
-  }
-  return {slice(c, brk + 1, second), slice(c, second + 1, indexOf(c, "PLDONE"))};
 }
 
 TEST_F(PolarPlot, AxisRangesFromSectionParameters) {
   plot("0\n");
-  const Frames f = frames(calls());
-  ASSERT_FALSE(f.polar.empty());
-  ASSERT_FALSE(f.lift.empty());
-  // Polar frame: CD 0 .. 0.04 (3 cdMin = 0.039 to the nearest 0.01), then
-  // CL -0.6 .. 1.6 in steps of 0.2.
-  const auto pv = numbers(f.polar);
-  ASSERT_EQ(pv.size(), 5u + 12u);
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(pv[k], 0.01f * k, 1e-6f);
-  for (int k = 0; k < 12; ++k) EXPECT_NEAR(pv[5 + k], -0.6f + 0.2f * k, 1e-5f);
-  // Lift frame: angle of attack from -6.6 deg down to -8 and from 15.7 deg
-  // up to 16 in steps of 2, then the same CL axis.
-  const auto lv = numbers(f.lift);
-  ASSERT_EQ(lv.size(), 13u + 12u);
-  for (int k = 0; k < 13; ++k) EXPECT_NEAR(lv[k], -8.0f + 2.0f * k, 1e-5f);
+  const auto v = numbers(framePart(calls()));
+  // CD from 0 to 3 cdMin = 0.039 to the nearest 0.01; CL over the curve's
+  // plateaus clMin .. clMax in steps of 0.25; alpha over the sampled -8 ..
+  // 16 degrees (stall angles and 0.02 rad, out to whole 2 degrees) in
+  // steps of 5; CL again.
+  std::vector<float> want;
+  for (int k = 0; k <= 4; ++k) want.push_back(0.01f * k);
+  for (int k = 0; k <= 8; ++k) want.push_back(-0.5f + 0.25f * k);
+  for (int k = 0; k <= 6; ++k) want.push_back(-10.0f + 5.0f * k);
+  for (int k = 0; k <= 8; ++k) want.push_back(-0.5f + 0.25f * k);
+  ASSERT_EQ(v.size(), want.size());
+  for (size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], want[k], 1e-5f) << k;
 }
 
 TEST_F(PolarPlot, LiftCurveHas201PointsAcrossTheFrame) {
   plot("0\n");
-  const Frames f = frames(calls());
-  const auto m = moves(f.lift);
-  // The last 201 moves of the frame are the curve.
+  const auto m = dataMoves(calls());
+  // The last 201 moves are the lift curve.
   ASSERT_GE(m.size(), 201u);
   const std::vector<Move> curve(m.end() - 201, m.end());
   EXPECT_EQ(curve.front().code, 3);
   for (size_t i = 1; i < curve.size(); ++i) EXPECT_EQ(curve[i].code, 2);
-  const float width = curve.back().x;
-  EXPECT_NEAR(curve.front().x, 0.0f, 1e-7f);
-  // Equal spacing in angle.
+  // Alpha from -8 to 16 degrees on the axis from -10 to 20 of the frame
+  // from x = 0.5, 0.55 wide, equally spaced.
+  const auto xOf = [](float alpha) { return 0.5f + (alpha + 10.0f) / 30.0f * 0.55f; };
+  EXPECT_NEAR(curve.front().x, xOf(-8.0f), 1e-6f);
+  EXPECT_NEAR(curve.back().x, xOf(16.0f), 1e-6f);
   for (size_t i = 1; i < curve.size(); ++i)
-    EXPECT_NEAR(curve[i].x - curve[i - 1].x, width / 200.0f, 1e-5f);
-  // CL from -0.5 (bottom plateau) to 1.5 (top) on an axis from -0.6 to 1.6.
+    EXPECT_NEAR(curve[i].x - curve[i - 1].x, (xOf(16.0f) - xOf(-8.0f)) / 200.0f, 1e-5f);
+  // CL from -0.5 (bottom plateau) to 1.5 (top): the whole height 0.6.
   const float height = 0.6f;
-  EXPECT_NEAR(curve.front().y, (-0.5f + 0.6f) / 2.2f * height, 1e-5f);
-  EXPECT_NEAR(curve.back().y, (1.5f + 0.6f) / 2.2f * height, 1e-5f);
-  // Zero lift at zero angle: alpha = -8 + 24 x / width.
+  EXPECT_NEAR(curve.front().y, 0.0f, 1e-5f);
+  EXPECT_NEAR(curve.back().y, height, 1e-5f);
+  // Zero lift at zero angle.
   for (size_t i = 1; i < curve.size(); ++i) {
-    const float a0 = -8.0f + 24.0f * curve[i - 1].x / width;
-    const float a1 = -8.0f + 24.0f * curve[i].x / width;
-    if (a0 <= 0.0f && a1 > 0.0f) {
-      const float y0 = 0.6f / 2.2f * height;  // CL = 0 on this axis
-      const float t = -a0 / (a1 - a0);
-      EXPECT_NEAR(curve[i - 1].y + t * (curve[i].y - curve[i - 1].y), y0, 1e-4f);
+    if (curve[i - 1].x <= xOf(0.0f) && curve[i].x > xOf(0.0f)) {
+      const float t = (xOf(0.0f) - curve[i - 1].x) / (curve[i].x - curve[i - 1].x);
+      EXPECT_NEAR(curve[i - 1].y + t * (curve[i].y - curve[i - 1].y), 0.5f / 2.0f * height, 1e-4f);
     }
   }
 }
 
 TEST_F(PolarPlot, PolarLeavesOutPointsBeyondCdAxis) {
   plot("0\n");
-  const Frames f = frames(calls());
-  const auto m = moves(f.polar);
-  // The data follow the axis moves; with the default section the drag
-  // rises on both sides of the minimum, so the kept points form one run.
-  std::vector<Move> data;
-  bool started = false;
-  for (size_t i = 0; i < f.polar.size(); ++i) {
-    if (f.polar[i] == "PLPEN 3") started = true;
-    if (!started) continue;
-    const auto t = tokens(f.polar[i]);
-    if (t[0] == "PLMOVE") data.push_back({std::stof(t[1]), std::stof(t[2]), std::stoi(t[3])});
-  }
+  std::vector<Move> data;  // the polar's points: those left of the lift frame
+  for (const Move &mv : dataMoves(calls()))
+    if (mv.x < 0.4f) data.push_back(mv);
+  // With the default section the drag rises on both sides of the minimum,
+  // so the kept points form one run.
   ASSERT_GT(data.size(), 50u);
   ASSERT_LT(data.size(), 201u);
   EXPECT_EQ(data.front().code, 3);

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "plot/axes.h"
 #include "plot/libplot.h"
 #include "support/case_names.h"
 #include "support/session.h"
@@ -67,6 +68,12 @@ std::vector<Label> labels(const std::string &svg) {
   return out;
 }
 
+// What a page draws after its frame (the data and their labels).
+std::string dataPart(const std::string &svg) {
+  const size_t at = svg.find("<g clip-path=");
+  return at == std::string::npos ? std::string() : svg.substr(at);
+}
+
 // The view box: x, y, width, height in drawing units.
 std::vector<float> viewBox(const std::string &svg) {
   std::smatch m;
@@ -93,23 +100,23 @@ struct SvgFixture : ::testing::Test {
 };
 
 TEST_F(SvgFixture, PlacesLinesTextAndNumbersAtOriginAndScale) {
-  plotPageName(ctx, "check");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 1.0f, 0.5f, -3);  // origin 1 in right, 0.5 in up, before the scale
-  PLSCALE(ctx, 8.0f);
-  PLPEN(ctx, 2);
-  PLMOVE(ctx, 0.0f, 0.0f, 3);
-  PLMOVE(ctx, 1.0f, 0.0f, 2);
-  PLMOVE(ctx, 1.0f, 0.5f, 2);
-  PLPEN(ctx, 3);
-  PLTEXT(ctx, 0.25f, 0.25f, 0.02f, "V/hR = ", 0.0f, 7);
-  PLNUMBER(ctx, 0.5f, 0.25f, 0.02f, 0.12345f, 0.0f, 3);
-  PLMOVE(ctx, 0.1f, 0.1f, -3);  // origin moves again, now in scaled units
-  PLPEN(ctx, 4);
-  PLMOVE(ctx, 0.0f, 0.0f, 3);
-  PLMOVE(ctx, 0.0f, 0.1f, 2);
-  PLDONE(ctx);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  plotPageName(ctx.plot, "check");
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 1.0f, 0.5f, -3);  // origin 1 in right, 0.5 in up, before the scale
+  PLSCALE(ctx.plot, 8.0f);
+  PLPEN(ctx.plot, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
+  PLMOVE(ctx.plot, 1.0f, 0.5f, 2);
+  PLPEN(ctx.plot, 3);
+  PLTEXT(ctx.plot, 0.25f, 0.25f, 0.02f, "V/hR = ", 0.0f, 7);
+  PLNUMBER(ctx.plot, 0.5f, 0.25f, 0.02f, 0.12345f, 0.0f, 3);
+  PLMOVE(ctx.plot, 0.1f, 0.1f, -3);  // origin moves again, now in scaled units
+  PLPEN(ctx.plot, 4);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
+  PLMOVE(ctx.plot, 0.0f, 0.1f, 2);
+  PLDONE(ctx.plot);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
 
   EXPECT_EQ(h.output(),
             "Plot page written: " + (dir.path() / "pages" / "001-check.svg").string() + "\n");
@@ -143,18 +150,18 @@ TEST_F(SvgFixture, PlacesLinesTextAndNumbersAtOriginAndScale) {
 }
 
 TEST_F(SvgFixture, PagesAreNumberedAndANameGivenDuringThePageRenamesIt) {
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
-  plotPageName(ctx, "Oper sweep");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
-  PLBEGIN(ctx, 0, -999, 6);
-  plotPageName(ctx, "late-name");
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  plotPageName(ctx.plot, "Oper sweep");
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  plotPageName(ctx.plot, "late-name");
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   // A new page begun before the last one ended closes it first.
-  PLBEGIN(ctx, 0, -999, 6);
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, 999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 999);
   for (const char *name :
        {"001-plot.svg", "002-oper-sweep.svg", "003-late-name.svg", "004-plot.svg", "005-plot.svg"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "pages" / name)) << name;
@@ -165,15 +172,15 @@ TEST_F(SvgFixture, PagesAreNumberedAndANameGivenDuringThePageRenamesIt) {
 }
 
 TEST_F(SvgFixture, CurvesFarOffScaleAreClippedToTheFrame) {
-  PLBEGIN(ctx, 0, -999, 6);
-  PLSCALE(ctx, 1.0f);
-  PLMOVE(ctx, 0.0f, 0.0f, 3);
-  PLMOVE(ctx, 1.0f, 0.0f, 2);
-  PLMOVE(ctx, 1.0f, 1.0f, 2);
-  PLBREAK(ctx);
-  PLMOVE(ctx, 0.5f, 0.5f, 3);
-  PLMOVE(ctx, 0.5f, 500.0f, 2);  // an efficiency of 800 on a 0..1 axis
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLSCALE(ctx.plot, 1.0f);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
+  PLMOVE(ctx.plot, 1.0f, 1.0f, 2);
+  PLBREAK(ctx.plot);
+  PLMOVE(ctx.plot, 0.5f, 0.5f, 3);
+  PLMOVE(ctx.plot, 0.5f, 500.0f, 2);  // an efficiency of 800 on a 0..1 axis
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   const std::string svg = page("001-plot.svg");
   const auto vb = viewBox(svg);
   ASSERT_EQ(vb.size(), 4u);
@@ -187,10 +194,10 @@ TEST_F(SvgFixture, PageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // A directory that has become a plain file: no page can be created in it.
   std::filesystem::remove_all(dir.path() / "pages");
   dir.writeFile("pages", "");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, 3);
-  PLMOVE(ctx, 1.0f, 0.0f, 2);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   const auto out = splitLines(h.output());
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].rfind("*** Plot page not written: " + (dir.path() / "pages").string(), 0), 0u)
@@ -201,8 +208,8 @@ TEST_F(SvgFixture, PageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // The next page is tried again under the next number.
   std::filesystem::remove(dir.path() / "pages");
   std::filesystem::create_directory(dir.path() / "pages");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "pages" / "002-plot.svg"));
 }
 
@@ -252,10 +259,10 @@ TEST_P(PageUnderAnExistingName, IsReplacedByAFreshFileAndNothingIsWrittenThrough
     std::filesystem::create_symlink(dir.path() / "victim.txt", page1);
   else
     dir.writeFile("pages/001-plot.svg", "an old page\n");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, 3);
-  PLMOVE(ctx, 1.0f, 0.0f, 2);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   EXPECT_EQ(h.output(), "Plot page written: " + page1.string() + "\n");
   EXPECT_EQ(dir.readFile("victim.txt"), "keep me\n");
   EXPECT_FALSE(std::filesystem::is_symlink(page1));
@@ -274,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageUnderAnExistingName,
 
 TEST_F(SvgFixture, PageThatCannotBePutInPlaceIsReportedAndLeavesNoFile) {
   std::filesystem::create_directory(dir.path() / "pages" / "001-plot.svg");
-  PLBEGIN(ctx, 0, -999, 6);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   const std::string where = (dir.path() / "pages" / "001-plot.svg").string();
   EXPECT_EQ(h.output(), "*** Plot page not written: " + where + ": Is a directory\n");
   auto *svg = dynamic_cast<SvgPlotter *>(ctx.plot.device.get());
@@ -289,14 +296,14 @@ TEST_F(SvgFixture, PageThatCannotBePutInPlaceIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(SvgFixture, TextThatIsNotUtf8OrNotAllowedInXmlIsReplaced) {
-  PLBEGIN(ctx, 0, -999, 6);
+  PLBEGIN(ctx.plot, 0, -999, 6);
   // A latin-1 case name, a control character, a noncharacter U+FFFF and a
   // Greek letter that stays.
-  PLTEXT(ctx, 0.0f, 0.0f, 0.1f,
+  PLTEXT(ctx.plot, 0.0f, 0.0f, 0.1f,
          "caf\xE9 a\x01"
          "b \xEF\xBF\xBF \xCE\xB7",
          0.0f, 15);
-  PLMOVE(ctx, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
   const auto text = labels(page("001-plot.svg"));
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0].text, "caf\xEF\xBF\xBD a b \xEF\xBF\xBD \xCE\xB7");
@@ -455,8 +462,8 @@ int ExamplePlots::status_ = -1;
 
 const char *const kPages[] = {
     "001-aero-polar.svg",    "002-blade-geometry.svg", "003-oper-distribution.svg",
-    "004-oper-sweep.svg",    "005-oper-cases.svg",     "006-oper-slipstream.svg",
-    "007-noise-history.svg", "008-noise-spectrum.svg", "009-jmap-efficiency.svg"};
+    "004-noise-history.svg", "005-noise-spectrum.svg", "006-jmap-efficiency.svg",
+    "007-oper-sweep.svg",    "008-oper-cases.svg",     "009-oper-slipstream.svg"};
 
 TEST_F(ExamplePlots, EveryPlotKindWritesOnePageAndSaysSo) {
   EXPECT_EQ(status_, 0);
@@ -517,11 +524,14 @@ float reported(const std::string &out, const std::string &label) {
 }
 
 TEST_F(ExamplePlots, SweepCurvesAgreeWithTheCaseListAndTheReportedPoint) {
-  const auto lines = polylines(pageText("004-oper-sweep.svg"));
+  const auto lines = polylines(dataPart(pageText("007-oper-sweep.svg")));
   std::vector<Polyline> data;
   for (const auto &l : lines)
-    if (l.pen == 3 && l.pts.size() == 7) data.push_back(l);
-  ASSERT_EQ(data.size(), 3u);  // CT, CP and efficiency
+    if (l.pts.size() == 7) data.push_back(l);
+  ASSERT_EQ(data.size(), 3u);  // CT, CP and efficiency, in pens 3, 4 and 5
+  EXPECT_EQ(data[0].pen, 3);
+  EXPECT_EQ(data[1].pen, 4);
+  EXPECT_EQ(data[2].pen, 5);
   // Advance ratios of the printed case list: rows "  k   lambda ...".
   std::vector<float> lam;
   const std::regex row("^ +(\\d+) +(0\\.\\d{4}) +13\\.93 +50\\.00 +0\\.0$");
@@ -530,31 +540,38 @@ TEST_F(ExamplePlots, SweepCurvesAgreeWithTheCaseListAndTheReportedPoint) {
     if (std::regex_match(l, m, row) && lam.size() < 7) lam.push_back(std::stof(m[2]));
   }
   ASSERT_EQ(lam.size(), 7u);
-  // Page origin (0.8, 0.8) in, scale 8: frame x = (X / 96 - 0.8) / 8, and
-  // the sweep puts the first advance ratio at 0.1 and the last at 0.9.
-  const auto frameX = [](float X) { return (X / 96.0f - 0.8f) / 8.0f; };
-  const auto frameY = [](float Y) { return (-Y / 96.0f - 0.8f) / 8.0f; };
+  // Scale 8, then the page origin (0.8, 0.8) frame widths: frame
+  // x = X / 96 / 8 - 0.8. The advance ratios 0.08 to 0.20 are whole steps
+  // of 0.02 and span the frame.
+  const auto frameX = [](float X) { return X / 96.0f / 8.0f - 0.8f; };
+  const auto frameY = [](float Y) { return -Y / 96.0f / 8.0f - 0.8f; };
   for (const auto &curve : data)
     for (size_t k = 0; k < lam.size(); ++k)
-      EXPECT_NEAR(frameX(curve.pts[k].first),
-                  0.1f + 0.8f * (lam[k] - lam.front()) / (lam.back() - lam.front()), 2e-4f);
+      EXPECT_NEAR(frameX(curve.pts[k].first), (lam[k] - lam.front()) / (lam.back() - lam.front()),
+                  2e-4f);
   // Point 5 is the operating point the script computed with ADVA 0.16
   // before the sweep; its report gives the efficiency.
   ASSERT_FLOAT_EQ(lam[4], 0.16f);
   const float eff = reported(*output_, "Efficiency :");
   const float ct = frameY(data[0].pts[4].second), cp = frameY(data[1].pts[4].second);
-  EXPECT_NEAR(frameY(data[2].pts[4].second) / 0.6f, eff, 0.002f);  // 0..1 over 0.6 frame heights
+  // Efficiency from 0 to 1 up the 0.6 of the frame height; thrust and
+  // power on one scale from 0.
+  EXPECT_NEAR(frameY(data[2].pts[4].second) / 0.6f, eff, 0.002f);
   EXPECT_NEAR(ct / cp, eff, 0.002f);
 }
 
 TEST_F(ExamplePlots, DistributionLegendShowsTheReportedSolution) {
-  const auto text = labels(pageText("003-oper-distribution.svg"));
-  std::map<std::string, std::string> legend;  // label -> the number after it
-  for (size_t k = 0; k + 1 < text.size(); ++k) legend[text[k].text] = text[k + 1].text;
-  EXPECT_NEAR(std::stof(legend["\u03B7    ="]), reported(*output_, "Efficiency :"), 0.0006f);
-  EXPECT_NEAR(std::stof(legend["TC   ="]), reported(*output_, "Tcoef     :"), 0.00006f);
-  EXPECT_NEAR(std::stof(legend["V/\u03A9R ="]), 0.16f, 1e-6f);
-  EXPECT_EQ(legend.count("m    ="), 0u);  // shown as Greek, not as the letter
+  std::string heading;  // the texts of the page, one after another
+  for (const auto &t : labels(pageText("003-oper-distribution.svg"))) heading += t.text + "\n";
+  const auto after = [&](const std::string &label) {
+    const size_t at = heading.find(label);
+    return at == std::string::npos ? NAN : std::stof(heading.substr(at + label.size(), 10));
+  };
+  EXPECT_NEAR(after("   \u03B7 = "), reported(*output_, "Efficiency :"), 0.0006f);
+  // The report's Tcoef is T / (rho V^2 pi R^2 / 2), the legend's 2 Tc / pi.
+  EXPECT_NEAR(after("2\u00B7Tc/\u03C0 = "), reported(*output_, "Tcoef     :"), 0.00006f);
+  EXPECT_NEAR(after("V/\u03A9R = "), 0.16f, 1e-6f);
+  EXPECT_EQ(heading.find("m    ="), std::string::npos);  // shown as Greek, not as the letter
 }
 
 TEST_F(ExamplePlots, EfficiencyContoursPassWhereThePrintedMapCrossesTheirLevel) {
@@ -572,17 +589,25 @@ TEST_F(ExamplePlots, EfficiencyContoursPassWhereThePrintedMapCrossesTheirLevel) 
   }
   ASSERT_EQ(jv.size(), 7u);
   ASSERT_EQ(cp.size(), 10u);
-  ASSERT_EQ(eff.size(), 70u);  // every point converged in this example
+  ASSERT_GE(eff.size(), 60u);  // a point that did not converge leaves a hole
   const float j0 = jv.begin()->second, j1 = jv.rbegin()->second;
-  const float c0 = cp.begin()->second, c1 = cp.rbegin()->second;
-  // Page origin (0.8, 0.8) in, scale 8; J spans the frame width, Cp 0.6 of it.
+  const float c1 = cp.rbegin()->second;
+  // Page origin (0.8, 0.8) in, scale 8; J spans the frame width (its ends
+  // are whole steps of 0.2), Cp 0.6 of it from 0 (whole steps of 0.05).
+  ASSERT_FLOAT_EQ(c1, 0.2f);
   const auto mapJ = [&](float X) { return j0 + (X / 96.0f - 0.8f) / 8.0f * (j1 - j0); };
-  const auto mapCp = [&](float Y) { return c0 + (-Y / 96.0f - 0.8f) / 8.0f / 0.6f * (c1 - c0); };
+  const auto mapCp = [&](float Y) { return (-Y / 96.0f - 0.8f) / 8.0f / 0.6f * c1; };
   const auto near = [](float a, float b, float tol) { return std::fabs(a - b) <= tol; };
+  // Linear interpolation along a grid edge whose two ends were printed.
+  const auto along = [&](std::pair<int, int> a, std::pair<int, int> b, float t) {
+    const auto ea = eff.find(a), eb = eff.find(b);
+    if (ea == eff.end() || eb == eff.end()) return NAN;
+    return ea->second + (eb->second - ea->second) * t;
+  };
 
   int checked = 0;
   std::set<int> levels;
-  for (const auto &line : polylines(pageText("009-jmap-efficiency.svg"))) {
+  for (const auto &line : polylines(dataPart(pageText("006-jmap-efficiency.svg")))) {
     if (line.pen != 3) continue;
     for (const auto &[X, Y] : line.pts) {
       const float J = mapJ(X), C = mapCp(Y);
@@ -591,16 +616,14 @@ TEST_F(ExamplePlots, EfficiencyContoursPassWhereThePrintedMapCrossesTheirLevel) 
       float value = NAN;
       for (const auto &[i, Ji] : jv)
         if (near(J, Ji, 2e-4f))
-          for (int k = 1; k < 10; ++k)
+          for (int k = 1; k < 10 && std::isnan(value); ++k)
             if (C >= cp[k] - 1e-4f && C <= cp[k + 1] + 1e-4f)
-              value =
-                  eff[{i, k}] + (eff[{i, k + 1}] - eff[{i, k}]) * (C - cp[k]) / (cp[k + 1] - cp[k]);
+              value = along({i, k}, {i, k + 1}, (C - cp[k]) / (cp[k + 1] - cp[k]));
       for (const auto &[k, Ck] : cp)
         if (std::isnan(value) && near(C, Ck, 2e-5f))
-          for (int i = 1; i < 7; ++i)
+          for (int i = 1; i < 7 && std::isnan(value); ++i)
             if (J >= jv[i] - 2e-4f && J <= jv[i + 1] + 2e-4f)
-              value =
-                  eff[{i, k}] + (eff[{i + 1, k}] - eff[{i, k}]) * (J - jv[i]) / (jv[i + 1] - jv[i]);
+              value = along({i, k}, {i + 1, k}, (J - jv[i]) / (jv[i + 1] - jv[i]));
       ASSERT_FALSE(std::isnan(value)) << "contour point off the grid lines: J " << J << " Cp " << C;
       const float level = 0.1f * std::round(10.0f * value);
       EXPECT_NEAR(value, level, 0.002f) << "J " << J << " Cp " << C;
@@ -609,8 +632,8 @@ TEST_F(ExamplePlots, EfficiencyContoursPassWhereThePrintedMapCrossesTheirLevel) 
     }
   }
   EXPECT_GT(checked, 50);
-  // The printed efficiencies run from 0.19 to 0.88: levels 0.2 to 0.8 are drawn.
-  EXPECT_EQ(levels, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+  // The printed efficiencies run from 0.197 to 0.914: levels 0.2 to 0.9 are drawn.
+  EXPECT_EQ(levels, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 }  // namespace

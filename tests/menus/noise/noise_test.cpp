@@ -311,15 +311,15 @@ TEST(NoisCommand, EachPageEndsOnlyAfterItsPause) {
   for (const auto &call : c2) {
     const std::string word = testing::tokens(call)[0];
     if (word == "PLBEGIN" || word == "PLDONE" || word == "PLBREAK" || call == "PLMOVE 0 0 -999" ||
-        call.find("\"OBSRVR (X Y Z) = \"") != std::string::npos)
+        call.find("\"observer x, y, z (m) = ") != std::string::npos)
       frame.push_back(word == "PLTEXT" ? "LEGEND" : word == "PLMOVE" ? "PAGE END" : word);
   }
   const std::vector<std::string> want = {"PLBEGIN", "LEGEND", "PLBREAK", "PLDONE", "PAGE END",
                                          "PLBEGIN", "LEGEND", "PLBREAK", "PLDONE", "PAGE END"};
   EXPECT_EQ(frame, want);
   // The observer position in the legend.
-  const auto nums = testing::numbers(c2);
-  EXPECT_NE(std::find(nums.begin(), nums.end(), -5.0f), nums.end());
+  EXPECT_EQ(countOf(c2, "PLTEXT 0 0.6462 0.014 \"observer x, y, z (m) = 0.00, 0.00, -5.00\" 0 40"),
+            2);
 }
 
 TEST(NoisCommand, SpectrumBarsStandForThePositiveLevels) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,7 @@ struct Rig {
     run.h.in.clear();
     run.h.in.str(input);
     run.h.out.str("");
-    PLOTSET(ctx());
+    PLOTSET(ctx().plotSettings);
     ctx().plot.record = true;
     ctx().plot.calls.clear();
   }
@@ -83,6 +86,40 @@ struct Rig {
     return out;
   }
   std::vector<float> numbers() { return testing::numbers(calls()); }
+  // The texts the page writes (PLTEXT), in order.
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const auto &c : calls()) {
+      const auto t = tokens(c);
+      if (t[0] == "PLTEXT") out.push_back(t[4].substr(1, t[4].size() - 2));
+    }
+    return out;
+  }
+  // The number written after `label` in one of the texts; NaN if none.
+  double figure(const std::string &label) {
+    for (const auto &t : texts()) {
+      const size_t at = t.find(label);
+      if (at != std::string::npos) return std::stod(t.substr(at + label.size()));
+    }
+    return NAN;
+  }
+  // Rows of figures only (the table of cases), each split into numbers.
+  std::vector<std::vector<double>> rows() {
+    std::vector<std::vector<double>> out;
+    for (const auto &t : texts()) {
+      std::istringstream in(t);
+      std::vector<double> row;
+      std::string word;
+      bool all = true;
+      while (in >> word) {
+        char *end = nullptr;
+        row.push_back(std::strtod(word.c_str(), &end));
+        all = all && *end == '\0';
+      }
+      if (all && !row.empty()) out.push_back(row);
+    }
+    return out;
+  }
 };
 
 // Every page: begun with the hardcopy flag and device, one PLBREAK, ended
@@ -108,6 +145,34 @@ double froude(const RotorState &s, int i) {
   return wt / (wa * xw / lam);
 }
 
+// The three sweep curves (2 Tc/pi, 2 Pc/pi, efficiency) against the
+// operating points solved on their own at the three advance ratios: each
+// curve is its coefficient on a linear scale, thrust and power on the same
+// one. A windmill's curves are -2 Tc/pi, -2 Pc/pi and Pc/Tc.
+void expectSweepCurves(const std::vector<std::vector<Move>> &lines,
+                       const std::vector<const RotorState *> &points, bool windmill) {
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(points.size(), 3u);
+  const double pi = testing::kPi, sign = windmill ? -1.0 : 1.0;
+  double ct[3], cp[3], eta[3];
+  for (size_t k = 0; k < 3; ++k) {
+    const RotorState &p = *points[k];
+    ct[k] = sign * 2.0 * p.coef.thrustCoef / pi;
+    cp[k] = sign * 2.0 * p.coef.powerCoef / pi;
+    eta[k] = windmill ? static_cast<double>(p.coef.powerCoef) / p.coef.thrustCoef
+                      : static_cast<double>(p.coef.thrustCoef) / p.coef.powerCoef;
+  }
+  const auto y = [&](int curve, int k) { return static_cast<double>(lines[curve][k].y); };
+  for (const auto &line : lines) ASSERT_EQ(line.size(), 3u);
+  // Efficiency: the middle point divides the rise as the values do.
+  EXPECT_NEAR((y(2, 1) - y(2, 0)) / (y(2, 2) - y(2, 0)), (eta[1] - eta[0]) / (eta[2] - eta[0]),
+              1e-3);
+  // Thrust and power on one scale: their differences keep their ratios.
+  EXPECT_NEAR((y(0, 2) - y(0, 0)) / (y(1, 2) - y(1, 0)), (ct[2] - ct[0]) / (cp[2] - cp[0]), 1e-3);
+  EXPECT_NEAR((y(0, 1) - y(1, 1)) / (y(0, 2) - y(1, 2)), (ct[1] - cp[1]) / (ct[2] - cp[2]), 1e-3);
+  EXPECT_NEAR((y(0, 1) - y(0, 0)) / (y(0, 2) - y(0, 0)), (ct[1] - ct[0]) / (ct[2] - ct[0]), 1e-3);
+}
+
 // ---- Blade geometry ----
 
 TEST(PlotGeom, AsksUntilAViewLetterAndDrawsTheOutline) {
@@ -119,24 +184,33 @@ TEST(PlotGeom, AsksUntilAViewLetterAndDrawsTheOutline) {
   expectStandardPage(r);
   EXPECT_EQ(r.calls()[1], "PLSCALE 8");
   EXPECT_EQ(r.calls()[2], "PLMOVE 0.05 0.3 -3");
-  // Untwisted view: leading edge at pitchAxis c, trailing edge at
-  // (pitchAxis - 1) c, against r/R.
+  // Untwisted view: one closed outline, the leading edge at pitchAxis c
+  // from root to tip, the tip edge, the trailing edge at (pitchAxis - 1) c
+  // back to the root and the root edge, against r/R on equal scales.
   const auto lines = r.polylines();
-  ASSERT_GE(lines.size(), 2u);
-  const auto &le = lines[lines.size() - 2];
-  const auto &te = lines[lines.size() - 1];
+  ASSERT_GE(lines.size(), 1u);
+  const auto &outline = lines.back();
   const int n = before.geometry.stationCount;
-  ASSERT_EQ(static_cast<int>(le.size()), n);
-  ASSERT_EQ(static_cast<int>(te.size()), n);
+  ASSERT_EQ(static_cast<int>(outline.size()), 2 * n + 1);
   for (int i = 1; i <= n; ++i) {
-    EXPECT_NEAR(le[i - 1].x, before.geometry.stationRadius(i), 1e-5);
-    EXPECT_NEAR(le[i - 1].y, 0.3 * before.geometry.chord(i), 1e-6);
-    EXPECT_NEAR(te[i - 1].y, -0.7 * before.geometry.chord(i), 1e-6);
+    const Move &le = outline[static_cast<size_t>(i - 1)];
+    const Move &te = outline[static_cast<size_t>(2 * n - i)];
+    EXPECT_NEAR(le.x, before.geometry.stationRadius(i), 1e-5);
+    EXPECT_NEAR(te.x, before.geometry.stationRadius(i), 1e-5);
+    EXPECT_NEAR(le.y, 0.3 * before.geometry.chord(i), 1e-6);
+    EXPECT_NEAR(te.y, -0.7 * before.geometry.chord(i), 1e-6);
   }
+  EXPECT_EQ(outline.back().x, outline.front().x);
+  EXPECT_EQ(outline.back().y, outline.front().y);
+  // The title names the view.
+  bool named = false;
+  for (const auto &t : r.texts()) named |= t.rfind("Blade outline, untwisted", 0) == 0;
+  EXPECT_TRUE(named);
   // Nothing of the rotor changes.
   EXPECT_EQ(r.s().op.advanceRatio, before.op.advanceRatio);
   EXPECT_EQ(r.s().op.wakePitchFactor, before.op.wakePitchFactor);
-  for (int i = 1; i <= n; ++i) EXPECT_EQ(r.s().geometry.bladeAngle(i), before.geometry.bladeAngle(i));
+  for (int i = 1; i <= n; ++i)
+    EXPECT_EQ(r.s().geometry.bladeAngle(i), before.geometry.bladeAngle(i));
 }
 
 struct ViewCase {
@@ -152,12 +226,14 @@ TEST_P(PlotGeomView, ProjectsTheChordWithTheBladeAngle) {
   r.feed(std::string(GetParam().answer) + "\n");
   PLOTGEOM(r.ctx());
   const auto lines = r.polylines();
-  const auto &le = lines[lines.size() - 2];
+  const auto &le = lines.back();  // the outline begins with the leading edge
   const RotorState &s = r.s();
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const double b = s.geometry.bladeAngle(i);
     const double f = GetParam().factor == 0 ? std::cos(b) : std::sin(b);
-    EXPECT_NEAR(le[static_cast<size_t>(i - 1)].y, s.geometry.pitchAxis * s.geometry.chord(i) * f, 1e-6) << i;
+    EXPECT_NEAR(le[static_cast<size_t>(i - 1)].y, s.geometry.pitchAxis * s.geometry.chord(i) * f,
+                1e-6)
+        << i;
   }
 }
 
@@ -223,8 +299,8 @@ TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
   EXPECT_EQ(s.op.wakePitchFactor, k);
   EXPECT_GT(k, 1.0f);  // a loaded propeller: the wake pitch exceeds the disk's
   expectStandardPage(r);
-  EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.5 -3");
-  EXPECT_EQ(r.calls()[2], "PLSCALE 8");
+  EXPECT_EQ(r.calls()[1], "PLSCALE 8");
+  EXPECT_EQ(r.calls()[2], "PLMOVE 1 0.5 -3");
 
   const int n = s.geometry.stationCount;
   const auto lines = r.polylines();
@@ -234,24 +310,24 @@ TEST(PlotDist, SetsThePitchFactorAndDrawsTheThreeCurves) {
   for (int i = 1; i <= n; ++i) {
     const auto at = static_cast<size_t>(i - 1);
     // Circulation against the optimum rotor's: B Gamma / (4 pi lambda (K - 1)).
-    const double g = s.solution.gam(i) * s.geometry.bladeCountReal / (4.0 * pi * s.op.advanceRatio * (k - 1.0));
+    const double g =
+        s.solution.gam(i) * s.geometry.bladeCountReal / (4.0 * pi * s.op.advanceRatio * (k - 1.0));
     EXPECT_NEAR(lines[1][at].y, g * h, 2e-5) << i;
     // Local efficiency: Froude efficiency of the far-wake tube times effp.
     EXPECT_NEAR(lines[2][at].y, froude(s, i) * s.solution.profileEfficiency(i) * h, 2e-5) << i;
     EXPECT_NEAR(lines[0][at].x, s.geometry.stationRadius(i), 1e-5);
   }
   // The CL curve is proportional to CL.
-  EXPECT_NEAR(lines[0][5].y / lines[0][10].y, s.solution.sectionCl(6) / s.solution.sectionCl(11), 1e-4);
-  // Legend numbers: lambda, tip angle, TC, PC, efficiency, ideal efficiency.
-  const auto v = r.numbers();
-  const std::vector<double> want = {0.2,
-                                    s.geometry.bladeAngle(n) * 180.0 / pi,
-                                    2.0 * s.coef.thrustCoef / pi,
-                                    2.0 * s.coef.powerCoef / pi,
-                                    s.coef.thrustCoef / s.coef.powerCoef,
-                                    s.coef.thrustInv / s.coef.powerInv};
-  std::vector<float> tail(v.end() - 6, v.end());
-  for (size_t j = 0; j < 6; ++j) EXPECT_NEAR(tail[j], want[j], 1e-5 * (1.0 + std::fabs(want[j])));
+  EXPECT_NEAR(lines[0][5].y / lines[0][10].y, s.solution.sectionCl(6) / s.solution.sectionCl(11),
+              1e-4);
+  // Figures of the heading: lambda, tip angle, TC, PC, efficiency, ideal
+  // efficiency, to the decimals shown.
+  EXPECT_NEAR(r.figure("V/\u03A9R = "), 0.2, 5e-5);
+  EXPECT_NEAR(r.figure("\u03B2 tip = "), s.geometry.bladeAngle(n) * 180.0 / pi, 5e-4);
+  EXPECT_NEAR(r.figure("2\u00B7Tc/\u03C0 = "), 2.0 * s.coef.thrustCoef / pi, 5e-5);
+  EXPECT_NEAR(r.figure("2\u00B7Pc/\u03C0 = "), 2.0 * s.coef.powerCoef / pi, 5e-5);
+  EXPECT_NEAR(r.figure("   \u03B7 = "), s.coef.thrustCoef / s.coef.powerCoef, 5e-5);
+  EXPECT_NEAR(r.figure("ideal \u03B7 = "), s.coef.thrustInv / s.coef.powerInv, 5e-5);
 }
 
 // ---- Distributions of every stored case ----
@@ -265,14 +341,12 @@ TEST(PlotCase, ACaseWithoutASolutionIsNotDrawn) {
   PLOTCASE(r.ctx());
   EXPECT_EQ(r.count("Graded Mom. iteration limit exceeded"), 1);
   EXPECT_EQ(r.polylines().size(), 6u);
-  const auto v = r.numbers();
-  ASSERT_GE(v.size(), 14u);
-  const std::vector<float> last(v.end() - 7, v.end());
-  const std::vector<float> first(v.end() - 14, v.end() - 7);
-  EXPECT_EQ(first[0], 1.0f);
-  EXPECT_NEAR(first[1], 0.2f, 1e-6);
-  EXPECT_EQ(last[0], 3.0f);
-  EXPECT_NEAR(last[1], 0.3f, 1e-6);
+  const auto rows = r.rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], 1.0);
+  EXPECT_NEAR(rows[0][1], 0.2, 1e-6);
+  EXPECT_EQ(rows[1][0], 3.0);
+  EXPECT_NEAR(rows[1][1], 0.3, 1e-6);
 }
 
 TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
@@ -290,7 +364,8 @@ TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
   EXPECT_FLOAT_EQ(b.fluid.altitudeKm, 0.0f);
   EXPECT_FLOAT_EQ(b.fluid.density, 1.226f);
   EXPECT_TRUE(b.op.converged);
-  EXPECT_EQ(b.geometry.bladeAngle(b.geometry.stationCount), a.geometry.bladeAngle(a.geometry.stationCount));
+  EXPECT_EQ(b.geometry.bladeAngle(b.geometry.stationCount),
+            a.geometry.bladeAngle(a.geometry.stationCount));
   // Two shifts (to case 1, then case 2) against one: equal up to rounding.
   EXPECT_FLOAT_EQ(b.geometry.bladeAngleRef(1), a.geometry.bladeAngleRef(1));
   EXPECT_NEAR(b.coef.thrustCoef, a.coef.thrustCoef, 1e-5 * a.coef.thrustCoef);
@@ -298,26 +373,27 @@ TEST(PlotCase, LeavesTheRotorAtTheLastCaseLikeRecallingIt) {
   EXPECT_EQ(b.op.wakePitchFactor, b.coef.pitchSumNum / b.coef.pitchSumDen);
 
   expectStandardPage(r);
-  EXPECT_EQ(r.calls()[1], "PLMOVE 1 0.7 -3");
-  EXPECT_EQ(r.calls()[2], "PLSCALE 4.8");
-  EXPECT_GE(r.countCalls("PLTEXT"), 1);
-  bool heading = false;
-  for (const auto &c : r.calls())
-    heading |= c.find("\"      V/hR    BTIP    V      ALT     TC      m\"") != std::string::npos;
-  EXPECT_TRUE(heading);
-  // Three curves per case, one row of seven numbers per case.
+  EXPECT_EQ(r.calls()[1], "PLSCALE 4.8");
+  EXPECT_EQ(r.calls()[2], "PLMOVE 1 0.7 -3");
+  const auto texts = r.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(),
+                      "case     V/\u03A9R   \u03B2(deg)   V(m/s) alt(km)   2\u00B7Tc/\u03C0       "
+                      "\u03B7"),
+            texts.end());
+  // Three curves per case, one row of seven figures per case, each row led
+  // by a sample of its case's line.
   EXPECT_EQ(r.polylines().size(), 6u);
-  const auto v = r.numbers();
-  ASSERT_GE(v.size(), 14u);
-  const std::vector<float> row2(v.end() - 7, v.end());
-  EXPECT_EQ(row2[0], 2.0f);
-  EXPECT_NEAR(row2[1], 0.15f, 1e-6);
-  EXPECT_NEAR(row2[3], 40.0f, 1e-4);
-  EXPECT_NEAR(row2[6], b.coef.thrustCoef / b.coef.powerCoef, 1e-5);
-  const std::vector<float> row1(v.end() - 14, v.end() - 7);
-  EXPECT_EQ(row1[0], 1.0f);
-  EXPECT_NEAR(row1[1], 0.2f, 1e-6);
-  EXPECT_NEAR(row1[3], 50.0f, 1e-4);
+  const auto rows = r.rows();
+  ASSERT_EQ(rows.size(), 2u);
+  const auto &row1 = rows[0], &row2 = rows[1];
+  ASSERT_EQ(row2.size(), 7u);
+  EXPECT_EQ(row2[0], 2.0);
+  EXPECT_NEAR(row2[1], 0.15, 1e-6);
+  EXPECT_NEAR(row2[3], 40.0, 1e-4);
+  EXPECT_NEAR(row2[6], b.coef.thrustCoef / b.coef.powerCoef, 5e-4);
+  EXPECT_EQ(row1[0], 1.0);
+  EXPECT_NEAR(row1[1], 0.2, 1e-6);
+  EXPECT_NEAR(row1[3], 50.0, 1e-4);
 }
 
 // ---- Advance-ratio sweep ----
@@ -349,20 +425,24 @@ TEST(PlotSwep, AccumulatesThePointsAndSolvesAgainWhereItWas) {
   EXPECT_EQ(r.count("    ...  3"), 1);
 
   expectStandardPage(r);
-  EXPECT_EQ(r.calls()[1], "PLMOVE 0.8 0.8 -3");
+  EXPECT_EQ(r.calls()[2], "PLMOVE 0.8 0.8 -3");
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);  // CT, CP, efficiency
   for (const auto &line : lines) {
     ASSERT_EQ(line.size(), 3u);
-    EXPECT_NEAR(line[0].x, 0.1f, 1e-6);
-    EXPECT_NEAR(line[1].x, 0.5f, 1e-6);
-    EXPECT_NEAR(line[2].x, 0.9f, 1e-6);
+    // Advance ratio across on a linear scale, inside the frame: the equal
+    // steps 0.15, 0.2, 0.25 are equal steps across.
+    EXPECT_NEAR(line[1].x - line[0].x, line[2].x - line[1].x, 1e-6);
+    EXPECT_GT(line[1].x, line[0].x);
+    EXPECT_GE(line[0].x, 0.0f);
+    EXPECT_LE(line[2].x, 1.0f);
+    EXPECT_EQ(line[0].x, lines[0][0].x);
   }
-  // Efficiency of the last point, on the 0..1 scale of the frame height,
-  // and CT against CP in the ratio of the coefficients.
-  const RotorState &e = last.s();
-  EXPECT_NEAR(lines[2][2].y, e.coef.thrustCoef / e.coef.powerCoef * r.ctx().plotSettings.plotHeightRatio, 1e-5);
-  EXPECT_NEAR(lines[0][2].y / lines[1][2].y, e.coef.thrustCoef / e.coef.powerCoef, 1e-4);
+  // The three points solved on their own: the curves are the coefficients
+  // on linear scales (offsets and scales cancel in ratios of differences),
+  // thrust and power on one scale.
+  Rig first("ADVA\n0.15\n"), mid("ADVA\n0.2\n");
+  expectSweepCurves(lines, {&first.s(), &mid.s(), &last.s()}, false);
 }
 
 TEST(PlotSwep, MoreThanFortyPointsAreRefused) {
@@ -423,13 +503,15 @@ TEST(PlotSwep, AsksForAnAltitudeWhenTheFluidWasSetByHand) {
 TEST(PlotSwep, WindmillSweepShowsPowerOverThrust) {
   Rig r("ADVA\n0.25\n");
   r.s().section.aeroReflected = true;
-  r.feed("2\n0.2\n0.25\n");
+  r.feed("3\n0.2\n0.3\n");
   PLOTSWEP(r.ctx());
-  const RotorState &s = r.s();  // re-solved at 0.25, the last point
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NEAR(lines[2][1].y, s.coef.powerCoef / s.coef.thrustCoef * r.ctx().plotSettings.plotHeightRatio, 1e-5);
-  EXPECT_LT(lines[0][1].y * s.coef.thrustCoef, 0.0f);  // thrust drawn with its sign reversed
+  Rig a("ADVA\n0.2\n"), b("ADVA\n0.25\n"), c("ADVA\n0.3\n");
+  expectSweepCurves(lines, {&a.s(), &b.s(), &c.s()}, true);
+  bool named = false;
+  for (const auto &t : r.texts()) named |= t == "\u03B7 = Pc/Tc";
+  EXPECT_TRUE(named);
 }
 
 struct BadSweep {
@@ -492,10 +574,9 @@ TEST(PlotSlip, DrawsBothProfilesAgainstRadius) {
     EXPECT_NEAR(t[k].y / a[k].y, tn[k] / ax[k], 1e-5);
   }
   EXPECT_EQ(s.op.advanceRatio, lam);
-  int labels = 0;
-  for (const auto &c : r.calls())
-    labels += c.find("\"AXI\"") != std::string::npos || c.find("\"TAN\"") != std::string::npos;
-  EXPECT_EQ(labels, 2);
+  const auto texts = r.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "axial"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "tangential"), texts.end());
 }
 
 }  // namespace

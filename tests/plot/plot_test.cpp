@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,34 @@ TEST_F(PolarPlot, SlashAtMachPromptMeansZero) {
   const auto zero = calls();
   plot("/\n", 50.0f);
   EXPECT_EQ(calls(), zero);
+}
+
+}  // namespace
+}  // namespace dravik
+
+namespace dravik {
+namespace {
+
+// The plot layer sits below the menus: its files include the model, the
+// numerics, the format library and themselves, nothing else (not the
+// console, not the file formats).
+TEST(PlotLayer, IncludesNothingAboveTheModel) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::examplePath("")).parent_path().parent_path() / "src" / "plot";
+  int files = 0;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) {
+    ++files;
+    std::istringstream text(testing::readText(e.path()));
+    std::string line;
+    while (std::getline(text, line)) {
+      if (line.rfind("#include \"", 0) != 0) continue;
+      const std::string name = line.substr(10);
+      const bool allowed = name.rfind("plot/", 0) == 0 || name.rfind("model/", 0) == 0 ||
+                           name.rfind("numeric/", 0) == 0 || name.rfind("format/", 0) == 0;
+      EXPECT_TRUE(allowed) << e.path().filename() << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 10);
 }
 
 }  // namespace

@@ -126,6 +126,14 @@ AxisRange roundAxis(float a, float b, int maxSteps) {
   return r;
 }
 
+AxisRange dataAxisWithin(const float *data, int n, float lo, float hi,
+                         std::initializer_list<float> with, int maxSteps) {
+  std::vector<float> kept;
+  for (int i = 0; i < n; ++i)
+    if (std::isfinite(data[i])) kept.push_back(std::clamp(data[i], lo, hi));
+  return dataAxis(kept.data(), static_cast<int>(kept.size()), with, maxSteps);
+}
+
 AxisRange dataAxis(const float *data, int n, std::initializer_list<float> with, int maxSteps) {
   bool any = false;
   float lo = 0.0f, hi = 0.0f;
@@ -234,20 +242,96 @@ LineStyle familyStyle(int k) {
   return {3 + k % 4, (k / 4) % 2 == 1 ? 0.012f : 0.0f};
 }
 
+namespace {
+
+// The part of the segment from (x0, y0) to (x1, y1) inside the box, by
+// clipping its parameter range against the four sides; false when none is.
+bool clipToBox(float &x0, float &y0, float &x1, float &y1, const TextBox &b) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const float dx = x1 - x0, dy = y1 - y0;
+  const float p[4] = {-dx, dx, -dy, dy};
+  const float q[4] = {x0 - b.x0, b.x1 - x0, y0 - b.y0, b.y1 - y0};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0f) {
+      if (q[k] < 0.0f) return false;
+      continue;
+    }
+    const float t = q[k] / p[k];
+    if (p[k] < 0.0f)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const float ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  if (t1 < 1.0f) {
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+  }
+  if (t0 > 0.0f) {
+    x0 = ax;
+    y0 = ay;
+  }
+  return true;
+}
+
+}  // namespace
+
 void frameCurve(PlotLog &out, const Frame &f, const float *x, const float *y, int n,
                 LineStyle style) {
   PLPEN(out, style.pen);
-  const float xoff = f.x.lo - f.x0 / f.sx(), yoff = f.y.lo - f.y0 / f.sy();
-  // Runs of finite points, each drawn as one polyline.
-  int start = 0;
-  while (start < n) {
-    while (start < n && !(std::isfinite(x[start]) && std::isfinite(y[start]))) ++start;
-    int end = start;
-    while (end < n && std::isfinite(x[end]) && std::isfinite(y[end])) ++end;
-    if (end > start)
-      PLCURVE(out, end - start, x + start, y + start, xoff, f.sx(), yoff, f.sy(), style.dash);
-    start = end;
+  // The frame with a hair's breadth to spare, so that points on its edges
+  // count as inside.
+  const float eps = 1.0e-5f * (f.w + f.h);
+  const TextBox box{f.x0 - eps, f.y0 - eps, f.x0 + f.w + eps, f.y0 + f.h + eps};
+  const auto inside = [&](float px, float py) {
+    return px >= box.x0 && px <= box.x1 && py >= box.y0 && py <= box.y1;
+  };
+  // Runs of the curve inside the frame, each drawn as one polyline: the
+  // curve leaves off at the frame's edge and takes up again where it comes
+  // back, and a point that is not finite breaks it.
+  std::vector<float> rx, ry;
+  const auto flush = [&]() {
+    if (!rx.empty())
+      PLCURVE(out, static_cast<int>(rx.size()), rx.data(), ry.data(), 0.0f, 1.0f, 0.0f, 1.0f,
+              style.dash);
+    rx.clear();
+    ry.clear();
+  };
+  bool have = false;
+  float px = 0.0f, py = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+      flush();
+      have = false;
+      continue;
+    }
+    const float qx = f.px(x[i]), qy = f.py(y[i]);
+    if (!have) {
+      if (inside(qx, qy)) {
+        rx.push_back(qx);
+        ry.push_back(qy);
+      }
+    } else {
+      float ax = px, ay = py, bx = qx, by = qy;
+      if (!clipToBox(ax, ay, bx, by, box)) {
+        flush();
+      } else {
+        if (rx.empty() || rx.back() != ax || ry.back() != ay) {
+          flush();
+          rx.push_back(ax);
+          ry.push_back(ay);
+        }
+        rx.push_back(bx);
+        ry.push_back(by);
+        if (bx != qx || by != qy) flush();  // left the frame
+      }
+    }
+    have = true;
+    px = qx;
+    py = qy;
   }
+  flush();
 }
 
 float legendEntry(PlotLog &out, float x, float y, float ch, LineStyle style,

@@ -80,6 +80,12 @@ AxisRange roundAxis(float a, float b, int maxSteps = 6);
 AxisRange dataAxis(const float *data, int n, std::initializer_list<float> with = {},
                    int maxSteps = 6);
 
+// As dataAxis with the data held to [lo, hi] first: for a quantity whose
+// meaningful range is known (an efficiency) and whose outliers would
+// squeeze the rest into a line. Curves are cut at the frame (frameCurve).
+AxisRange dataAxisWithin(const float *data, int n, float lo, float hi,
+                         std::initializer_list<float> with = {}, int maxSteps = 6);
+
 // ---- Frames ----
 
 // A rectangular frame at (x0, y0) of size w x h with its two scales.
@@ -132,8 +138,9 @@ struct LineStyle {
 // in turn, then the same pens dashed.
 LineStyle familyStyle(int k);
 
-// Polyline through (f.px(x[i]), f.py(y[i])) in `style`; points that are not
-// finite break the line.
+// Polyline through (f.px(x[i]), f.py(y[i])) in `style`, cut at the edges of
+// the frame (only what lies inside is drawn); points that are not finite
+// break the line.
 void frameCurve(PlotLog &out, const Frame &f, const float *x, const float *y, int n,
                 LineStyle style);
 

@@ -15,6 +15,9 @@ namespace dravik {
 namespace {
 
 constexpr int kMaxSpokes = 360;  // blade lines of the axial hub view
+// The range of efficiencies an axis shows at most: beyond zero thrust or
+// power an efficiency runs off to values that mean nothing.
+constexpr float kEffLow = -1.0f, kEffHigh = 2.0f;
 // Height of a row of a page heading or of a table, character heights.
 constexpr float kRowPitch = 1.8f;
 
@@ -117,7 +120,8 @@ void drawDistributionPage(PlotLog &out, const PlotSettings &plot, std::string_vi
   f.x = roundAxis(0.0f, 1.0f, 5);
   f.y = dataAxis(c.cl.data(), n, {0.0f}, 6);
   Frame g = f;  // circulation and efficiency, on the right-hand axis
-  const std::vector<float> right = joined({&c.circ, &c.eff});
+  std::vector<float> right = c.circ;
+  for (float e : c.eff) right.push_back(std::clamp(e, kEffLow, kEffHigh));
   g.y = dataAxis(right.data(), columnSize(right), {0.0f, 1.0f}, 6);
 
   const LineStyle clStyle{3, 0.0f}, circStyle{4, 0.0f}, effStyle{5, 0.0f};
@@ -166,7 +170,7 @@ void drawCasesPage(PlotLog &out, const PlotSettings &plot, std::string_view case
   Frame fe, fg, fc;
   fe.h = fg.h = fc.h = fh;
   fe.x = fg.x = fc.x = roundAxis(0.0f, 1.0f, 5);
-  fe.y = dataAxis(eff.data(), columnSize(eff), {0.0f, 1.0f}, 4);
+  fe.y = dataAxisWithin(eff.data(), columnSize(eff), kEffLow, kEffHigh, {0.0f, 1.0f}, 4);
   fg.y = dataAxis(circ.data(), columnSize(circ), {0.0f, 1.0f}, 4);
   fc.y = dataAxis(cl.data(), columnSize(cl), {0.0f}, 4);
   fg.y0 = fh + gap;
@@ -232,7 +236,7 @@ void drawSweepPage(PlotLog &out, const PlotSettings &plot, std::string_view case
   const std::vector<float> coef = joined({&sw.thrust, &sw.power});
   f.y = dataAxis(coef.data(), columnSize(coef), {0.0f}, 6);
   Frame g = f;
-  g.y = dataAxis(sw.efficiency.data(), n, {0.0f, 1.0f}, 6);
+  g.y = dataAxisWithin(sw.efficiency.data(), n, kEffLow, kEffHigh, {0.0f, 1.0f}, 6);
 
   const char *thrustName = sw.windmill ? "\u22122\u00B7Tc/\u03C0" : "2\u00B7Tc/\u03C0";
   const char *powerName = sw.windmill ? "\u22122\u00B7Pc/\u03C0" : "2\u00B7Pc/\u03C0";

@@ -228,6 +228,33 @@ TEST(FrameCurve, PointsThatAreNotFiniteBreakTheLine) {
                                                  "PLMOVE 1 0.6 3"}));
 }
 
+TEST(FrameCurve, IsCutAtTheFrameAndTakenUpWhereItComesBack) {
+  PlotLog out;
+  out.record = true;
+  Frame f;  // 0 .. 1 across 1, 0 .. 2 up 0.6
+  f.x = roundAxis(0.0f, 1.0f, 5);
+  f.y = roundAxis(0.0f, 2.0f, 4);
+  // Up to 3 (above the top at 2) and back to 1: out at x = 1/3, in at 3/4.
+  const float x[] = {0.0f, 0.5f, 1.0f};
+  const float y[] = {0.0f, 3.0f, 1.0f};
+  frameCurve(out, f, x, y, 3, {3, 0.0f});
+  const auto m = testing::moves(out.calls);
+  const std::vector<testing::Move> want = {
+      {0.0f, 0.0f, 3}, {1.0f / 3.0f, 0.6f, 2}, {0.75f, 0.6f, 3}, {1.0f, 0.3f, 2}};
+  ASSERT_EQ(m.size(), want.size());
+  for (size_t k = 0; k < m.size(); ++k) {
+    // The edge is taken with a hair's breadth to spare.
+    EXPECT_NEAR(m[k].x, want[k].x, 1e-4f) << k;
+    EXPECT_NEAR(m[k].y, want[k].y, 1e-4f) << k;
+    EXPECT_EQ(m[k].code, want[k].code) << k;
+  }
+  // Wholly outside: nothing but the pen.
+  out.calls.clear();
+  const float high[] = {5.0f, 6.0f, 7.0f};
+  frameCurve(out, f, x, high, 3, {3, 0.0f});
+  EXPECT_EQ(out.calls, (std::vector<std::string>{"PLPEN 3"}));
+}
+
 // ---- Curve names ----
 
 TEST(LabelPlacer, FindsAPlaceBesideTheCurveThatNothingCrosses) {

@@ -105,7 +105,9 @@ int stepDecimals(float step) {
 }
 
 AxisRange roundAxis(float a, float b, int maxSteps) {
-  if (!std::isfinite(a) || !std::isfinite(b)) return {0.0f, 1.0f, 0.2f, 1};
+  // Values that are not finite, or so far apart that their difference is
+  // not, give the unit range: the curves are then cut at its frame.
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(b - a)) return {0.0f, 1.0f, 0.2f, 1};
   if (a > b) std::swap(a, b);
   if (!(b > a)) {  // one value: a range about it
     const float half = a != 0.0f ? 0.1f * std::fabs(a) : 0.5f;
@@ -121,6 +123,7 @@ AxisRange roundAxis(float a, float b, int maxSteps) {
     step = roundStep(step * 1.01f, 1);  // the next round step up
   }
   if (!(r.hi > r.lo)) r.hi = r.lo + step;
+  if (!(r.hi > r.lo) || !std::isfinite(r.hi - r.lo)) return {0.0f, 1.0f, 0.2f, 1};
   r.step = step;
   r.decimals = stepDecimals(step);
   return r;
@@ -151,15 +154,6 @@ AxisRange dataAxis(const float *data, int n, std::initializer_list<float> with, 
 
 // ---- Frames ----
 
-float axisNumberWidth(const AxisRange &r, float ch) {
-  float w = 0.0f;
-  const int n = static_cast<int>(std::lround((r.hi - r.lo) / r.step));
-  for (int k = 0; k <= n; ++k)
-    w = std::max(w,
-                 textWidth(plotNumberText(r.lo + static_cast<float>(k) * r.step, r.decimals), ch));
-  return w;
-}
-
 void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_view title,
                const AxisRange *range, int minor, bool numbered) {
   const bool across = side == Side::Bottom || side == Side::Top;
@@ -169,8 +163,12 @@ void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_vi
   const float ay = side == Side::Top ? f.y0 + f.h : f.y0;
   PLMOVE(out, ax, ay, 3);
   PLMOVE(out, across ? ax + len : ax, across ? ay : ay + len, 2);
-  const int steps = std::max(1, static_cast<int>(std::lround((r.hi - r.lo) / r.step)));
-  const int sub = std::max(minor, 1);
+  // A bound on the ticks, so that a range handed in from outside cannot
+  // make an axis endless.
+  const float count = (r.hi - r.lo) / r.step;
+  const int steps =
+      std::isfinite(count) ? std::clamp(static_cast<int>(std::lround(count)), 1, 100) : 1;
+  const int sub = std::clamp(minor, 1, 10);
   const float half = 0.2f * ch;  // half length of a tick mark
   for (int k = 0; k <= steps * sub; ++k) {
     const float d = len * static_cast<float>(k) / static_cast<float>(steps * sub);

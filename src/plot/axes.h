@@ -122,10 +122,6 @@ inline constexpr float kTitleRow = 6.8f;
 // The four sides of the frame as lines.
 void frameBox(PlotLog &out, const Frame &f);
 
-// Space the numbers of a left axis take, so that a page can leave room for
-// them and for its title.
-float axisNumberWidth(const AxisRange &r, float ch);
-
 // ---- Curves and legends ----
 
 // How a curve is drawn: its pen (3 and up) and its dash length (0 solid).

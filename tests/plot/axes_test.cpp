@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // One value: a range about it.
                       AxisCase{"OneValue", 2.0f, 2.0f, 4, 1.8f, 2.2f, 0.1f},
                       AxisCase{"Zero", 0.0f, 0.0f, 4, -0.5f, 0.5f, 0.25f},
-                      AxisCase{"NotFinite", NAN, 1.0f, 5, 0.0f, 1.0f, 0.2f}),
+                      AxisCase{"NotFinite", NAN, 1.0f, 5, 0.0f, 1.0f, 0.2f},
+                      // A span beyond the float range: the unit range too.
+                      AxisCase{"SpanOverflows", -3.0e38f, 3.0e38f, 5, 0.0f, 1.0f, 0.2f}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DataAxis, TakesTheFiniteValuesAndTheOnesAskedFor) {

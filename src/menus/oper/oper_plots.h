@@ -1,7 +1,8 @@
 // The OPER plots: blade geometry, spanwise distributions of the current
 // solution or of every stored case, the advance-ratio sweep and the external
-// slipstream profiles. Each computes its data, changes the rotor state only
-// where stated, and draws one page through the null plot primitives. The
+// slipstream profiles. Each asks what it needs, computes its figures,
+// changes the rotor state only where stated, and hands the figures to its
+// page (plot/oper_pages.h), which draws it through the plot primitives. The
 // OPER menu runs the plot set-up before calling them.
 #pragma once
 
@@ -16,9 +17,11 @@ void PLOTGEOM(Context &ctx);
 // Sets wakePitchFactor = pitchSumNum / pitchSumDen.
 void PLOTDIST(Context &ctx);
 
-// The same distributions for every stored case. Each case is solved again,
-// so the rotor is left at the last case: its advance ratio, speed, altitude
-// and fluid, its tip angle (all blade angles shifted) and its solution.
+// The same distributions for every stored case. Each case is solved again
+// (all of them before the page is drawn, so that its frames hold every
+// curve), so the rotor is left at the last case: its advance ratio, speed,
+// altitude and fluid, its tip angle (all blade angles shifted) and its
+// solution.
 void PLOTCASE(Context &ctx);
 
 // Thrust, power and efficiency against advance ratio over a swept range

@@ -167,7 +167,7 @@ void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_vi
   // make an axis endless.
   const float count = (r.hi - r.lo) / r.step;
   const int steps =
-      std::isfinite(count) ? std::clamp(static_cast<int>(std::lround(count)), 1, 100) : 1;
+      std::isfinite(count) ? static_cast<int>(std::lround(std::clamp(count, 1.0f, 100.0f))) : 1;
   const int sub = std::clamp(minor, 1, 10);
   const float half = 0.2f * ch;  // half length of a tick mark
   for (int k = 0; k <= steps * sub; ++k) {

@@ -58,8 +58,11 @@ void drawGeometryPage(PlotLog &out, const PlotSettings &plot, std::string_view c
   Frame f;
   f.x = roundAxis(hub ? -spoke : 0.0f, 1.0f, 6);
   // As many steps up as keep the numbers of the ordinate apart.
-  const auto [ylo, yhi] = std::minmax_element(ys.begin(), ys.end());
-  const int ySteps = std::clamp(static_cast<int>((*yhi - *ylo) / (2.2f * ch)), 1, 4);
+  float ylo = 0.0f, yhi = 0.0f;
+  for (float v : ys)
+    if (std::isfinite(v)) ylo = std::min(ylo, v), yhi = std::max(yhi, v);
+  const float fit = (yhi - ylo) / (2.2f * ch);
+  const int ySteps = std::isfinite(fit) ? static_cast<int>(std::clamp(fit, 1.0f, 4.0f)) : 4;
   f.y = dataAxis(ys.data(), columnSize(ys), {}, ySteps);
   f.x0 = f.x.lo;
   f.y0 = f.y.lo;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "io/dump.h"
+#include "model/oper/station_loads.h"
+#include "text/console_sink.h"
 #include "format/utf8.h"
 
 namespace dravik::python {
@@ -13,10 +15,9 @@ namespace dravik::python {
 // The words become a Python str: UTF-8 whatever bytes a name held.
 void refuse(const std::string &words) { throw std::invalid_argument(validUtf8(words)); }
 
+// The whole state of the snapshot, for the quantities the report recomputes.
 struct Result::Replay {
-  std::istringstream in;
-  std::ostringstream out;
-  Context ctx{in, out};
+  RotorState s;
 };
 
 namespace {
@@ -25,8 +26,9 @@ namespace {
 std::string highMachLine(float radius) {
   std::istringstream in;
   std::ostringstream out;
-  ConsoleRun run(in, out);
-  warnHighMach(radius, run.consoleSink);
+  Console con(in, out);
+  WriterSink sink(con);
+  warnHighMach(radius, sink);
   std::string line = out.str();
   while (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
@@ -61,7 +63,7 @@ Result::Result(const RotorState &s, std::vector<std::string> msgs)
 const Result::Replay &Result::replay() const {
   if (!replay_) {
     auto r = std::make_shared<Replay>();
-    RotorState &s = r->ctx.s;
+    RotorState &s = r->s;
     const ReportParts &p = *parts_;
     s.report = p;
     s.fluid = p;
@@ -101,10 +103,10 @@ std::vector<float> Result::column(StationColumn c) const {
         x = p.reynolds(i);
         break;
       case StationColumn::Mach:
-        x = showable ? reportStation(replay().ctx, i).mach : NAN;
+        x = showable ? reportStation(replay().s, i).mach : NAN;
         break;
       case StationColumn::EffInduced:
-        x = showable ? reportStation(replay().ctx, i).effInduced : NAN;
+        x = showable ? reportStation(replay().s, i).effInduced : NAN;
         break;
       case StationColumn::EffProfile:
         x = p.profileEfficiency(i);
@@ -115,10 +117,42 @@ std::vector<float> Result::column(StationColumn c) const {
       case StationColumn::Circulation:
         x = p.gam(i);
         break;
+      default:
+        x = showable ? dimensional(c, i) : NAN;
+        break;
     }
     v[static_cast<size_t>(i - 1)] = x;
   }
   return v;
+}
+
+// The station quantities in SI units, from the snapshot's velocity
+// triangles: velocities by V, span loads by rho V^2 R (thrust) and
+// rho V^2 R^2 lambda (torque: power over Omega = V / (lambda R)).
+float Result::dimensional(StationColumn c, int i) const {
+  const RotorState &s = replay().s;
+  const StationLoads q = stationLoads(s, i);
+  const float v = s.op.flightSpeed, rho = s.fluid.density, r = s.geometry.tipRadius;
+  switch (c) {
+    case StationColumn::AlphaDeg:
+      return q.alpha * 180.0f / kPi;
+    case StationColumn::PhiDeg:
+      return q.phi * 180.0f / kPi;
+    case StationColumn::RelSpeed:
+      return q.w * v;
+    case StationColumn::InducedAxial:
+      return q.inducedAxial * v;
+    case StationColumn::InducedTangential:
+      return q.inducedTan * v;
+    case StationColumn::ThrustPerSpan:
+      return q.thrustPerSpan * rho * (v * v) * r;
+    case StationColumn::TorquePerSpan:
+      return q.powerPerSpan * rho * (v * v) * (r * r) * s.op.advanceRatio;
+    case StationColumn::CirculationDim:
+      return s.solution.gam(i) * v * r;
+    default:
+      return NAN;
+  }
 }
 
 std::vector<bool> Result::stalled() const {
@@ -149,18 +183,21 @@ class StringFile : public RecordWriter {
 
 std::string Result::report(bool everyStation) const {
   if (!showable) refuse("No operating point calculated yet");
-  Replay r;
-  r.ctx.s = replay().ctx.s;
+  const RotorState &s = replay().s;
   if (everyStation) {
     StringFile f;
-    SOLREPT(r.ctx, kConsoleUnit + 1, f);  // any unit but the console's
+    writeSolutionReport(s, f, 1, false);
     return validUtf8(f.text);
   }
-  showReportOnly(r.ctx);  // the Mach warning is among the messages
-  return r.out.str();
+  // The console's form; the Mach warning is among the messages.
+  std::istringstream in;
+  std::ostringstream out;
+  Console con(in, out);
+  writeSolutionReport(s, con, s.report.consoleStationStride, true);
+  return out.str();
 }
 
-OperatingMap readMap(const std::string &path) {
+OperatingMap readMap(const std::string &path, std::optional<float> entryAdvanceRatio) {
   if (path.find('\0') != std::string::npos) refuse("File name with a NUL character not accepted");
   const auto d = readMapDump(path);
   if (!d) refuse("Dump file " + path + " could not be read");
@@ -168,6 +205,14 @@ OperatingMap readMap(const std::string &path) {
   m.caseName = validUtf8(d->caseName);  // the file's 32 bytes may be any
   m.reynoldsPerJ = d->reynoldsPerJ;
   m.machPerJ = d->machPerJ;
+  m.tipKnown = entryAdvanceRatio.has_value();
+  if (entryAdvanceRatio) {
+    if (!(std::isfinite(*entryAdvanceRatio) && *entryAdvanceRatio > 0.0f))
+      refuse("entry_advance_ratio must be positive");
+    const float j0 = kPi * *entryAdvanceRatio;
+    m.reynoldsTip = d->reynoldsPerJ * j0;
+    m.machTip = d->machPerJ * j0;
+  }
   m.jCount = d->jCount;
   m.cpCount = d->cpCount;
   m.j = d->jValue;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "menus/context.h"
-#include "menus/oper/report.h"
+#include "model/state.h"
+#include "text/oper_report.h"
 
 namespace dravik::python {
 
@@ -25,17 +26,25 @@ struct ReportParts : ReportSettings,
 
 // One station quantity along the blade.
 enum class StationColumn {
-  Radius,       // r/R
-  Chord,        // c/R
-  AngleDeg,     // blade angle, degrees
-  Cl,           // section lift coefficient
-  Cd,           // section drag coefficient
-  Reynolds,     // section Reynolds number
-  Mach,         // section Mach number W V / a
-  EffInduced,   // induced efficiency of the station's stream tube
-  EffProfile,   // profile efficiency of the section
-  NacelleVel,   // nacelle axial velocity / V
-  Circulation,  // bound circulation Gamma / (V R)
+  Radius,             // r/R
+  Chord,              // c/R
+  AngleDeg,           // blade angle, degrees
+  Cl,                 // section lift coefficient
+  Cd,                 // section drag coefficient
+  Reynolds,           // section Reynolds number
+  Mach,               // section Mach number W V / a
+  EffInduced,         // induced efficiency of the station's stream tube
+  EffProfile,         // profile efficiency of the section
+  NacelleVel,         // nacelle axial velocity / V
+  Circulation,        // bound circulation Gamma / (V R)
+  AlphaDeg,           // angle of attack, degrees
+  PhiDeg,             // inflow angle of the resultant, degrees
+  RelSpeed,           // resultant velocity at the section, m/s
+  InducedAxial,       // axial induced velocity, m/s
+  InducedTangential,  // tangential induced velocity, m/s
+  ThrustPerSpan,      // dT/dr of all blades, N/m
+  TorquePerSpan,      // dQ/dr of all blades, N m / m
+  CirculationDim,     // bound circulation Gamma, m^2/s
 };
 
 // One operating point (or designed rotor) as the report shows it.
@@ -63,6 +72,7 @@ class Result {
   std::string report(bool everyStation) const;
 
  private:
+  float dimensional(StationColumn c, int i) const;
   // A run holding the snapshot, for the quantities the report recomputes.
   struct Replay;
   const Replay &replay() const;
@@ -78,13 +88,17 @@ struct OperatingMap {
   std::vector<float> j, cp;
   std::vector<int32_t> firstIndex, lastIndex;
   std::vector<float> efficiency, beta75Deg;  // jCount x cpCount, row-major
-  float reynoldsTip = 0.0f;                  // millions (map only)
-  float machTip = 0.0f;                      // (map only)
+  bool tipKnown = true;                      // false: read without its entry J
+  float reynoldsTip = 0.0f;                  // millions
+  float machTip = 0.0f;
   float reynoldsPerJ = 0.0f, machPerJ = 0.0f;
   std::vector<std::string> messages;
 };
 
 // Reads a JMAP dump file; std::invalid_argument when it cannot be read.
-OperatingMap readMap(const std::string &path);
+// The file holds the tip Reynolds and Mach numbers divided by the entry J
+// (pi lambda0): with the entry advance ratio they are given back, without
+// it they are unknown (tipKnown false).
+OperatingMap readMap(const std::string &path, std::optional<float> entryAdvanceRatio);
 
 }  // namespace dravik::python

@@ -4,20 +4,24 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <iomanip>
 #include <stdexcept>
 #include <system_error>
 
+#include "app/cli.h"
+#include "io/defaults_file.h"
 #include "io/dump.h"
-#include "menus/files/save_load.h"
-#include "menus/geometry/arbi.h"
-#include "menus/toplevel.h"
+#include "io/restart.h"
+#include "io/restart_check.h"
 #include "model/aero/section.h"
 #include "model/design/design.h"
 #include "model/fluid/atmosphere.h"
+#include "model/geometry/blade_table.h"
 #include "model/map/map_threads.h"
 #include "model/map/opmap.h"
 #include "model/oper/driver.h"
+#include "model/oper/rebuild.h"
+#include "model/oper/slipstream.h"
+#include "model/startup.h"
 #include "format/utf8.h"
 
 namespace dravik::python {
@@ -43,17 +47,6 @@ std::string joined(const std::vector<std::string> &lines) {
   return s;
 }
 
-// A console line that asks for something (a prompt with its type suffix, or
-// an ARBI station prompt) rather than telling something.
-bool isPrompt(const std::string &line) {
-  for (const char *suffix : {"c>", "i>", "r>", "f>", "y/n>"}) {
-    const std::string sx(suffix);
-    if (line.size() >= sx.size() && line.compare(line.size() - sx.size(), sx.size(), sx) == 0)
-      return true;
-  }
-  return line.rfind("station ", 0) == 0 && line.back() == '>';
-}
-
 // A fatal stop of the core inside a call: the program would end here; the
 // module puts the rotor back (the caller does) and raises the stop's words.
 [[noreturn]] void stopped(const std::vector<std::string> &lines) {
@@ -75,7 +68,8 @@ struct SolveParts {
   OperatingPoint op;
   BladeSolution solution;
   Coefficients coefficients;
-  explicit SolveParts(const RotorState &s) : geometry(s.geometry), op(s.op), solution(s.solution), coefficients(s.coef) {}
+  explicit SolveParts(const RotorState &s)
+      : geometry(s.geometry), op(s.op), solution(s.solution), coefficients(s.coef) {}
   void restore(RotorState &s) const {
     s.geometry = geometry;
     s.op = op;
@@ -89,27 +83,48 @@ struct SolveParts {
 // ---- The rotor ----
 
 Rotor::Rotor(const std::optional<std::string> &startupFile)
-    : ctx_(std::make_unique<Context>(in_, out_)) {
+    : ctx_(std::make_unique<Run>(in_, out_)) {
+  InFile f;
   if (startupFile) {
     requireUsablePath(*startupFile);
-    InFile probe;  // refuses a directory, which the start-up reader would skip
-    if (!probe.open(*startupFile)) refuse("Start-up file " + *startupFile + " cannot be opened");
+    // A directory is refused, which the start-up reader would skip.
+    if (!f.open(*startupFile)) refuse("Start-up file " + *startupFile + " cannot be opened");
   }
   begin();
-  try {
-    SETDEFS(*ctx_, startupFile ? startupFile->c_str() : nullptr);
-  } catch (const ProgramStop &) {
-    refuse(joined(takeMessages()));
+  RotorState &s = ctx_->s;
+  // Sea-level air, the built-in values, then the start-up file's.
+  s.fluid.altitudeKm = 0.0f;
+  s.fluid.altitudeKnown = true;
+  ATMO(s.fluid.altitudeKm, s.fluid, ctx_->sink);
+  setBuiltInValues(s);
+  s.op.ductVelRatio = 1.0f;
+  if (startupFile) {
+    const DefaultsRead read = readDefaults(f, s);
+    f.close();
+    if (read.status != ReadStatus::Ok) {
+      const std::string what = read.status == ReadStatus::End ? "ends before" : "has an unreadable";
+      refuse("Start-up file dravik.def " + what + " value " + std::to_string(read.item) +
+             " of 19 (" + read.name + ")");
+    }
+    const StartupCorrections c = correctStartupValues(s);
+    if (c.stations)
+      ctx_->con.list(
+          {"dravik.def: number of stations", c.stationsRead, "below 4 refused, 30 used"});
+    if (c.liftSlope)
+      ctx_->con.list({"dravik.def: lift-curve slope", c.liftSlopeRead, "not positive, 6.28 used"});
+    if (c.reynoldsRef)
+      ctx_->con.list({"dravik.def: reference Reynolds number", c.reynoldsRefRead,
+                      "not positive, 200000 used"});
   }
-  ctx_->session.fileUnit = 3;
+  if (const StartupFault fault = finishStartup(s); fault != StartupFault::None)
+    refuse(startupFaultMessage(fault));
   takeMessages();
 }
 
-Rotor::Rotor(const Rotor &other) : ctx_(std::make_unique<Context>(in_, out_)) {
+Rotor::Rotor(const Rotor &other) : ctx_(std::make_unique<Run>(in_, out_)) {
   std::lock_guard<std::mutex> lock(const_cast<std::mutex &>(other.mutex_));
   ctx_->s = other.ctx_->s;
   ctx_->kept = other.ctx_->kept;
-  ctx_->mapRanges = other.ctx_->mapRanges;
 }
 
 void Rotor::begin() {
@@ -124,32 +139,10 @@ std::vector<std::string> Rotor::takeMessages() {
   return lines;
 }
 
-// Runs a console routine on typed lines. A routine that asks again for an
-// answer it refused runs out of input and stops: the rotor is put back as
-// it was and the refusal raised with the console's words.
-template <typename F>
-std::vector<std::string> Rotor::runConsole(const std::string &script, F &&f) {
-  const auto saved = std::make_unique<RotorState>(ctx_->s);
-  const KeptValues kept = ctx_->kept;
-  in_.clear();
-  in_.str(script);
-  begin();
-  try {
-    f();
-  } catch (const ProgramStop &) {
-    ctx_->s = *saved;
-    ctx_->kept = kept;
-    std::vector<std::string> words;
-    for (const auto &l : takeMessages())
-      if (!isPrompt(l)) words.push_back(l);
-    refuse(words.empty() ? "input refused" : joined(words));
-  }
-  return takeMessages();
-}
-
 void Rotor::requireRotor() {
   begin();
-  if (!rotorDefined(*ctx_)) refuse(joined(takeMessages()));
+  if (!(ctx_->s.geometry.tipRadius > 0.0f && ctx_->s.geometry.stationCount >= 1))
+    refuse("Must define rotor geometry first");
 }
 
 // The console's checks before an operating point is solved.
@@ -165,7 +158,6 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
                                             const std::vector<float> &r,
                                             const std::vector<float> &c,
                                             const std::vector<float> &betaDeg, float speed) {
-  std::lock_guard<std::mutex> lock(mutex_);
   if (r.size() != c.size() || r.size() != betaDeg.size())
     refuse("r_over_R, c_over_R and beta_deg must have the same length (" +
            std::to_string(r.size()) + ", " + std::to_string(c.size()) + ", " +
@@ -187,39 +179,130 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
   if (r.size() < 3) refuse("number of stations must be .GE. 3");
   if (r.size() > 40) refuse("number of stations must be .LE. 40");
 
-  // The table as typed at ARBI's prompts, every real to nine digits so that
-  // it reads back to the same single-precision value.
-  std::ostringstream script;
-  script << std::setprecision(9);
-  script << blades << "\n" << speed << "\n" << tipRadius << "\n" << hubRadius << "\n";
-  script << r.size() << "\n";
-  for (size_t i = 0; i < r.size(); ++i) script << r[i] << " " << c[i] << " " << betaDeg[i] << "\n";
-  script << "n\n";
-  return runConsole(script.str(), [&] { ARBI(*ctx_); });
+  BladeTable table;
+  table.n = static_cast<int>(r.size());
+  for (int i = 1; i <= table.n; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    table.radius(i) = r[k];
+    table.chord(i) = c[k];
+    table.angle(i) = betaDeg[k];
+  }
+  // ARBI's checks of each row, in its words.
+  const float hubRatio = hubRadius / tipRadius;
+  for (int i = 1; i <= table.n; ++i) {
+    if (table.radius(i) < hubRatio || table.radius(i) > 1.0f) {
+      std::ostringstream w;
+      w << "Radii must be between " << hubRatio << " and 1.0 (station " << i << ")";
+      refuse(w.str());
+    }
+    if (i > 1 && table.radius(i) <= table.radius(i - 1))
+      refuse("Radii must monotonically increase (station " + std::to_string(i) + ")");
+    if (table.chord(i) < 0.0f)
+      refuse("Chord must not be negative (station " + std::to_string(i) + ")");
+    if (!std::isfinite(table.angle(i) * kPi / 180.0f))
+      refuse("Blade angle out of range (station " + std::to_string(i) + ")");
+  }
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  begin();
+  RotorState &s = ctx_->s;
+  const auto before = std::make_unique<RotorState>(s);
+  s.op.converged = false;
+  s.geometry.bladeCount = blades;
+  s.geometry.bladeCountReal = static_cast<float>(blades);
+  s.op.flightSpeed = speed;
+  s.geometry.tipRadius = tipRadius;
+  s.geometry.hubRadiusRatio = hubRatio;
+  s.external.wakeBodyRadius = s.geometry.hubRadiusRatio;  // displacement body starts as the hub
+  const GridStatus grid = SETGRID(s.geometry, ctx_->sink);
+  if (grid != GridStatus::Ok) {
+    s = *before;
+    refuse(std::string(gridFailure(grid)));
+  }
+  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx_->work);
+  StationArray chord, angle;
+  const BladeTableFit fit = interpolateBladeTable(s.geometry, table, chord, angle, ctx_->sink);
+  if (!fit.ok()) {
+    s = *before;
+    refuse(fit.status != SplineStatus::Ok
+               ? std::string(splineFailure(fit.status))
+               : "Chord or blade angle out of range at the blade stations: correct the table");
+  }
+  applyBladeTable(s, chord, angle);
+  ctx_->kept.arbiHubRadius = hubRadius;
+  ctx_->con.write("(/' New rotor geometry created.'/)");
+  return takeMessages();
 }
 
 Result Rotor::load(const std::string &path) {
   requireUsablePath(path);
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
-  bool loaded = false;
-  try {
-    loaded = loadRotorFile(*ctx_, path);
-  } catch (const ProgramStop &) {
-    loaded = false;
+  RotorState &s = ctx_->s;
+  InFile f;
+  if (!f.open(path)) refuse("File  " + path + " not found");
+  const auto before = std::make_unique<RotorState>(s);
+  const RestartRead read = readRestart(f, s);
+  f.close();
+  if (read.optionsRead) {
+    ctx_->con.list({s.op.freeWake ? "Self-deforming wake option set" : "Rigid wake option set"});
+    ctx_->con.list({s.op.ductOn ? "Duct option set" : "Free-tip option set"});
   }
-  if (!loaded) refuse(joined(takeMessages()));
-  return Result(ctx_->s, takeMessages());
+  if (read.status != RestartStatus::Ok) {
+    s = *before;
+    begin();
+    refuse((read.status == RestartStatus::Refused ? read.why + "\n" : std::string()) + "File  " +
+           path + " has incompatible format");
+  }
+  const SlipProfile &w = read.slip;
+  if (w.n >= 2) {
+    if (!radiiIncrease(w)) {
+      ctx_->con.list({"Slipstream profile radii do not increase; profile not loaded"});
+    } else if (const SplineStatus st = storeSlipstream(s.external, w); st != SplineStatus::Ok) {
+      s = *before;
+      begin();
+      refuse(std::string(splineFailure(st)));
+    } else {
+      ctx_->con.list({"Slipstream profiles read in"});
+    }
+  }
+  s.fluid.altitudeKnown = false;  // fluid properties given directly
+  if (const GridStatus grid = rebuildRotor(*ctx_); grid != GridStatus::Ok) {
+    s = *before;
+    begin();
+    refuse(std::string(gridFailure(grid)));
+  }
+  try {
+    OPDRIVE(*ctx_, Prescribed::AdvanceRatio, Held::BladeAngle);
+  } catch (const ProgramStop &) {
+    s = *before;
+    stopped(takeMessages());
+  }
+  if (!s.op.converged)
+    ctx_->con.list({"Rotor loaded, but no solution found for its operating point"});
+  presetDesignInputs(s);
+  return Result(s, takeMessages());
 }
 
 std::vector<std::string> Rotor::save(const std::string &path) {
   requireUsablePath(path);
   std::lock_guard<std::mutex> lock(mutex_);
   begin();
-  if (!ctx_->s.op.converged) refuse("*** Converged operating solution does not exist ***");
-  if (!solutionCurrent(ctx_->s))
-    refuse("*** Operating solution does not match the current inputs ***");
-  if (!saveRotorFile(*ctx_, path)) refuse(joined(takeMessages()));
+  const RotorState &s = ctx_->s;
+  if (!s.op.converged) refuse("*** Converged operating solution does not exist ***");
+  if (!solutionCurrent(s)) refuse("*** Operating solution does not match the current inputs ***");
+  if (const std::string why = restartRefusal(s); !why.empty())
+    refuse(why + "\nFile  " + path + " not written\nRotor not saved");
+  if (!reloadSolves(s))
+    refuse("The rotor would load without a solution of its operating point\nFile  " + path +
+           " not written\nRotor not saved");
+  OutFile f;
+  if (!f.open(path)) refuse("File  " + path + " could not be created\nRotor not saved");
+  writeRestart(f, s);
+  if (!f.close())
+    refuse("File  " + path + " could not be written completely\nRestart file is incomplete");
+  if (s.external.slipProfileCount >= 2)
+    ctx_->con.list({"External slipstream included in save file"});
   return takeMessages();
 }
 
@@ -521,9 +604,11 @@ Result Rotor::design(const DesignRequest &req) {
     requireFinite(v, what);
 
   // DESI's checks, in its order and words.
-  if (req.hubCl > s.section.clMax || s.section.clMin > req.hubCl || req.tipCl > s.section.clMax || s.section.clMin > req.tipCl) {
+  if (req.hubCl > s.section.clMax || s.section.clMin > req.hubCl || req.tipCl > s.section.clMax ||
+      s.section.clMin > req.tipCl) {
     std::ostringstream w;
-    w << "Design CL is past stall limit(s): CLmin = " << s.section.clMin << " CLmax = " << s.section.clMax;
+    w << "Design CL is past stall limit(s): CLmin = " << s.section.clMin
+      << " CLmax = " << s.section.clMax;
     refuse(w.str());
   }
   if (const std::string_view fault = bladeCountFault(req.blades); !fault.empty())
@@ -577,7 +662,10 @@ Result Rotor::design(const DesignRequest &req) {
   s.op.flightSpeed = s.design.desSpeed;
   s.op.advanceRatio = lam;
   try {
-    stopOnGridFailure(*ctx_, setDesignPoint(*ctx_));
+    if (const GridStatus grid = setDesignPoint(*ctx_); grid != GridStatus::Ok) {
+      ctx_->con.plainLine(gridFailure(grid));
+      throw ProgramStop{1};
+    }
     DESINIT(ctx_->s, ctx_->sink);
     DESDRIVE(*ctx_, DesignMode::ChordFromCl);
   } catch (const ProgramStop &) {
@@ -758,9 +846,9 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
 
 std::string runConsoleProgram(const std::string &script) {
   std::istringstream in(script);
-  std::ostringstream out;
-  const auto ctx = std::make_unique<Context>(in, out);
-  DRAVIK(*ctx);
+  std::ostringstream out, err;
+  const char *const argv[] = {"dravik"};
+  runDravik(1, argv, in, out, err, false, "");
   return out.str();
 }
 

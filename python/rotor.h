@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/context.h"
 #include "result.h"
+#include "run.h"
 
 namespace dravik::python {
 
@@ -101,6 +101,18 @@ class Rotor {
   Result current();
   const RotorState &state() const { return ctx_->s; }
 
+  // One call of another file of this library (structures, acoustics,
+  // slipstream, cases): runs `f(run)` with the rotor locked and nothing yet
+  // printed; `f` collects what the core printed with `messages()`.
+  template <typename F>
+  decltype(auto) call(F &&f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    begin();
+    return f(*ctx_);
+  }
+  // The lines printed since the call began (inside `call` only).
+  std::vector<std::string> messages() { return takeMessages(); }
+
   // Times `repeats` solves at each advance ratio straight through the core,
   // without the module around it; CPU seconds of the calling thread per
   // solve.
@@ -109,8 +121,6 @@ class Rotor {
  private:
   void begin();
   std::vector<std::string> takeMessages();
-  template <typename F>
-  std::vector<std::string> runConsole(const std::string &script, F &&f);
   void requireRotor();
   void requireReadyToSolve();
   void applyOptions(const std::optional<std::string> &formulation,
@@ -121,7 +131,7 @@ class Rotor {
   std::mutex mutex_;  // one call at a time on one rotor
   std::istringstream in_;
   std::ostringstream out_;
-  std::unique_ptr<Context> ctx_;
+  std::unique_ptr<Run> ctx_;
 };
 
 // Runs the console program in-process on `script` (the typed lines) and

@@ -119,4 +119,76 @@ StructuralFileResult readStructuralFile(LineSource &file, StructuralTable &table
   return result;
 }
 
+namespace {
+
+// The blade's property arrays in file-column order.
+constexpr StationArray StructuralData::*kPropertyColumns[STRPROPS] = {
+    &StructuralData::eiEdgewise,   &StructuralData::eiFlapwise,  &StructuralData::eaAxial,
+    &StructuralData::gjTorsion,    &StructuralData::ekCoupling,  &StructuralData::massPerLength,
+    &StructuralData::twistInertia, &StructuralData::massCenterX, &StructuralData::elasticAxisX,
+    &StructuralData::fibreDistance};
+
+// True when every interpolated property of stations 1..n is finite.
+bool propertiesFinite(const StructuralData &d, int n) {
+  for (const StationArray StructuralData::*column : kPropertyColumns)
+    for (int i = 1; i <= n; ++i)
+      if (!std::isfinite((d.*column)(i))) return false;
+  return true;
+}
+
+// The first blade station (1..n) at which an interpolated property is not
+// physical (a spline may overshoot between the file's stations), or 0 when
+// there is none.
+int unphysicalStation(const StructuralData &d, int n) {
+  for (int i = 1; i <= n; ++i)
+    for (int c = 1; c <= STRPROPS; ++c)
+      if (!propertyPhysical(c, (d.*kPropertyColumns[c - 1])(i))) return i;
+  return 0;
+}
+
+}  // namespace
+
+PropertyFitResult fitStructuralProperties(const RotorGeometry &geom, const StructuralTable &t,
+                                          StructuralData &d) {
+  PropertyFitResult res;
+  // No property is extrapolated: the radii reach over the whole blade.
+  const float first = t.radius(1) / geom.tipRadius;
+  const float last = t.radius(t.count) / geom.tipRadius;
+  if (!(first <= geom.stationRadius(1) && last >= geom.stationRadius(geom.stationCount))) {
+    res.status = PropertyFit::NotCovered;
+    return res;
+  }
+  // Finite values can still overflow in the fit (a steep spline between
+  // values near the single-precision limit) or in the blade's mass, and a
+  // spline can overshoot past zero between the file's stations.
+  StructuralData fit = d;
+  const int m = t.count;
+  FArray<float, 1, STRFILEX> rr, col, slope;
+  for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / geom.tipRadius;
+  for (int c = 1; c <= STRPROPS; ++c) {
+    for (int k = 1; k <= m; ++k) col(k) = t.property(k, c);
+    res.spline = SEGSPL(col.at(1), slope.at(1), rr.at(1), m);
+    if (res.spline != SplineStatus::Ok) {
+      res.status = PropertyFit::SplineFailed;
+      return res;
+    }
+    StationArray &prop = fit.*kPropertyColumns[c - 1];
+    for (int i = 1; i <= geom.stationCount; ++i)
+      prop(i) = SPLVAL(geom.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);
+  }
+  res.mass = bladeMassInertia(geom, fit);
+  const int bad = unphysicalStation(fit, geom.stationCount);
+  if (bad != 0 && !propertiesFinite(fit, geom.stationCount)) {
+    res.status = PropertyFit::Overflow;
+  } else if (bad != 0) {
+    res.status = PropertyFit::NotPhysical;
+    res.station = bad;
+  } else if (!std::isfinite(res.mass.mass) || !std::isfinite(res.mass.inertia)) {
+    res.status = PropertyFit::Overflow;
+  } else {
+    d = fit;
+  }
+  return res;
+}
+
 }  // namespace dravik

@@ -10,7 +10,10 @@
 // property can jump there.
 #pragma once
 
+#include "model/bend/structure.h"
+#include "model/state.h"
 #include "numeric/farray.h"
+#include "numeric/spline.h"
 #include "format/format.h"
 
 namespace dravik {
@@ -60,5 +63,28 @@ struct StructuralFileResult {
 // segment there would have a single point); every property must be
 // physical.
 [[nodiscard]] StructuralFileResult readStructuralFile(LineSource &src, StructuralTable &table);
+
+// How placing a file's properties on the blade stations ended.
+enum class PropertyFit {
+  Ok,
+  NotCovered,    // the file's radii do not reach from the first station to the last
+  SplineFailed,  // a column could not be fitted (`spline` says why)
+  Overflow,      // an interpolated property or the blade's mass leaves single precision
+  NotPhysical,   // a spline overshoots to a value no section can have, at `station`
+};
+
+struct PropertyFitResult {
+  PropertyFit status = PropertyFit::Ok;
+  SplineStatus spline = SplineStatus::Ok;
+  int station = 0;  // NotPhysical: the first blade station at fault
+  BladeMass mass;   // Ok: the blade's mass (kg) and rotational inertia (kg m^2)
+  bool ok() const { return status == PropertyFit::Ok; }
+};
+
+// Interpolates the columns of `table` onto the blade stations of `geom`
+// (one segmented spline per column in r/R) into the property arrays of `d`.
+// Only an Ok result changes `d`; every other leaves it as it was.
+PropertyFitResult fitStructuralProperties(const RotorGeometry &geom, const StructuralTable &table,
+                                          StructuralData &d);
 
 }  // namespace dravik

@@ -19,6 +19,7 @@
 #include "model/aero/section.h"
 #include "model/fluid/atmosphere.h"
 #include "model/geometry/stations.h"
+#include "model/startup.h"
 #include "numeric/spline.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
@@ -40,25 +41,14 @@ void readDefaultsFile(Context &ctx, InFile &f) {
                        " of 19 (" + read.name + ")");
   }
   f.close();
-  if (s.geometry.stationCount < 4) {
-    ctx.con.list({"dravik.def: number of stations", s.geometry.stationCount, "below 4 refused, 30 used"});
-    s.geometry.stationCount = 30;
-  }
-  if (s.report.consoleStationStride < 1) s.report.consoleStationStride = 1;
-  // Any stride above the station limit shows station 1 only; a bigger one
-  // would overflow the station index of the table loops.
-  if (s.report.consoleStationStride > IX) s.report.consoleStationStride = IX;
-  // The stall angles divide by the lift slope and the drag scales with a
-  // real power of Re / reference Re: both must be positive.
-  if (!(s.section.liftSlope > 0.0f)) {
-    ctx.con.list({"dravik.def: lift-curve slope", s.section.liftSlope, "not positive, 6.28 used"});
-    s.section.liftSlope = 6.28f;
-  }
-  if (!(s.section.reynoldsRef > 0.0f)) {
+  const StartupCorrections c = correctStartupValues(s);
+  if (c.stations)
+    ctx.con.list({"dravik.def: number of stations", c.stationsRead, "below 4 refused, 30 used"});
+  if (c.liftSlope)
+    ctx.con.list({"dravik.def: lift-curve slope", c.liftSlopeRead, "not positive, 6.28 used"});
+  if (c.reynoldsRef)
     ctx.con.list(
-        {"dravik.def: reference Reynolds number", s.section.reynoldsRef, "not positive, 200000 used"});
-    s.section.reynoldsRef = 200000.0f;
-  }
+        {"dravik.def: reference Reynolds number", c.reynoldsRefRead, "not positive, 200000 used"});
 }
 
 // Duct velocity ratio Vdisk/Vslipstream. The far-wake stream tubes are
@@ -72,7 +62,9 @@ void readDuctRatio(Context &ctx) {
       ctx.con.list({"Vdisk/Vslipstream must be positive"});
     } else if (!ductRatioInRange(r)) {
       ctx.con.list({"Vdisk/Vslipstream must lie between 0.1 and 10"});
-    } else if (s.geometry.tipRadius > 0.0f && !farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel, s.external.wakeBodyRadius, r)) {
+    } else if (s.geometry.tipRadius > 0.0f &&
+               !farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel,
+                              s.external.wakeBodyRadius, r)) {
       // The far-wake stream tubes scale with the ratio, the swirl with its
       // inverse: past single precision either way no wake can be built.
       ctx.con.list({"Vdisk/Vslipstream out of range"});
@@ -101,7 +93,8 @@ void readBodyRadius(Context &ctx) {
     READREAL(ctx, "far wake displacement body radius (m)^", r);
     if (!(r >= 0.0f)) {
       ctx.con.list({"Displacement body radius must not be negative"});
-    } else if (!farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel, r / s.geometry.tipRadius, s.op.ductVelRatio)) {
+    } else if (!farWakeFinite(s.geometry, s.op, s.external.nacelleAxialVel,
+                              r / s.geometry.tipRadius, s.op.ductVelRatio)) {
       ctx.con.list({"Displacement body radius too large"});
     } else {
       ctx.kept.wakeBodyRadiusM = r;
@@ -133,7 +126,8 @@ void regridRotor(Context &ctx, int oldCount) {
     const float ti = s.geometry.stationAngle(i);
     s.geometry.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
     s.geometry.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
-    s.geometry.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+    s.geometry.bladeAngleRef(i) =
+        SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
   }
 }
 
@@ -186,7 +180,8 @@ void setSpeedOfSound(Context &ctx) {
 }
 
 void setDensity(Context &ctx) {
-  readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.fluid.density, "Fluid density must be positive");
+  readPositive(ctx, "fluid density (kg/m**3)^", ctx.s.fluid.density,
+               "Fluid density must be positive");
   ctx.s.fluid.altitudeKnown = false;
 }
 
@@ -229,7 +224,8 @@ void reset(Context &ctx) {
   RotorState &s = ctx.s;
   const int oldCount = s.geometry.stationCount;
   SETDEFS(ctx);
-  if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1) regridRotor(ctx, oldCount);
+  if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1)
+    regridRotor(ctx, oldCount);
 }
 
 constexpr MenuCommand kTopCommands[] = {
@@ -265,26 +261,6 @@ constexpr Menu kTopMenu{" DRAVIK^", kTopCommands, ""};
 
 }  // namespace
 
-void setBuiltInValues(RotorState &s) {
-  s.section.liftSlope = 6.28f;
-  s.section.alphaZeroLift = 0.0f;
-  s.section.cdMin = 0.013f;
-  s.section.clAtCdMin = 0.5f;
-  s.section.dCdDCl2 = 0.004f;
-  s.section.reynoldsRef = 200000.0f;
-  s.section.reynoldsExp = -0.4f;
-  s.section.clMax = 1.5f;
-  s.section.clMin = -0.5f;
-  s.section.cmConst = -0.1f;
-  s.geometry.pitchAxis = 0.3f;
-  s.geometry.stationCount = 30;
-  s.report.consoleStationStride = 3;
-  s.op.gradedMomentum = false;
-  s.op.freeWake = true;
-  s.op.ductOn = false;
-  s.section.clStallDelta = 0.1f;
-}
-
 void SETDEFS(Context &ctx, const char *startupFile) {
   RotorState &s = ctx.s;
   s.fluid.altitudeKm = 0.0f;
@@ -305,29 +281,11 @@ void SETDEFS(Context &ctx, const char *startupFile) {
     ctx.con.list({"Hard-wired defaults used"});
   }
 
-  s.geometry.outerRadiusRatio = 3.0f;
-  s.geometry.nxLimitCount = 32;
-  // Checked before the far-wake count is formed: the sum for a count far
-  // above IX would overflow.
-  if (s.geometry.stationCount > IX) fatalStop(ctx, "Array overflow.  IX too small");
-  s.geometry.wakeStationCount = s.geometry.stationCount + s.geometry.stationCount / 2;
+  if (const StartupFault fault = finishStartup(s); fault != StartupFault::None)
+    fatalStop(ctx, startupFaultMessage(fault));
   ctx.session.terseOutput = false;
-  s.op.converged = false;
   ctx.plotSettings.plotOpen = false;
   ctx.plotSettings.hardcopyState = -999;
-  s.section.aeroReflected = false;
-  s.structure.structLoaded = false;
-  s.report.caseName.fill(' ');
-
-  if (s.geometry.wakeStationCount > JX) fatalStop(ctx, "Array overflow.  JX too small");
-  if (s.geometry.nxLimitCount > NX) fatalStop(ctx, "Array overflow.  NX too small");
-
-  s.geometry.tipRadiusRatio = 1.0f;
-  for (int i = 1; i <= s.geometry.stationCount; ++i) s.external.nacelleAxialVel(i) = 0.0f;
-  s.external.slipProfileCount = 0;
-  SETSTALL(s.section);
-  copyCmToStations(s.geometry, s.section);
-  s.cases.caseCount = 0;
 }
 
 int DRAVIK(Context &ctx) {

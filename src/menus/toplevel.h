@@ -2,6 +2,7 @@
 #pragma once
 
 #include "menus/context.h"
+#include "model/startup.h"
 
 namespace dravik {
 
@@ -17,9 +18,5 @@ int DRAVIK(Context &ctx);
 // air, then the start-up file (dravik.def in the current directory) when it
 // can be opened; a null name keeps the built-in values without a notice.
 void SETDEFS(Context &ctx, const char *startupFile = "dravik.def");
-
-// The built-in airfoil-section, station and option values that the start-up
-// file may override (the fluid comes from the atmosphere at sea level).
-void setBuiltInValues(RotorState &s);
 
 }  // namespace dravik

@@ -34,11 +34,12 @@ POTENTIAL = "src/model/oper/potential.cpp"
 DESIGN = "src/model/design/design.cpp"
 OPMAP = "src/model/map/opmap.cpp"
 STRUCTURE = "src/model/bend/structure.cpp"
-BEND_REPORT = "src/menus/bend/report.cpp"
+BEND_REPORT = "src/text/bend_report.cpp"
 SIGNATURE = "src/model/noise/signature.cpp"
 STATIONS = "src/model/geometry/stations.cpp"
 NACELLE = "src/model/geometry/nacelle.cpp"
 ATMOSPHERE = "src/model/fluid/atmosphere.cpp"
+STATION_LOADS = "src/model/oper/station_loads.cpp"
 SPLINE = "src/numeric/spline.cpp"
 PERIODIC = "src/numeric/periodic.cpp"
 BLKSOLV = "src/numeric/blksolv.cpp"
@@ -300,4 +301,21 @@ FAULTS = [
           "readList(in, {profile.radius(k), profile.axial(k), profile.tangential(k)});",
           "readList(in, {profile.radius(k), profile.tangential(k), profile.axial(k)});",
           "slipstream file's axial and tangential velocities swapped"),
+    # --- station quantities of a solution (the Python module's columns) ----------------
+    fault("oper-station-alpha-sign", STATION_LOADS,
+          "r.alpha = s.bladeAngle(i) - f.phi;",
+          "r.alpha = s.bladeAngle(i) + f.phi;",
+          "angle of attack adds the inflow angle to the blade angle"),
+    fault("oper-station-induced-axial-base", STATION_LOADS,
+          "r.inducedAxial = f.wa - (s.ductVelRatio + s.nacelleAxialVel(i) + f.ua);",
+          "r.inducedAxial = f.wa - (s.ductVelRatio + f.ua);",
+          "nacelle velocity counted as induced"),
+    fault("oper-station-thrust-drag-sign", STATION_LOADS,
+          "const float thrustVis = -(0.5f * chordW * f.wa);",
+          "const float thrustVis = 0.5f * chordW * f.wa;",
+          "profile drag adds to the thrust per unit span"),
+    fault("oper-station-power-speed-ratio", STATION_LOADS,
+          "const float powerInv = f.wa * gam * t;",
+          "const float powerInv = f.wa * gam;",
+          "inviscid power per unit span without the speed ratio"),
 ]

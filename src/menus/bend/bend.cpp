@@ -18,13 +18,6 @@ namespace dravik {
 
 namespace {
 
-// The blade's property arrays in file-column order.
-constexpr StationArray StructuralData::*kPropertyColumns[STRPROPS] = {
-    &StructuralData::eiEdgewise,   &StructuralData::eiFlapwise,  &StructuralData::eaAxial,
-    &StructuralData::gjTorsion,    &StructuralData::ekCoupling,  &StructuralData::massPerLength,
-    &StructuralData::twistInertia, &StructuralData::massCenterX, &StructuralData::elasticAxisX,
-    &StructuralData::fibreDistance};
-
 // What a refused file lacks, before the incompatible-format lines.
 const char *refusalReason(StructuralFileStatus st) {
   switch (st) {
@@ -40,50 +33,6 @@ const char *refusalReason(StructuralFileStatus st) {
       break;
   }
   return nullptr;
-}
-
-// True when every interpolated property of stations 1..n is finite.
-bool propertiesFinite(const StructuralData &d, int n) {
-  for (const StationArray StructuralData::*column : kPropertyColumns)
-    for (int i = 1; i <= n; ++i)
-      if (!std::isfinite((d.*column)(i))) return false;
-  return true;
-}
-
-// The first blade station (1..n) at which an interpolated property is not
-// physical (see propertyPhysical; a spline may overshoot between the file's
-// stations), or 0 when there is none.
-int unphysicalStation(const StructuralData &d, int n) {
-  for (int i = 1; i <= n; ++i)
-    for (int c = 1; c <= STRPROPS; ++c)
-      if (!propertyPhysical(c, (d.*kPropertyColumns[c - 1])(i))) return i;
-  return 0;
-}
-
-// True when the file's radii reach from the first blade station to the
-// last, so that no property is extrapolated.
-bool radiiCoverBlade(const RotorState &s, const StructuralTable &t) {
-  const float first = t.radius(1) / s.geometry.tipRadius;
-  const float last = t.radius(t.count) / s.geometry.tipRadius;
-  return first <= s.geometry.stationRadius(1) && last >= s.geometry.stationRadius(s.geometry.stationCount);
-}
-
-// Interpolates the file's columns onto the blade stations: one segmented
-// spline per column in r/R, evaluated at each station radius.
-void fitProperties(Context &ctx, const StructuralTable &t) {
-  RotorState &s = ctx.s;
-  const int m = t.count;
-  FArray<float, 1, STRFILEX> rr, col, slope;
-  for (int k = 1; k <= m; ++k) rr(k) = t.radius(k) / s.geometry.tipRadius;
-  for (int c = 1; c <= STRPROPS; ++c) {
-    for (int k = 1; k <= m; ++k) col(k) = t.property(k, c);
-    // The reader has checked the radii, so the fit cannot fail on them.
-    const SplineStatus st = SEGSPL(col.at(1), slope.at(1), rr.at(1), m);
-    if (st != SplineStatus::Ok) fatalStop(ctx, splineFailure(st));
-    StationArray &prop = s.structure.*kPropertyColumns[c - 1];
-    for (int i = 1; i <= s.geometry.stationCount; ++i)
-      prop(i) = SPLVAL(s.geometry.stationRadius(i), col.at(1), slope.at(1), rr.at(1), m);
-  }
 }
 
 void evaluate(Context &ctx) {
@@ -128,7 +77,8 @@ void evaluate(Context &ctx) {
 
 void restoreAngles(Context &ctx) {
   RotorState &s = ctx.s;
-  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i);
   s.op.converged = false;
 }
 
@@ -160,7 +110,7 @@ void writeReport(Context &ctx) {
 void showAvailability(Context &ctx) {
   ctx.con.list({" "});
   ctx.con.list({ctx.s.structure.structLoaded ? "Structural properties available"
-                                   : "Structural properties not available"});
+                                             : "Structural properties not available"});
 }
 
 constexpr MenuCommand kBendCommands[] = {
@@ -182,7 +132,8 @@ void BENDMENU(Context &ctx) { runMenu(ctx, kBendMenu); }
 
 void EILOAD(Context &ctx) {
   RotorState &s = ctx.s;
-  const auto typed = askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, ctx.session.fileUnit);
+  const auto typed =
+      askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;
   const std::string shown = shownName(name);
@@ -214,37 +165,30 @@ void EILOAD(Context &ctx) {
     refuse(refusalReason(r.status));
     return;
   }
-  if (!radiiCoverBlade(s, table)) {
-    ctx.con.write("(' File radii must cover the blade stations, r/R from',F7.4,' to',F7.4)",
-                  {s.geometry.stationRadius(1), s.geometry.stationRadius(s.geometry.stationCount)});
-    refuse(nullptr);
-    return;
+  // A file that cannot be placed on the blade leaves the properties held
+  // before.
+  const PropertyFitResult fit = fitStructuralProperties(s.geometry, table, s.structure);
+  switch (fit.status) {
+    case PropertyFit::Ok:
+      break;
+    case PropertyFit::NotCovered:
+      ctx.con.write(
+          "(' File radii must cover the blade stations, r/R from',F7.4,' to',F7.4)",
+          {s.geometry.stationRadius(1), s.geometry.stationRadius(s.geometry.stationCount)});
+      refuse(nullptr);
+      return;
+    case PropertyFit::SplineFailed:
+      // The reader has checked the radii, so the fit cannot fail on them.
+      fatalStop(ctx, splineFailure(fit.spline));
+    case PropertyFit::Overflow:
+      refuse("The properties overflow at the blade stations.");
+      return;
+    case PropertyFit::NotPhysical:
+      ctx.con.list({"Interpolated properties not physical at blade station", fit.station});
+      refuse(nullptr);
+      return;
   }
-
-  // Finite values can still overflow in the fit (a steep spline between
-  // values near the single-precision limit) or in the blade's mass, and a
-  // spline can overshoot past zero between the file's stations: such a file
-  // is refused and the properties held before stay.
-  const StructuralData before = s.structure;
-  fitProperties(ctx, table);
-  const BladeMass b = bladeMassInertia(s.geometry, s.structure);
-  const int bad = unphysicalStation(s.structure, s.geometry.stationCount);
-  if (bad != 0 && !propertiesFinite(s.structure, s.geometry.stationCount)) {
-    s.structure = before;
-    refuse("The properties overflow at the blade stations.");
-    return;
-  }
-  if (bad != 0) {
-    s.structure = before;
-    ctx.con.list({"Interpolated properties not physical at blade station", bad});
-    refuse(nullptr);
-    return;
-  }
-  if (!std::isfinite(b.mass) || !std::isfinite(b.inertia)) {
-    s.structure = before;
-    refuse("The properties overflow at the blade stations.");
-    return;
-  }
+  const BladeMass b = fit.mass;
   ctx.con.write("(' Blade mass =', F9.3,'    rotational inertia =',F9.3)", {b.mass, b.inertia});
   s.structure.structLoaded = true;
 }
@@ -280,7 +224,8 @@ void SETWORK(Context &ctx) {
   if (!deflectionUsable(ctx)) return;
   const int n = s.geometry.stationCount;
   if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i) s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i) + stationTwist(s.structure, i);
+  for (int i = 1; i <= n; ++i)
+    s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i) + stationTwist(s.structure, i);
   const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
@@ -292,7 +237,8 @@ void SETSTAT(Context &ctx) {
   if (!deflectionUsable(ctx)) return;
   const int n = s.geometry.stationCount;
   if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i) s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
+  for (int i = 1; i <= n; ++i)
+    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
   const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
   ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/restart.h"
+#include "io/restart_check.h"
 #include "io/slipstream_file.h"
 #include "menus/file_prompts.h"
 #include "menus/oper/report.h"
@@ -16,6 +17,7 @@
 #include "model/design/design.h"
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
+#include "model/oper/rebuild.h"
 #include "model/oper/slipstream.h"
 
 namespace dravik {
@@ -33,72 +35,6 @@ bool closeWritten(Context &ctx, OutFile &f, const std::string &name, std::string
   return false;
 }
 
-// Derived values, station grid and unloaded far wake of a rotor whose
-// station count, geometry and section values were just read. Returns the
-// grid's status; the far wake is built only on a grid that stands.
-GridStatus rebuildRotor(ModelRun &run) {
-  RotorState &s = run.s;
-  SETSTALL(s.section);
-  s.op.converged = false;
-  s.geometry.wakeStationCount = s.geometry.stationCount + s.geometry.stationCount / 2;
-  s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
-  // The loaded rotor carries no circulation yet: the first far wake is that
-  // of the unloaded rotor, whatever the previous rotor left behind.
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.solution.gam(i) = 0.0f;
-    s.solution.inducedTan(i) = 0.0f;
-  }
-  const GridStatus grid = SETGRID(s.geometry, run.sink);
-  if (grid == GridStatus::Ok) FARWAKE(s.geometry, s.op, s.external, s.solution, run.work);
-  return grid;
-}
-
-// The lines of a restart file kept in memory.
-class ImageWriter : public RecordWriter {
- public:
-  std::vector<std::string> lines;
-
- protected:
-  void emit(const Records &r) override {
-    for (const std::string &l : r.lines) lines.push_back(l);
-  }
-};
-
-class ImageReader : public LineSource {
- public:
-  explicit ImageReader(const std::vector<std::string> &lines) : lines_(lines) {}
-  bool nextLine(std::string &line) override {
-    if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
-    return true;
-  }
-
- private:
-  const std::vector<std::string> &lines_;
-  size_t next_ = 0;
-};
-
-// True when the restart file of the rotor in `s` loads and re-solves: its
-// image is read back into a copy of the session and solved there as LOAD
-// would solve it, without a word on the console.
-bool reloadSolves(const RotorState &s) {
-  ImageWriter image;
-  writeRestart(image, s);
-  NullSink quiet;
-  const auto run = std::make_unique<ModelRun>(quiet);
-  run->s = s;
-  ImageReader src(image.lines);
-  const RestartRead read = readRestart(src, run->s);
-  if (read.status != RestartStatus::Ok) return false;
-  if (read.slip.n >= 2 && radiiIncrease(read.slip) &&
-      storeSlipstream(run->s.external, read.slip) != SplineStatus::Ok)
-    return false;
-  run->s.fluid.altitudeKnown = false;
-  if (rebuildRotor(*run) != GridStatus::Ok) return false;
-  OPDRIVE(*run, Prescribed::AdvanceRatio, Held::BladeAngle);
-  return run->s.op.converged;
-}
-
 }  // namespace
 
 void SAVEROT(Context &ctx) {
@@ -114,7 +50,8 @@ void SAVEROT(Context &ctx) {
     return;
   }
 
-  const auto typed = askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
+  const auto typed =
+      askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (typed) saveRotorFile(ctx, *typed);
 }
 
@@ -146,8 +83,8 @@ bool saveRotorFile(Context &ctx, const std::string &name) {
 }
 
 void LOADROT(Context &ctx) {
-
-  const auto typed = askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
+  const auto typed =
+      askFileName(ctx, "Enter filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (typed) loadRotorFile(ctx, *typed);
 }
 
@@ -214,7 +151,8 @@ void VELSAVE(Context &ctx) {
     return;
   }
 
-  const auto typed = askFileName(ctx, "Enter output filename^", ctx.session.inputFileName, kSlipUnit);
+  const auto typed =
+      askFileName(ctx, "Enter output filename^", ctx.session.inputFileName, kSlipUnit);
   if (!typed) return;
   const std::string &name = *typed;
   OutFile f;
@@ -233,7 +171,8 @@ void VELSAVE(Context &ctx) {
 void VELLOAD(Context &ctx) {
   RotorState &s = ctx.s;
 
-  const auto typed = askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, kSlipUnit);
+  const auto typed =
+      askFileName(ctx, "Enter input filename^", ctx.session.inputFileName, kSlipUnit);
   if (!typed) return;
   const std::string &name = *typed;
   InFile f;
@@ -286,7 +225,8 @@ void VELLOAD(Context &ctx) {
       "(/' External slipstream velocity profiles:'"
       "                        /'      r (m)     Vaxi (m/s)  Vrot (m/s)')");
   for (int k = 1; k <= m; ++k)
-    ctx.con.write("(1X, 3F12.5)", {s.external.slipRadius(k), s.external.slipAxialVel(k), s.external.slipTanVel(k)});
+    ctx.con.write("(1X, 3F12.5)",
+                  {s.external.slipRadius(k), s.external.slipAxialVel(k), s.external.slipTanVel(k)});
 }
 
 }  // namespace dravik

@@ -8,6 +8,7 @@
 #include "io/nacelle_file.h"
 #include "menus/file_prompts.h"
 #include "menus/prompts.h"
+#include "model/geometry/blade_table.h"
 #include "model/geometry/nacelle.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
@@ -16,15 +17,12 @@ namespace dravik {
 
 namespace {
 
-constexpr int kMaxRows = 40;  // rows of the ARBI and INTE tables
+constexpr int kMaxRows = kBladeTableRows;  // rows of the ARBI and INTE tables
 
 using RowArray = FArray<float, 1, kMaxRows>;
 
 // The ARBI input table: r/R, chord/R and blade angle per typed station.
-struct ArbiTable {
-  int n = 0;
-  RowArray radius, chord, angle;
-};
+using ArbiTable = BladeTable;
 
 // Reads row k of the table at its station prompt, asking again after a
 // failed read, a radius outside hub-to-tip or a radius out of order, a
@@ -65,29 +63,14 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
   }
 }
 
-// Chord and blade angle (rad) of every blade station from splines of the
-// table in the spacing parameter of the grid. False when a value, the chord
-// in metres or the angle in degrees is not finite.
+// Chord and blade angle (rad) of every blade station from the table. False
+// when a value, the chord in metres or the angle in degrees is not finite; a
+// spline that cannot be fitted stops the program.
 bool interpolateTable(Context &ctx, const ArbiTable &tab, StationArray &chord,
                       StationArray &angle) {
-  const RotorState &s = ctx.s;
-  const int n = tab.n;
-  RowArray tRow, rad, chordSlope, angleSlope;
-  for (int i = 1; i <= n; ++i) {
-    rad(i) = tab.angle(i) * kPi / 180.0f;
-    tRow(i) = TINVRT(s.geometry, tab.radius(i), ctx.sink);
-  }
-  stopOnSplineFailure(ctx, SPLINE(tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
-  stopOnSplineFailure(ctx, SPLINE(rad.at(1), angleSlope.at(1), tRow.at(1), n));
-  bool finite = true;
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const float t = s.geometry.stationAngle(i);
-    chord(i) = std::fabs(SPLVAL(t, tab.chord.at(1), chordSlope.at(1), tRow.at(1), n));
-    angle(i) = SPLVAL(t, rad.at(1), angleSlope.at(1), tRow.at(1), n);
-    finite =
-        finite && std::isfinite(chord(i) * s.geometry.tipRadius) && std::isfinite(angle(i) * 180.0f / kPi);
-  }
-  return finite;
+  const BladeTableFit fit = interpolateBladeTable(ctx.s.geometry, tab, chord, angle, ctx.sink);
+  stopOnSplineFailure(ctx, fit.status);
+  return fit.finite;
 }
 
 // Sets every blade station's nacelle velocity to zero after a failed NACE.
@@ -177,18 +160,7 @@ void ARBI(Context &ctx) {
     fix = true;
   }
 
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.geometry.chord(i) = chord(i);
-    s.geometry.bladeAngle(i) = angle(i);
-    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i);
-    s.external.nacelleAxialVel(i) = 0.0f;
-  }
-
-  // Starting advance ratio from the mid-blade section at zero lift.
-  const int m = s.geometry.stationCount / 2 + 1;
-  const float a = s.geometry.bladeAngle(m) - s.section.alphaZeroLift;
-  s.op.advanceRatio = std::fmax(0.1f, s.geometry.stationRadius(m) * std::sin(a) / std::cos(a));
-  s.op.wakeAdvanceRatio = s.op.advanceRatio * s.op.ductVelRatio;
+  applyBladeTable(s, chord, angle);
 
   ctx.con.write("(/' New rotor geometry created.'/)");
 }
@@ -198,11 +170,8 @@ void INTE(Context &ctx) {
   // Without a rotor the stations carry no spline parameter to fit over.
   if (!rotorDefined(ctx)) return;
 
-  const int ns = s.geometry.stationCount;
-  StationArray chordSlope, angleSlope;
-  stopOnSplineFailure(ctx, SPLINE(s.geometry.chord.at(1), chordSlope.at(1), s.geometry.stationAngle.at(1), ns));
-  stopOnSplineFailure(ctx,
-                      SPLINE(s.geometry.bladeAngleRef.at(1), angleSlope.at(1), s.geometry.stationAngle.at(1), ns));
+  BladeSplines splines;
+  stopOnSplineFailure(ctx, fitBladeSplines(s.geometry, splines));
 
   RowArray rr, chordM, angleDeg;
   int n = 0;
@@ -216,18 +185,18 @@ void INTE(Context &ctx) {
     if (st == ReadStatus::Error) continue;
     if (x == 0.0f) break;
     if (x < s.geometry.hubRadiusRatio || x > s.geometry.tipRadiusRatio) {
-      ctx.con.list({"Radii must be between ", s.geometry.hubRadiusRatio, " and", s.geometry.tipRadiusRatio});
+      ctx.con.list(
+          {"Radii must be between ", s.geometry.hubRadiusRatio, " and", s.geometry.tipRadiusRatio});
       continue;
     }
     if (i > 1 && x <= rr(i - 1)) {
       ctx.con.list({"Radii must monotonically increase"});
       continue;
     }
-    const float t = TINVRT(s.geometry, x, ctx.sink);
+    const BladeSection b = bladeSectionAt(s.geometry, splines, x, ctx.sink);
     rr(i) = x;
-    chordM(i) = SPLVAL(t, s.geometry.chord.at(1), chordSlope.at(1), s.geometry.stationAngle.at(1), ns) * s.geometry.tipRadius;
-    angleDeg(i) =
-        SPLVAL(t, s.geometry.bladeAngleRef.at(1), angleSlope.at(1), s.geometry.stationAngle.at(1), ns) * 180.0f / kPi;
+    chordM(i) = b.chordM;
+    angleDeg(i) = b.angleDeg;
     n = i;
   }
 

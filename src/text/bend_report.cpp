@@ -1,34 +1,22 @@
 // Structural solution report.
-#include "menus/bend/report.h"
+#include "text/bend_report.h"
 
 #include <cmath>
 
 namespace dravik {
 
-namespace {
-
-// Deflections and internal loads of station i in physical units: u/R, w/R,
-// elastic twist (deg), Mz, Mx, torsion T (N m) and tension P (N).
-struct LoadRow {
-  float u, w, twist, mz, mx, torsion, tension;
-};
-
-LoadRow loadRow(const RotorState &s, int i) {
+StructLoadRow structLoadRow(const RotorState &s, int i) {
   const float rad = s.geometry.tipRadius;
-  const float s2 = s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad;  // force scale, N
-  const float s3 = s2 * rad;                                               // moment scale, N m
-  return {s.structure.deflX(i),        s.structure.deflZ(i),        s.structure.rotY(i) * 180.0f / kPi, s.structure.momentZ(i) * s3,
-          s.structure.momentX(i) * s3, s.structure.momentY(i) * s3, s.structure.forceY(i) * s2};
+  const float s2 =
+      s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad;  // force scale, N
+  const float s3 = s2 * rad;                                              // moment scale, N m
+  return {
+      s.structure.deflX(i),        s.structure.deflZ(i),        s.structure.rotY(i) * 180.0f / kPi,
+      s.structure.momentZ(i) * s3, s.structure.momentX(i) * s3, s.structure.momentY(i) * s3,
+      s.structure.forceY(i) * s2};
 }
 
-// Strains of station i in thousandths, from the change of rotation and
-// extension across it: bending Ex and Ez, extension Ey, the largest
-// normal strain Emax and the shear strain g of the twist rate.
-struct StrainRow {
-  float ex, ez, ey, emax, shear;
-};
-
-StrainRow strainRow(const RotorState &s, int i) {
+StructStrainRow structStrainRow(const RotorState &s, int i) {
   const float dr = s.geometry.stationWidth(i);
   const float fibre = s.structure.fibreDistance(i) / s.geometry.tipRadius;
   const float ex = (s.structure.rotZ(i + 1) - s.structure.rotZ(i)) * fibre / dr * 1000.0f;
@@ -39,12 +27,10 @@ StrainRow strainRow(const RotorState &s, int i) {
   return {ex, ez, ey, emax, shear};
 }
 
-}  // namespace
-
 bool structReportFinite(const RotorState &s) {
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const LoadRow a = loadRow(s, i);
-    const StrainRow b = strainRow(s, i);
+    const StructLoadRow a = structLoadRow(s, i);
+    const StructStrainRow b = structStrainRow(s, i);
     for (float v :
          {a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension, b.ex, b.ez, b.ey, b.emax, b.shear})
       if (!std::isfinite(v)) return false;
@@ -61,9 +47,10 @@ void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
       "(/' i    r/R    u/R    w/R     t      Mz       Mx        T   ','     P   '/'                "
       "          (deg)   (N-m)    (N-m)    (N-m) ','    (N)  ')");
   for (int i = 1; i <= n; i += step) {
-    const LoadRow a = loadRow(s, i);
-    out.write("(1X,I2,F7.3,F7.3,F7.3,F7.2,F9.2,F9.2,F9.2,F9.1)",
-              {i, s.geometry.stationRadius(i), a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension});
+    const StructLoadRow a = structLoadRow(s, i);
+    out.write(
+        "(1X,I2,F7.3,F7.3,F7.3,F7.2,F9.2,F9.2,F9.2,F9.1)",
+        {i, s.geometry.stationRadius(i), a.u, a.w, a.twist, a.mz, a.mx, a.torsion, a.tension});
   }
 
   out.write(
@@ -71,7 +58,7 @@ void STRREPT(const RotorState &s, RecordWriter &out, int increment) {
       " /1e3    /1e3 ')");
   out.list({" "});
   for (int i = 1; i <= n; i += step) {
-    const StrainRow b = strainRow(s, i);
+    const StructStrainRow b = structStrainRow(s, i);
     out.write("(1X,I2,F7.3,F8.3,F8.3,F8.3,F8.3,F8.3)",
               {i, s.geometry.stationRadius(i), b.ex, b.ez, b.ey, b.emax, b.shear});
   }

@@ -190,19 +190,6 @@ void bindRotor(py::module_ &m, py::class_<Rotor> &rotor) {
           "the fluid: density (kg/m^3), viscosity (kg/m-s), speed of sound (m/s), and altitude_km "
           "when it came from the standard atmosphere")
       .def(
-          "set_section",
-          [](Rotor &r, py::kwargs kw) {
-            std::map<std::string, float> values;
-            for (auto item : kw) values[item.first.cast<std::string>()] = item.second.cast<float>();
-            r.setSection(values);
-          },
-          "section parameters: zero_lift_deg, lift_slope (per rad), cl_max, cl_min, cm, "
-          "cd_min, cl_at_cd_min, dcd_dcl2, re_ref, re_exp")
-      .def_property_readonly("section", &Rotor::section,
-                             "the section parameters by name (see set_section)")
-      .def("reflect_section", &Rotor::reflectSection,
-           "mirror the section characteristics for a windmill (AERO REFL)")
-      .def(
           "set_options",
           [](Rotor &r, std::optional<std::string> formulation, std::optional<std::string> wake,
              py::object duct) {

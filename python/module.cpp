@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bindings.h"
+#include "sections.h"
 
 namespace dravik::python {
 
@@ -56,6 +57,7 @@ PYBIND11_MODULE(dravik, m) {
                           "One rotor with its own run state: geometry, fluid, section model, "
                           "options and the present solution");
   dravik::python::bindRotor(m, rotor);
+  dravik::python::bindSections(rotor);
   dravik::python::bindProgram(m, rotor);
   m.def("run_console", &dravik::python::runConsoleProgram, py::arg("script"),
         py::call_guard<py::gil_scoped_release>(),

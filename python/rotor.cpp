@@ -13,6 +13,7 @@
 #include "io/restart.h"
 #include "io/restart_check.h"
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "model/design/design.h"
 #include "model/fluid/atmosphere.h"
 #include "model/geometry/blade_table.h"
@@ -340,70 +341,6 @@ void Rotor::setFluid(std::optional<float> density, std::optional<float> viscosit
 
 namespace {
 
-struct SectionField {
-  const char *name;
-  float SectionModel::*field;
-};
-constexpr SectionField kSectionFields[] = {
-    {"lift_slope", &SectionModel::liftSlope}, {"cl_max", &SectionModel::clMax},
-    {"cl_min", &SectionModel::clMin},         {"cm", &SectionModel::cmConst},
-    {"cd_min", &SectionModel::cdMin},         {"cl_at_cd_min", &SectionModel::clAtCdMin},
-    {"dcd_dcl2", &SectionModel::dCdDCl2},     {"re_ref", &SectionModel::reynoldsRef},
-    {"re_exp", &SectionModel::reynoldsExp},
-};
-
-std::string sectionNames() {
-  std::string s = "zero_lift_deg";
-  for (const auto &f : kSectionFields) s += std::string(", ") + f.name;
-  return s;
-}
-
-}  // namespace
-
-void Rotor::setSection(const std::map<std::string, float> &values) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  RotorState &s = ctx_->s;
-  SectionModel m = s.section;
-  for (const auto &[name, v] : values) {
-    requireFinite(v, name.c_str());
-    if (name == "zero_lift_deg") {
-      m.alphaZeroLift = v * kPi / 180.0f;
-      continue;
-    }
-    bool known = false;
-    for (const auto &f : kSectionFields)
-      if (name == f.name) {
-        m.*f.field = v;
-        known = true;
-      }
-    if (!known) refuse("unknown section parameter '" + name + "' (known: " + sectionNames() + ")");
-  }
-  // The stall angles divide by the slope; the drag scales with a power of
-  // Re over the reference Re.
-  if (!(m.liftSlope > 0.0f)) refuse("d(Cl)/d(alpha) must be positive");
-  if (!(m.reynoldsRef > 0.0f)) refuse("Reference Re number must be positive");
-  s.section = m;
-  if (values.count("zero_lift_deg")) ctx_->kept.zeroLiftDeg = values.at("zero_lift_deg");
-  copyCmToStations(s.geometry, s.section);
-  s.op.converged = false;
-  SETSTALL(s.section);
-}
-
-std::map<std::string, float> Rotor::section() const {
-  const RotorState &s = ctx_->s;
-  std::map<std::string, float> m;
-  m["zero_lift_deg"] = 180.0f * s.section.alphaZeroLift / kPi;
-  for (const auto &f : kSectionFields) m[f.name] = s.section.*f.field;
-  return m;
-}
-
-void Rotor::reflectSection() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  dravik::reflectSection(ctx_->s.geometry, ctx_->s.section, ctx_->s.op);
-}
-
-namespace {
-
 // A two-way option given by name: `yes` sets the flag, `no` clears it, no
 // name leaves it; any other name is refused, listing the choices.
 void twoWayOption(const char *what, const std::optional<std::string> &name, const char *yes,
@@ -604,11 +541,14 @@ Result Rotor::design(const DesignRequest &req) {
     requireFinite(v, what);
 
   // DESI's checks, in its order and words.
-  if (req.hubCl > s.section.clMax || s.section.clMin > req.hubCl || req.tipCl > s.section.clMax ||
-      s.section.clMin > req.tipCl) {
+  // The lift range of the section at the hub and at the tip.
+  const SectionParams hubSec = sectionParamsAt(s.section, req.hubRadius / req.tipRadius);
+  const SectionParams tipSec = sectionParamsAt(s.section, 1.0f);
+  const bool hubOut = req.hubCl > hubSec.clMax || hubSec.clMin > req.hubCl;
+  if (hubOut || req.tipCl > tipSec.clMax || tipSec.clMin > req.tipCl) {
+    const SectionParams &shown = hubOut ? hubSec : tipSec;
     std::ostringstream w;
-    w << "Design CL is past stall limit(s): CLmin = " << s.section.clMin
-      << " CLmax = " << s.section.clMax;
+    w << "Design CL is past stall limit(s): CLmin = " << shown.clMin << " CLmax = " << shown.clMax;
     refuse(w.str());
   }
   if (const std::string_view fault = bladeCountFault(req.blades); !fault.empty())

@@ -65,11 +65,31 @@ class Rotor {
   void setFluid(std::optional<float> density, std::optional<float> viscosity,
                 std::optional<float> speedOfSound);
   // Section parameters by name (zero_lift_deg, lift_slope, cl_max, cl_min,
-  // cm, cd_min, cl_at_cd_min, dcd_dcl2, re_ref, re_exp).
-  void setSection(const std::map<std::string, float> &values);
+  // cm, cd_min, cl_at_cd_min, dcd_dcl2, re_ref, re_exp), of the one section
+  // of the rotor or, with `at`, of the section at that r/R (added, a copy
+  // of the edited one, when there is none). A polar section set so becomes
+  // parametric. (python/sections.cpp, as the rest of this group.)
+  void setSection(const std::map<std::string, float> &values,
+                  std::optional<float> at = std::nullopt);
+  // The parameters of the edited section.
   std::map<std::string, float> section() const;
   // Mirrors the section characteristics for a windmill (AERO REFL).
   void reflectSection();
+  // Reads a polar table measured at `reynolds` into the one section, or the
+  // section at r/R `at` (added when there is none).
+  void loadPolar(const std::string &path, float reynolds, std::optional<float> at);
+  // Every section along the span, in order of radius.
+  struct SectionInfo {
+    std::optional<float> rOverR;  // none for the one section never placed
+    bool polar = false;
+    bool edited = false;
+    std::map<std::string, float> params;
+    int32_t rows = 0;  // polar: rows and Reynolds number of the table
+    float reynolds = 0.0f;
+  };
+  std::vector<SectionInfo> sections() const;
+  // Back to one section: the edited one, along the whole blade.
+  void clearSections();
   // formulation: "potential" or "graded_momentum"; wake: "free" or "rigid".
   void setOptions(const std::optional<std::string> &formulation,
                   const std::optional<std::string> &wake);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "format/utf8.h"
+#include "io/section_block.h"
 
 namespace dravik {
 
@@ -30,6 +31,31 @@ RestartRead incompatible(const RestartRead &sofar) {
   r.status = RestartStatus::Incompatible;
   return r;
 }
+
+// The lines of a restart file up to the section block: a read ends there as
+// at the end of the file, and the block's opening line is kept.
+class UpToSections : public LineSource {
+ public:
+  explicit UpToSections(LineSource &in) : in_(in) {}
+  bool nextLine(std::string &line) override {
+    if (opened_) return false;
+    if (!in_.nextLine(line)) return false;
+    if (opensSectionBlock(line)) {
+      opening_ = line;
+      opened_ = true;
+      return false;
+    }
+    return true;
+  }
+  bool refused() const override { return !opened_ && in_.refused(); }
+  bool opened() const { return opened_; }
+  const std::string &opening() const { return opening_; }
+
+ private:
+  LineSource &in_;
+  bool opened_ = false;
+  std::string opening_;
+};
 
 RestartRead refused(const RestartRead &sofar, std::string why) {
   RestartRead r = sofar;
@@ -100,7 +126,7 @@ std::string restartRefusal(const RotorState &s) {
   for (int i = 1; i <= s.geometry.stationCount; ++i)
     if (!(s.op.ductVelRatio + s.external.nacelleAxialVel(i) > 0.0f))
       return "Nacelle velocities reverse the flow";
-  return "";
+  return sectionBlockRefusal(s.section);
 }
 
 void writeRestart(RecordWriter &f, const RotorState &s) {
@@ -134,10 +160,12 @@ void writeRestart(RecordWriter &f, const RotorState &s) {
     }
     writeSlipProfile(f, p);
   }
+  writeSectionBlock(f, s.section);
 }
 
-RestartRead readRestart(LineSource &f, RotorState &s) {
+RestartRead readRestart(LineSource &file, RotorState &s) {
   RestartRead r;
+  UpToSections f(file);
   const auto gridUsable = [&]() {
     return s.geometry.hubRadiusRatio >= 0.0f && s.geometry.hubRadiusRatio < 1.0f && s.external.wakeBodyRadius >= 0.0f;
   };
@@ -205,6 +233,14 @@ RestartRead readRestart(LineSource &f, RotorState &s) {
     if (!(s.op.ductVelRatio + s.external.nacelleAxialVel(i) > 0.0f))
       return refused(r, "Nacelle velocities reverse the flow");
   if (readSlipProfile(f, r.slip) == ReadStatus::Error) return incompatible(r);
+  // The sections along the span: those of the block, or the one section of
+  // the records above.
+  if (f.opened()) {
+    std::string why = readSectionBlock(f.opening(), file, s.section);
+    if (!why.empty()) return refused(r, std::move(why));
+  } else {
+    s.section.span = SectionSpan{};
+  }
   // Whatever the checks above did not name (a station radius or a nacelle
   // velocity past single precision in a derived value...) is refused here
   // by the same rules SAVE keeps.

@@ -31,7 +31,8 @@ std::string listLine(std::string_view word, std::string_view help) {
 void showMenuCommands(Context &ctx, const Menu &menu) {
   ctx.con.write("(A)", {std::string_view{}});
   if (!menu.returnHelp.empty()) ctx.con.write("(A)", {listLine("<cr>", menu.returnHelp)});
-  for (const MenuCommand &c : menu.commands) ctx.con.write("(A)", {listLine(c.word, c.help)});
+  for (const MenuCommand &c : menu.commands)
+    if (c.listed == nullptr || c.listed(ctx)) ctx.con.write("(A)", {listLine(c.word, c.help)});
   for (int k = 0; k < menu.blankLinesAfterList; ++k) ctx.con.write("(A)", {std::string_view{}});
 }
 

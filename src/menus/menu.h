@@ -24,6 +24,9 @@ struct MenuCommand {
   std::string_view help;  // its line in the command list, after the word
   void (*run)(Context &ctx);
   bool leaves = false;  // the menu returns once the routine has run (QUIT)
+  // When set, the command is listed by "?" only while this is true; it is
+  // accepted always.
+  bool (*listed)(const Context &ctx) = nullptr;
 };
 
 struct Menu {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/aero/section_set.h"
 #include "numeric/farray.h"
 
 namespace dravik {
@@ -27,6 +28,7 @@ inline constexpr int NEWTX = 45;      // rows and columns of the Newton systems
 inline constexpr int SLIPX = 40;      // points of an external slipstream profile
 inline constexpr int NODEX = IX + 1;  // structural nodes
 inline constexpr int FNAMEX = 255;    // longest file name taken from a prompt
+static_assert(BLADEX == IX, "the station sections have one entry per blade station");
 
 // Blade counts a rotor may have. The acoustic blade sum and the report's
 // three-digit blade column are sized by it.
@@ -150,6 +152,9 @@ struct SectionModel {
   float reynoldsRef = 0.0f;
   float reynoldsExp = 0.0f;
   bool aeroReflected = false;
+  // The sections along the span; with one parametric section the fields
+  // above describe every station.
+  SectionSpan span;
 };
 
 // Which influence matrix inducedTanGam holds: none yet, the Graded Momentum

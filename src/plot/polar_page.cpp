@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "plot/axes.h"
 #include "plot/libplot.h"
 
@@ -45,8 +46,8 @@ SectionPolar sectionPolar(const SectionModel &section, const Fluid &fluid, const
     const float alpha = p.alphaDeg[k] / degPerRad;
     float clA, clW, cdA, cdW, cdRe;
     bool stalled;
-    SECTCL(section, mach2, alpha, w, p.cl[k], clA, clW, stalled);
-    SECTCD(section, mach2, alpha, w, p.reynolds, p.cd[k], cdA, cdW, cdRe);
+    editedLift(section, mach2, alpha, w, p.cl[k], clA, clW, stalled);
+    editedDrag(section, mach2, alpha, w, p.reynolds, p.cd[k], cdA, cdW, cdRe);
   }
   return p;
 }

@@ -160,6 +160,7 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
   ScratchDir dir;
   dir.writeFile("nacelle.dat", exampleText("nacelle.dat"));
   dir.writeFile("slip.dat", exampleText("slipstream.dat"));
+  dir.writeFile("thin.polar", exampleText("thin_tip.polar"));
 
   ProgramRun saved(propellerScript() + c.setup + "OPER\n" + c.oper + "NAME\n" + kFullName +
                    "\nADVA\n0.2\n\nSAVE\nrotor.rst\nQUIT\n");
@@ -175,6 +176,25 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
   EXPECT_TRUE(b.op.converged);
   EXPECT_EQ(b.report.caseName.view(), kFullName);
   expectCarriedFieldsIdentical(a, b);
+  // The sections along the span, each with its radius, parameters and table.
+  ASSERT_EQ(b.section.span.count, a.section.span.count);
+  EXPECT_EQ(b.section.span.edited, a.section.span.edited);
+  for (int k = 1; k <= a.section.span.count; ++k) {
+    const SpanSection &x = a.section.span.list(k), &y = b.section.span.list(k);
+    EXPECT_EQ(bitsOf(y.radius), bitsOf(x.radius)) << "section " << k;
+    EXPECT_EQ(y.polar, x.polar) << "section " << k;
+    if (k != a.section.span.edited) {
+      EXPECT_EQ(bitsOf(y.params.clMax), bitsOf(x.params.clMax)) << "section " << k;
+      EXPECT_EQ(bitsOf(y.params.alphaZeroLift), bitsOf(x.params.alphaZeroLift)) << "section " << k;
+      EXPECT_EQ(bitsOf(y.params.cmConst), bitsOf(x.params.cmConst)) << "section " << k;
+    }
+    ASSERT_EQ(y.table.rows, x.table.rows) << "section " << k;
+    for (int r = 1; r <= x.table.rows; ++r) {
+      EXPECT_EQ(bitsOf(y.table.alphaDeg(r)), bitsOf(x.table.alphaDeg(r)));
+      EXPECT_EQ(bitsOf(y.table.cd(r)), bitsOf(x.table.cd(r)));
+    }
+  }
+  EXPECT_EQ(bitsOf(b.section.cmConst), bitsOf(a.section.cmConst));
 
   // The wake flag: a wake that deformed is loaded as a self-deforming wake.
   const bool deformed = std::fabs(a.op.wakeAdvanceRatio - a.op.advanceRatio * a.op.ductVelRatio) >= 5.0e-5f;
@@ -201,14 +221,25 @@ TEST_P(RestartRoundTrip, ReloadsTheSameRotorOperatingPointAndReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rotors, RestartRoundTrip,
-    ::testing::Values(RoundTripCase{"FreeTipSelfDeformingWake", "", "", "",
-                                    "Self-deforming wake option set", "Free-tip option set"},
-                      RoundTripCase{"DuctNacelleBodyRigidWake",
-                                    "DUCT\n0.9\nNACE\nnacelle.dat\nWAKR\n0.2\n", "WAKE\n", "",
-                                    "Rigid wake option set", "Duct option set"},
-                      RoundTripCase{"ExternalSlipstreamGradedMomentum", "VLOA\nslip.dat\n1\n-1\n",
-                                    "FORM\n", "OPER\nFORM\n\n", "Self-deforming wake option set",
-                                    "Free-tip option set"}),
+    ::testing::Values(
+        RoundTripCase{"FreeTipSelfDeformingWake", "", "", "", "Self-deforming wake option set",
+                      "Free-tip option set"},
+        RoundTripCase{"DuctNacelleBodyRigidWake", "DUCT\n0.9\nNACE\nnacelle.dat\nWAKR\n0.2\n",
+                      "WAKE\n", "", "Rigid wake option set", "Duct option set"},
+        RoundTripCase{"ExternalSlipstreamGradedMomentum", "VLOA\nslip.dat\n1\n-1\n", "FORM\n",
+                      "OPER\nFORM\n\n", "Self-deforming wake option set", "Free-tip option set"},
+        // A thick root section and a thinner tip section, the
+        // root edited last.
+        RoundTripCase{"ThreeSections",
+                      "AERO\nADDS\n0.25\n0.6\nLIFT\n-1\n6.0\n1.3\n-0.5\n-0.07\n"
+                      "ADDS\n0.95\nLIFT\n-0.5\n6.2\n1.1\n-0.4\n-0.04\n"
+                      "EDIT\n1\nLIFT\n-3\n5.6\n1.6\n-0.7\n-0.12\n\n",
+                      "", "", "Self-deforming wake option set", "Free-tip option set"},
+        // A polar tip section, with the block after a slipstream profile.
+        RoundTripCase{"PolarTipAfterSlipstream",
+                      "VLOA\nslip.dat\n1\n-1\nAERO\nADDS\n0.3\n0.9\nPOLR\n"
+                      "thin.polar\n500000\n\n",
+                      "", "", "Self-deforming wake option set", "Free-tip option set"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(RestartFile, LayoutFollowsTheRecordOrder) {
@@ -233,6 +264,56 @@ TEST(RestartFile, LayoutFollowsTheRecordOrder) {
   EXPECT_EQ(ls[static_cast<size_t>(9 + ii)], " 1.00000000");
   EXPECT_EQ(ls[static_cast<size_t>(10 + ii)],
             " " + exactRecord({s.external.slipRadius(1), s.external.slipAxialVel(1), s.external.slipTanVel(1)}));
+}
+
+// A rotor whose extra sections were deleted again saves the file of the
+// one-section rotor, byte for byte: the section block is written only for
+// several sections or a polar.
+TEST(RestartFile, SectionBlockOnlyForSeveralSectionsOrAPolar) {
+  ScratchDir dir;
+  ProgramRun run(propellerScript() +
+                 "OPER\nADVA\n0.2\n\nSAVE\none.rst\nAERO\nADDS\n0.2\n0.9\n\nOPER\nADVA\n0.2\n\n"
+                 "SAVE\ntwo.rst\nAERO\nDELS\n2\n\nOPER\nADVA\n0.2\n\nSAVE\nagain.rst\n");
+  ASSERT_TRUE(run.s().op.converged);
+  const std::string one = dir.readFile("one.rst");
+  EXPECT_EQ(dir.readFile("again.rst"), one);
+  EXPECT_EQ(one.find("SECTIONS"), std::string::npos);
+  const auto two = splitLines(dir.readFile("two.rst"));
+  const auto first = splitLines(one);
+  // The records of the one-section file, then the block.
+  ASSERT_GT(two.size(), first.size());
+  for (size_t k = 0; k < first.size(); ++k) EXPECT_EQ(two[k], first[k]) << "line " << k;
+  EXPECT_EQ(two[first.size()], " SECTIONS 2 2 T");
+  EXPECT_EQ(two[first.size() + 1], " SECTION 1 0.200000003 F");
+  EXPECT_EQ(two.back(), " END SECTIONS");
+}
+
+// A block that cannot be read (a polar table whose angles fall) refuses the
+// whole file, and the rotor stays as it was.
+TEST(RestartFile, UnreadableSectionBlockLeavesTheRotorAsItWas) {
+  ScratchDir dir;
+  dir.writeFile("thin.polar", exampleText("thin_tip.polar"));
+  ProgramRun saved(propellerScript() +
+                   "AERO\nADDS\n0.3\n0.9\nPOLR\nthin.polar\n500000\n\nOPER\nADVA\n0.2\n\n"
+                   "SAVE\npolar.rst\n");
+  ASSERT_TRUE(saved.s().op.converged);
+  auto lines = splitLines(dir.readFile("polar.rst"));
+  // Swap the angles of the first two table rows.
+  size_t row = 0;
+  while (row < lines.size() && lines[row].rfind(" POLAR", 0) != 0) ++row;
+  ASSERT_LT(row + 2, lines.size());
+  std::swap(lines[row + 1], lines[row + 2]);
+  std::string text;
+  for (const auto &l : lines) text += l + "\n";
+  dir.writeFile("bad.rst", text);
+
+  ProgramRun loaded(propellerScript() + "OPER\nADVA\n0.3\n\nLOAD\nbad.rst\n");
+  EXPECT_NE(loaded.output().find("Section block: polar table of section 2 not usable"),
+            std::string::npos);
+  EXPECT_NE(loaded.output().find("has incompatible format"), std::string::npos);
+  EXPECT_EQ(loaded.s().section.span.count, 1);
+  EXPECT_TRUE(loaded.s().op.converged);
+  EXPECT_EQ(loaded.s().op.advanceRatio, 0.3f);
 }
 
 TEST(RestartFile, LoadPresetsTheDesignParameters) {

@@ -40,6 +40,9 @@ STATIONS = "src/model/geometry/stations.cpp"
 NACELLE = "src/model/geometry/nacelle.cpp"
 ATMOSPHERE = "src/model/fluid/atmosphere.cpp"
 STATION_LOADS = "src/model/oper/station_loads.cpp"
+SPAN = "src/model/aero/span.cpp"
+POLAR = "src/model/aero/polar.cpp"
+SECTION_BLOCK = "src/io/section_block.cpp"
 SPLINE = "src/numeric/spline.cpp"
 PERIODIC = "src/numeric/periodic.cpp"
 BLKSOLV = "src/numeric/blksolv.cpp"
@@ -53,8 +56,8 @@ SLIPSTREAM = "src/io/slipstream_file.cpp"
 FAULTS = [
     # --- aero: section relations --------------------------------------------
     fault("aero-pg-slope-dropped-p", SECTION,
-          "c.pW = 0.5f * c.p * c.p * c.p * m2W;",
-          "c.pW = 0.5f * c.p * c.p * m2W;",
+          "pW = 0.5f * p * p * p * m2W;",
+          "pW = 0.5f * p * p * m2W;",
           "Prandtl-Glauert factor's W-derivative one factor P short"),
     fault("aero-upper-stall-clw-sign", SECTION,
           "clW = -(2.0f * sd * da / c.d * (-da * c.dW / c.d - c.a4W) / c.d);",
@@ -318,4 +321,37 @@ FAULTS = [
           "const float powerInv = f.wa * gam * t;",
           "const float powerInv = f.wa * gam;",
           "inviscid power per unit span without the speed ratio"),
+    # --- aero: sections along the span and polar sections ---------------------
+    fault("span-lerp-from-wrong-end", SPAN,
+          "float lerp(float a, float b, float t) { return a + t * (b - a); }",
+          "float lerp(float a, float b, float t) { return b + t * (b - a); }",
+          "interpolation between two sections starts from the outer one"),
+    fault("span-beyond-last-takes-first", SPAN,
+          "      a = b = n;",
+          "      a = b = 1;",
+          "a station beyond the last section takes the first section's values"),
+    fault("span-blend-lift-slope", SPAN,
+          "  clA = u * clA + st.t * a2;",
+          "  clA = u * clA + st.t * clA;",
+          "blended lift slope takes the inner section's slope twice"),
+    fault("polar-stretch-w-dropped", POLAR,
+          "return {t.centre + (alpha - t.centre) * p, p, (alpha - t.centre) * pW};",
+          "return {t.centre + (alpha - t.centre) * p, p, 0.0f};",
+          "w-derivative of the compressible angle stretch dropped"),
+    fault("polar-hermite-slopes-swapped", POLAR,
+          "vA = (g00 * y[k] + g01 * y[k + 1]) / h + g10 * d[k] + g11 * d[k + 1];",
+          "vA = (g00 * y[k] + g01 * y[k + 1]) / h + g11 * d[k] + g10 * d[k + 1];",
+          "slope of the table interpolant with the two node slopes swapped"),
+    fault("polar-drag-re-factor", POLAR,
+          "cdRe = fF * factor * params.reynoldsExp / re;",
+          "cdRe = fF * params.reynoldsExp / re;",
+          "Reynolds derivative of polar drag without the Reynolds factor"),
+    fault("polar-blend-weight-sign", POLAR,
+          "hU = -6.0f * u * (1.0f - u);",
+          "hU = 6.0f * u * (1.0f - u);",
+          "sign of the flat-plate blend weight's derivative"),
+    fault("io-section-block-drag-order", SECTION_BLOCK,
+          "!readLine(in, {p.cdMin, p.clAtCdMin, p.dCdDCl2}) ||",
+          "!readLine(in, {p.clAtCdMin, p.cdMin, p.dCdDCl2}) ||",
+          "minimum drag and its lift read in the wrong order from the section block"),
 ]

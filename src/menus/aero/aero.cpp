@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "menus/aero/sections.h"
 #include "menus/file_prompts.h"
 #include "menus/menu.h"
 #include "menus/prompts.h"
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "plot/plot.h"
 #include "plot/polar_page.h"
 
@@ -16,19 +18,13 @@ namespace dravik {
 
 namespace {
 
-// The section-parameter display, on the console or in a file.
+// The section-parameter display, on the console or in a file: the one
+// section's parameters, or every section along the span.
 void showSection(Context &ctx, RecordWriter &out) {
-  const RotorState &s = ctx.s;
-  out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
-            {180.0f * s.section.alphaZeroLift / kPi, s.section.cdMin});
-  out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
-            {s.section.liftSlope, s.section.clAtCdMin});
-  out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
-            {s.section.clMax, s.section.dCdDCl2});
-  out.write("(' Minimum Cl           :',F6.2,9X,'Reference Re number  :',F9.0)",
-            {s.section.clMin, s.section.reynoldsRef});
-  out.write("(' Cm                   :',F7.3,8X,'Re scaling exponent  :',F7.4//1X,72('=')/)",
-            {s.section.cmConst, s.section.reynoldsExp});
+  if (spanUniform(ctx.s.section))
+    showSectionParams(out, paramsOf(ctx.s.section));
+  else
+    showAllSections(ctx, out);
 }
 
 void writeSection(Context &ctx) {
@@ -75,6 +71,7 @@ void enterLift(Context &ctx) {
   }
   copyCmToStations(s.geometry, s.section);
   s.op.converged = false;
+  noteParametric(ctx);
 }
 
 void enterDrag(Context &ctx) {
@@ -89,6 +86,7 @@ void enterDrag(Context &ctx) {
       "Reference Re number must be positive");
   READREAL(ctx, "Re scaling exponent    ^", s.section.reynoldsExp);
   s.op.converged = false;
+  noteParametric(ctx);
 }
 
 void reflectSectionCommand(Context &ctx) {
@@ -110,6 +108,12 @@ constexpr MenuCommand kAeroCommands[] = {
     {"DRAG", "Input or change drag curve characteristics", enterDrag},
     {"REFL", "Reflect CL and CD curves (for windmill)", reflectSectionCommand},
     {"PLOT", "Plot airfoil characteristics", plotPolar},
+    {"SECS", "List the sections along the blade", listSections, false, sectionsListed},
+    {"ADDS", "Add a section at r/R (a copy of the edited one)", addSectionCmd, false,
+     sectionsListed},
+    {"EDIT", "Choose the section that LIFT, DRAG, POLR edit", editSection, false, sectionsListed},
+    {"DELS", "Delete a section", deleteSectionCmd, false, sectionsListed},
+    {"POLR", "Read a polar table (alpha, CL, CD, CM) for it", readPolarCmd, false, sectionsListed},
 };
 
 }  // namespace

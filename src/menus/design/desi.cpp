@@ -12,6 +12,7 @@
 #include "menus/oper/report.h"
 #include "menus/options.h"
 #include "menus/prompts.h"
+#include "model/aero/span.h"
 #include "model/design/design.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
@@ -22,15 +23,19 @@ namespace {
 
 // ---- Design path ----
 
-// Design lift coefficients inside the section's lift range; a value equal to
-// a limit passes.
+// Design lift coefficients inside the lift range of the section at the hub
+// and at the tip; a value equal to a limit passes. The limits shown are
+// those of the section the first failing value belongs to.
 bool withinStallLimits(Context &ctx) {
   const RotorState &s = ctx.s;
-  if (s.design.desHubCl > s.section.clMax || s.section.clMin > s.design.desHubCl || s.design.desTipCl > s.section.clMax ||
-      s.section.clMin > s.design.desTipCl) {
+  const SectionParams hub = sectionParamsAt(s.section, s.design.desHubRadius / s.design.desTipRadius);
+  const SectionParams tip = sectionParamsAt(s.section, 1.0f);
+  const bool hubOut = s.design.desHubCl > hub.clMax || hub.clMin > s.design.desHubCl;
+  if (hubOut || s.design.desTipCl > tip.clMax || tip.clMin > s.design.desTipCl) {
+    const SectionParams &shown = hubOut ? hub : tip;
     ctx.con.list({" "});
     ctx.con.list({"Design CL is past stall limit(s):"});
-    ctx.con.list({"CLmin = ", s.section.clMin, "CLmax = ", s.section.clMax});
+    ctx.con.list({"CLmin = ", shown.clMin, "CLmax = ", shown.clMax});
     ctx.con.list({"Try again"});
     return false;
   }

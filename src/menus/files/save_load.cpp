@@ -14,6 +14,7 @@
 #include "menus/oper/report.h"
 #include "menus/prompts.h"
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "model/design/design.h"
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
@@ -133,6 +134,8 @@ bool loadRotorFile(Context &ctx, const std::string &name) {
 
   s.fluid.altitudeKnown = false;  // fluid properties given directly
   stopOnGridFailure(ctx, rebuildRotor(ctx));
+  // Each station takes the moment of its own section.
+  if (!spanUniform(s.section)) copyCmToStations(s.geometry, s.section);
 
   OPDRIVE(ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   if (s.op.converged)

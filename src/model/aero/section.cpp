@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/aero/span.h"
+
 namespace dravik {
 
 namespace {
@@ -23,16 +25,9 @@ struct Compressibility {
   float d = 0.0f, dW = 0.0f;    // width of the stall rounding band
 };
 
-Compressibility compressibility(const SectionModel &s, float flightMach2, float w) {
+Compressibility compressibility(const SectionParams &s, float flightMach2, float w) {
   Compressibility c;
-  float m2 = w * w * flightMach2;
-  float m2W = 2.0f * w * flightMach2;
-  if (m2 >= 0.81f) {  // local Mach number capped at 0.9
-    m2 = 0.81f;
-    m2W = 0.0f;
-  }
-  c.p = 1.0f / std::sqrt(1.0f - m2);
-  c.pW = 0.5f * c.p * c.p * c.p * m2W;
+  prandtlGlauert(flightMach2, w, c.p, c.pW);
 
   // Angles move towards the centre of the linear lift range by 1/P.
   const float centre = (s.alphaClMinHi + s.alphaClMaxLo) / 2.0f;
@@ -52,7 +47,7 @@ Compressibility compressibility(const SectionModel &s, float flightMach2, float 
 }
 
 // Lift curve for given compressibility terms.
-void liftCurve(const SectionModel &s, const Compressibility &c, float alpha, float &cl,
+void liftCurve(const SectionParams &s, const Compressibility &c, float alpha, float &cl,
                float &clAlpha, float &clW, bool &stalled) {
   const float sd = s.clStallDelta;
   if (alpha < c.a1) {
@@ -95,11 +90,68 @@ constexpr int kInverseIterations = 40;
 
 }  // namespace
 
+void prandtlGlauert(float flightMach2, float w, float &p, float &pW) {
+  float m2 = w * w * flightMach2;
+  float m2W = 2.0f * w * flightMach2;
+  if (m2 >= 0.81f) {  // local Mach number capped at 0.9
+    m2 = 0.81f;
+    m2W = 0.0f;
+  }
+  p = 1.0f / std::sqrt(1.0f - m2);
+  pW = 0.5f * p * p * p * m2W;
+}
+
+SectionParams paramsOf(const SectionModel &m) {
+  SectionParams p;
+  p.alphaZeroLift = m.alphaZeroLift;
+  p.liftSlope = m.liftSlope;
+  p.clMax = m.clMax;
+  p.clMin = m.clMin;
+  p.clStallDelta = m.clStallDelta;
+  p.alphaStallWidth = m.alphaStallWidth;
+  p.alphaClMinLo = m.alphaClMinLo;
+  p.alphaClMinHi = m.alphaClMinHi;
+  p.alphaClMaxLo = m.alphaClMaxLo;
+  p.alphaClMaxHi = m.alphaClMaxHi;
+  p.cmConst = m.cmConst;
+  p.cdMin = m.cdMin;
+  p.clAtCdMin = m.clAtCdMin;
+  p.dCdDCl2 = m.dCdDCl2;
+  p.reynoldsRef = m.reynoldsRef;
+  p.reynoldsExp = m.reynoldsExp;
+  return p;
+}
+
+void storeParams(const SectionParams &p, SectionModel &m) {
+  m.alphaZeroLift = p.alphaZeroLift;
+  m.liftSlope = p.liftSlope;
+  m.clMax = p.clMax;
+  m.clMin = p.clMin;
+  m.clStallDelta = p.clStallDelta;
+  m.alphaStallWidth = p.alphaStallWidth;
+  m.alphaClMinLo = p.alphaClMinLo;
+  m.alphaClMinHi = p.alphaClMinHi;
+  m.alphaClMaxLo = p.alphaClMaxLo;
+  m.alphaClMaxHi = p.alphaClMaxHi;
+  m.cmConst = p.cmConst;
+  m.cdMin = p.cdMin;
+  m.clAtCdMin = p.clAtCdMin;
+  m.dCdDCl2 = p.dCdDCl2;
+  m.reynoldsRef = p.reynoldsRef;
+  m.reynoldsExp = p.reynoldsExp;
+}
+
 float flightMachSquared(const Fluid &fluid, const OperatingPoint &op) {
   return (op.flightSpeed * op.flightSpeed) / (fluid.speedOfSound * fluid.speedOfSound);
 }
 
 void SETSTALL(SectionModel &s) {
+  SectionParams p = paramsOf(s);
+  SETSTALL(p);
+  storeParams(p, s);
+}
+
+void SETSTALL(SectionParams &s) {
   s.alphaStallWidth = 2.0f * s.clStallDelta / s.liftSlope;
   s.alphaClMinLo = s.clMin / s.liftSlope + s.alphaZeroLift - s.alphaStallWidth / 2.0f;
   s.alphaClMinHi = s.clMin / s.liftSlope + s.alphaZeroLift + s.alphaStallWidth / 2.0f;
@@ -109,11 +161,26 @@ void SETSTALL(SectionModel &s) {
 
 void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w, float &cl,
             float &clAlpha, float &clW, bool &stalled) {
+  SECTCL(paramsOf(section), flightMach2, alpha, w, cl, clAlpha, clW, stalled);
+}
+
+void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, float &alpha,
+            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
+  ALFUNC(paramsOf(section), flightMach2, cl, w, alpha, alphaCl, alphaW, stalled, sink);
+}
+
+void SECTCD(const SectionModel &section, float flightMach2, float alpha, float w, float re,
+            float &cd, float &cdAlpha, float &cdW, float &cdRe) {
+  SECTCD(paramsOf(section), flightMach2, alpha, w, re, cd, cdAlpha, cdW, cdRe);
+}
+
+void SECTCL(const SectionParams &section, float flightMach2, float alpha, float w, float &cl,
+            float &clAlpha, float &clW, bool &stalled) {
   const Compressibility c = compressibility(section, flightMach2, w);
   liftCurve(section, c, alpha, cl, clAlpha, clW, stalled);
 }
 
-void ALFUNC(const SectionModel &s, float flightMach2, float cl, float w, float &alpha,
+void ALFUNC(const SectionParams &s, float flightMach2, float cl, float w, float &alpha,
             float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
   stalled = false;
   alphaCl = 0.0f;
@@ -178,7 +245,7 @@ void ALFUNC(const SectionModel &s, float flightMach2, float cl, float w, float &
   sink.list({"ALFUNC: alpha(CL) function failed"});
 }
 
-void SECTCD(const SectionModel &s, float flightMach2, float alpha, float w, float re, float &cd,
+void SECTCD(const SectionParams &s, float flightMach2, float alpha, float w, float re, float &cd,
             float &cdAlpha, float &cdW, float &cdRe) {
   const float f = std::pow(re / s.reynoldsRef, s.reynoldsExp);  // Reynolds factor
   const Compressibility c = compressibility(s, flightMach2, w);
@@ -251,11 +318,16 @@ void reflectSection(const RotorGeometry &geometry, SectionModel &s, OperatingPoi
   s.cmConst = -s.cmConst;
   op.converged = false;
   SETSTALL(s);
+  reflectSpan(s);
   copyCmToStations(geometry, s);
   s.aeroReflected = !s.aeroReflected;
 }
 
 void copyCmToStations(const RotorGeometry &geometry, SectionModel &section) {
+  if (!spanUniform(section)) {
+    spanCmToStations(geometry, section);
+    return;
+  }
   for (int i = 1; i <= geometry.stationCount; ++i) section.sectionCm(i) = section.cmConst;
 }
 

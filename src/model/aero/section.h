@@ -11,8 +11,17 @@ namespace dravik {
 // w V / a: the compressibility corrections below take this value and w.
 float flightMachSquared(const Fluid &fluid, const OperatingPoint &op);
 
+// The Prandtl-Glauert factor p = 1/sqrt(1 - M^2) of a section at local
+// velocity `w` and its w-derivative, with the local Mach number capped at 0.9.
+void prandtlGlauert(float flightMach2, float w, float &p, float &pW);
+
+// The parameter set of the section model's own fields, and back.
+SectionParams paramsOf(const SectionModel &section);
+void storeParams(const SectionParams &params, SectionModel &section);
+
 // Derives the stall angles from the lift-curve parameters.
 void SETSTALL(SectionModel &section);
+void SETSTALL(SectionParams &section);
 
 // Section lift coefficient at angle of attack `alpha` (rad) and local
 // velocity `w` (fraction of the flight speed), with its derivatives;
@@ -34,7 +43,17 @@ void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, f
 void SECTCD(const SectionModel &section, float flightMach2, float alpha, float w, float re,
             float &cd, float &cdAlpha, float &cdW, float &cdRe);
 
-// Gives every blade station the section pitching-moment coefficient cmConst.
+// The same relations for a parameter set of its own (a section along the
+// span); the SectionModel forms above evaluate its own fields through these.
+void SECTCL(const SectionParams &section, float flightMach2, float alpha, float w, float &cl,
+            float &clAlpha, float &clW, bool &stalled);
+void ALFUNC(const SectionParams &section, float flightMach2, float cl, float w, float &alpha,
+            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
+void SECTCD(const SectionParams &section, float flightMach2, float alpha, float w, float re,
+            float &cd, float &cdAlpha, float &cdW, float &cdRe);
+
+// Gives every blade station the section pitching-moment coefficient cmConst
+// (with several sections, that of the station's own section).
 void copyCmToStations(const RotorGeometry &geometry, SectionModel &section);
 
 // Mirrors the section characteristics for a windmill, whose sections work at

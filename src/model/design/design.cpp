@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "model/geometry/stations.h"
 #include "model/oper/driver.h"
 #include "model/oper/forces.h"
@@ -107,6 +108,7 @@ void DESINIT(RotorState &s, MessageSink &sink) {
   const float bl = s.geometry.bladeCountReal;
   const float pi = kPi;
   const float mach2 = flightMachSquared(s.fluid, s.op);
+  const StationSections sections(s.geometry, s.section);
 
   // Provisional chord, only for the Reynolds numbers of the drag estimate.
   for (int i = 1; i <= n; ++i) {
@@ -120,9 +122,9 @@ void DESINIT(RotorState &s, MessageSink &sink) {
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
     s.solution.reynolds(i) = s.geometry.chord(i) * s.fluid.density * s.op.flightSpeed * s.geometry.tipRadius * w / s.fluid.viscosity;
     float alpha, alphaCl, alphaW;
-    ALFUNC(s.section, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW, s.solution.stalled(i), sink);
+    sections.angle(i, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW, s.solution.stalled(i), sink);
     float cd, cdA, cdW, cdRe;
-    SECTCD(s.section, mach2, alpha, w, s.solution.reynolds(i), cd, cdA, cdW, cdRe);
+    sections.drag(i, mach2, alpha, w, s.solution.reynolds(i), cd, cdA, cdW, cdRe);
     s.solution.sectionCd(i) = cd;
   }
 
@@ -251,6 +253,7 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
 DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
                       const NewtonOptions &options) {
   RotorState &s = ctx.s;
+  resolveSpan(s.geometry, s.section);
   DesignSummary summary;
   // Ends the design; a failure's line goes to the sink and into the summary.
   const auto ended = [&](DesignEnd end, std::string line = {}) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "model/messages.h"
 #include "model/oper/wake.h"
 #include "model/state.h"
@@ -80,6 +81,32 @@ T sectionAngle(const SectionModel &section, float flightMach2, const T &cl, cons
                bool &stalled, MessageSink &sink) {
   float a, aCl, aW;
   ALFUNC(section, flightMach2, value(cl), value(w), a, aCl, aW, stalled, sink);
+  return chain(a, aCl, cl, aW, w);
+}
+
+// The same three relations for blade station i of a rotor whose sections
+// vary along the span.
+template <class T>
+T sectionLift(const StationSections &sections, int i, float flightMach2, const T &alpha, const T &w,
+              bool &stalled) {
+  float c, cA, cW;
+  sections.lift(i, flightMach2, value(alpha), value(w), c, cA, cW, stalled);
+  return chain(c, cA, alpha, cW, w);
+}
+
+template <class T>
+T sectionDrag(const StationSections &sections, int i, float flightMach2, const T &alpha, const T &w,
+              const T &re) {
+  float d, dA, dW, dRe;
+  sections.drag(i, flightMach2, value(alpha), value(w), value(re), d, dA, dW, dRe);
+  return chain(d, dA, alpha, dW, w, dRe, re);
+}
+
+template <class T>
+T sectionAngle(const StationSections &sections, int i, float flightMach2, const T &cl, const T &w,
+               bool &stalled, MessageSink &sink) {
+  float a, aCl, aW;
+  sections.angle(i, flightMach2, value(cl), value(w), a, aCl, aW, stalled, sink);
   return chain(a, aCl, cl, aW, w);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "model/aero/span.h"
 #include "model/oper/forces.h"
 #include "model/oper/potential.h"
 #include "model/oper/solver.h"
@@ -17,8 +18,10 @@ namespace {
 // capped at 0.9) against the Graded Momentum self-induction of the station.
 void startingCirculation(RotorState &s, const SolverWorkspace &work) {
   const float lam = s.op.advanceRatio;
-  const float alphaMid = (s.section.alphaClMinHi + s.section.alphaClMaxLo) / 2.0f;
+  const StationSections sections(s.geometry, s.section);
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    const SectionParams &sec = sections.params(i);
+    const float alphaMid = (sec.alphaClMinHi + sec.alphaClMaxLo) / 2.0f;
     const float x = s.geometry.stationRadius(i);
     const float t = x / lam;
     const float u = s.op.ductVelRatio + s.external.nacelleAxialVel(i);
@@ -26,8 +29,8 @@ void startingCirculation(RotorState &s, const SolverWorkspace &work) {
         (t * t + u * u) * (s.op.flightSpeed * s.op.flightSpeed) / (s.fluid.speedOfSound * s.fluid.speedOfSound);
     if (mach2 >= 0.81f) mach2 = 0.81f;
     const float pg = 1.0f / std::sqrt(1.0f - mach2);
-    const float alpha0 = (s.section.alphaZeroLift - alphaMid) / pg + alphaMid;
-    const float liftFactor = std::sqrt(1.0f + t * t) * s.geometry.chord(i) * s.section.liftSlope * 0.5f * pg;
+    const float alpha0 = (sec.alphaZeroLift - alphaMid) / pg + alphaMid;
+    const float liftFactor = std::sqrt(1.0f + t * t) * s.geometry.chord(i) * sec.liftSlope * 0.5f * pg;
     const float self = work.inducedTanGam(i, i);
     s.solution.gam(i) = (s.geometry.bladeAngle(i) - std::atan2(lam, x) - alpha0) / (1.0f / liftFactor + self);
     s.solution.inducedTan(i) = self * s.solution.gam(i);
@@ -83,6 +86,26 @@ uint64_t solveInputsDigest(const RotorState &s) {
         s.section.clAtCdMin, s.section.dCdDCl2, s.section.reynoldsRef, s.section.reynoldsExp, s.op.ductVelRatio})
     d.add(v);
   d.add(s.op.ductOn);
+  // Every section along the span, with its table.
+  const SectionSpan &span = s.section.span;
+  if (!spanUniform(s.section)) {
+    d.add(span.count);
+    d.add(span.edited);
+    for (int k = 1; k <= span.count; ++k) {
+      const SectionParams p = spanParams(s.section, k);
+      const SpanSection &sec = span.list(k);
+      for (float v : {sec.radius, p.alphaZeroLift, p.liftSlope, p.clMax, p.clMin, p.cdMin,
+                      p.clAtCdMin, p.dCdDCl2, p.reynoldsRef, p.reynoldsExp, p.cmConst})
+        d.add(v);
+      d.add(sec.polar);
+      if (!sec.polar) continue;
+      d.add(sec.table.rows);
+      d.add(sec.table.reynolds);
+      for (int r = 1; r <= sec.table.rows; ++r)
+        for (float v : {sec.table.alphaDeg(r), sec.table.cl(r), sec.table.cd(r), sec.table.cm(r)})
+          d.add(v);
+    }
+  }
   const int n = s.geometry.stationCount >= 1 && s.geometry.stationCount <= IX ? s.geometry.stationCount : 0;
   for (int i = 1; i <= n; ++i) {
     d.add(s.geometry.stationRadius(i));
@@ -163,6 +186,7 @@ DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptio
   const float ud = s.op.ductVelRatio;
   DriveSummary summary;
 
+  resolveSpan(s.geometry, s.section);
   s.op.bladeAngleChange = 0.0f;
   s.op.wakeAdvanceRatio = s.op.advanceRatio * ud;
   GMINFL(s.geometry, s.solution, s.op, ctx.work);

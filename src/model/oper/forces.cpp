@@ -60,6 +60,7 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
   const float rad = geometry.tipRadius;
   const float mu = fluid.viscosity;
   const float mach2 = flightMachSquared(fluid, op);
+  const StationSections sections(geometry, section);
 
   float *const total[kSums] = {&coefficients.pitchSumDen, &coefficients.pitchSumNum,
                                &coefficients.thrustInv,   &coefficients.powerInv,
@@ -102,7 +103,7 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
     if (mode == ForcesMode::Analysis) {
       chord = constant<D>(geometry.chord(i));
       alpha = variable<D>(geometry.bladeAngle(i), kBeta) - phi;
-      cl = sectionLift(section, mach2, alpha, wr, stalled);
+      cl = sectionLift(sections, i, mach2, alpha, wr, stalled);
     } else {
       if (mode == ForcesMode::ChordFromCl) {
         cl = constant<D>(sol.sectionCl(i));
@@ -111,7 +112,7 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
         chord = constant<D>(geometry.chord(i));
         cl = 2.0f * gam / (wr * chord.v);
       }
-      alpha = sectionAngle(section, mach2, cl, wr, stalled, sink);
+      alpha = sectionAngle(sections, i, mach2, cl, wr, stalled, sink);
       geometry.bladeAngle(i) = alpha.v + phi.v;
       geometry.bladeAngleRef(i) = geometry.bladeAngle(i);
       if (mode == ForcesMode::ChordFromCl)
@@ -120,7 +121,7 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
 
     // Reynolds number and drag.
     const D re = chord * rho * vel * rad * wr / mu;
-    const D cd = sectionDrag(section, mach2, alpha, wr, re);
+    const D cd = sectionDrag(sections, i, mach2, alpha, wr, re);
 
     sol.sectionCl(i) = cl.v;
     sol.sectionCd(i) = cd.v;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "model/aero/section.h"
+#include "model/aero/span.h"
 #include "model/oper/forces.h"
 #include "model/oper/wake.h"
 #include "numeric/arrowsolve.h"
@@ -83,6 +84,7 @@ void sectionRows(RotorState &s, SolverWorkspace &work) {
   const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
   const float mach2 = flightMachSquared(s.fluid, s.op);
+  const StationSections sections(s.geometry, s.section);
   float fVt[IX];  // dF_i / d inducedTan(i)
 
   for (int i = 1; i <= ii; ++i) {
@@ -101,7 +103,7 @@ void sectionRows(RotorState &s, SolverWorkspace &work) {
 
     const float alpha = s.geometry.bladeAngle(i) - phi;
     float cl, clAlpha, clW;
-    SECTCL(s.section, mach2, alpha, w, cl, clAlpha, clW, s.solution.stalled(i));
+    sections.lift(i, mach2, alpha, w, cl, clAlpha, clW, s.solution.stalled(i));
     s.solution.sectionCl(i) = cl;
 
     const float c = s.geometry.chord(i);
@@ -222,6 +224,7 @@ void assembleNewton(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitc
 SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePitch,
                      const NewtonOptions &options) {
   RotorState &s = ctx.s;
+  resolveSpan(s.geometry, s.section);
   SolveSummary summary;
   // Ends the solve; a failure's line goes to the sink and into the summary.
   const auto ended = [&](SolveEnd end, const char *line = nullptr) {

@@ -19,6 +19,7 @@
 #include "support/case_names.h"
 #include "support/finite_difference.h"
 #include "support/rotor_fixture.h"
+#include "support/span_fixture.h"
 
 namespace dravik {
 namespace {
@@ -388,6 +389,11 @@ TEST(Opsolve, SingularSystemIsReportedNotDividedBy) {
 
 enum class Formulation { GradedMomentum, Potential };
 
+// The sections along the blade: the one section of the test rotor; a root
+// section at r/R 0.3 and a different tip section at 0.8 (stations between
+// them blend the two); or the same root with a polar tip section.
+enum class SpanKind { One, TwoParametric, PolarTip };
+
 struct NewtonCase {
   Prescribed kind;
   Held hold;
@@ -395,6 +401,7 @@ struct NewtonCase {
   bool freeWakePitch;
   bool duct;
   bool slipstream;
+  SpanKind span = SpanKind::One;
 };
 
 std::string newtonCaseName(const NewtonCase &c) {
@@ -407,6 +414,9 @@ std::string newtonCaseName(const NewtonCase &c) {
   n += c.freeWakePitch ? "_FreeWake" : "_RigidWake";
   n += c.duct ? "_Duct" : "_FreeTip";
   n += c.slipstream ? "_Slipstream" : "";
+  n += c.span == SpanKind::TwoParametric ? "_TwoSections"
+       : c.span == SpanKind::PolarTip    ? "_PolarTip"
+                                         : "";
   return n;
 }
 [[maybe_unused]] void PrintTo(const NewtonCase &c, std::ostream *os) { *os << newtonCaseName(c); }
@@ -430,7 +440,33 @@ std::vector<NewtonCase> newtonCases() {
           for (const bool slip : {false, true})
             v.push_back(NewtonCase{kh.first, kh.second, f, freeWake, duct, slip});
       }
+  // Sections along the span, in a prescribed-load and a given-advance case of
+  // each formulation.
+  for (const SpanKind span : {SpanKind::TwoParametric, SpanKind::PolarTip})
+    for (const auto &kh : {pairs[0], pairs[6]}) {
+      v.push_back(
+          NewtonCase{kh.first, kh.second, Formulation::GradedMomentum, true, false, false, span});
+      v.push_back(
+          NewtonCase{kh.first, kh.second, Formulation::Potential, false, true, false, span});
+    }
   return v;
+}
+
+// A parametric section of the span tests (stall rounding 0.1).
+SectionParams newtonSpanSection(float alpha0, float slope, float clMax, float cdMin) {
+  SectionParams p;
+  p.alphaZeroLift = alpha0;
+  p.liftSlope = slope;
+  p.clMax = clMax;
+  p.clMin = -0.5f;
+  p.clStallDelta = 0.1f;
+  p.cdMin = cdMin;
+  p.clAtCdMin = 0.4f;
+  p.dCdDCl2 = 0.005f;
+  p.reynoldsRef = 200000.0f;
+  p.reynoldsExp = -0.4f;
+  SETSTALL(p);
+  return p;
 }
 
 // The test rotor away from its solution (so that no residual vanishes),
@@ -440,6 +476,12 @@ std::vector<NewtonCase> newtonCases() {
 // the matrix (the duct's velocity ratio is above 1 for that reason).
 struct NewtonRotor : SolverRotor {
   explicit NewtonRotor(const NewtonCase &c) {
+    if (c.span != SpanKind::One) {
+      const SectionParams root = newtonSpanSection(-0.01f, 5.8f, 1.3f, 0.011f);
+      const SectionParams tip = newtonSpanSection(0.01f, 6.4f, 1.5f, 0.009f);
+      testing::placeSpan(
+          s.section, {{0.3f, root}, {0.8f, tip, c.span == SpanKind::PolarTip ? &polar : nullptr}});
+    }
     s.op.ductOn = c.duct;
     s.op.ductVelRatio = c.duct ? 1.1f : 1.0f;
     testing::setTestNacelle(ctx);
@@ -458,6 +500,7 @@ struct NewtonRotor : SolverRotor {
       testing::addTestCoupling(ctx);
     }
   }
+  const PolarTable polar = testing::curvedPolar();
 };
 
 // Moves unknown n of the Newton system (1..II circulation, II+1 advance

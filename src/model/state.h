@@ -161,6 +161,28 @@ struct SectionModel {
 // one (GMINFL) or the Potential one (POTINFL).
 enum class Influence : int32_t { None = 0, GradedMomentum = 1, Potential = 2 };
 
+// The global equation of an operating point (Newton row II+1): a thrust,
+// torque or power equal to prescribedValue, or the advance ratio held.
+enum class Prescribed : int32_t { Thrust = 1, Torque = 2, Power = 3, AdvanceRatio = 4 };
+
+// What the last equation (row II+3) holds fixed: the advance ratio, that is
+// the rpm at the given flight speed (the blade angles move together), or the
+// blade angles (the advance ratio moves).
+enum class Held : int32_t { Rpm = 1, BladeAngle = 2 };
+
+// The Newton system whose solution the state holds, as the operating-point
+// driver's last pass converged it: what it prescribed and held, its
+// formulation, and whether the Graded Momentum pass found the wake pitch by
+// the free-wake iteration (a Potential pass holds that pitch). Known only
+// for a solution of the driver; a design converges a system of its own.
+struct PointSystem {
+  bool known = false;
+  Prescribed kind = Prescribed::AdvanceRatio;
+  Held hold = Held::BladeAngle;
+  Influence influence = Influence::None;
+  bool freeWake = false;
+};
+
 // Operating condition and solution options.
 struct OperatingPoint {
   float flightSpeed = 0.0f;
@@ -179,6 +201,8 @@ struct OperatingPoint {
   // (solveInputsDigest, model/oper/driver.h): a solution is current only
   // while the inputs still give this digest.
   uint64_t solvedInputs = 0;
+  // The system of the converged solution (sensitivities linearise it).
+  PointSystem pointSystem;
 };
 
 // Flow imposed from outside the rotor: slipstream profile and nacelle velocities.

@@ -110,4 +110,31 @@ T sectionAngle(const StationSections &sections, int i, float flightMach2, const 
   return chain(a, aCl, cl, aW, w);
 }
 
+// Reynolds number rho V R c W / mu of a section of chord `chord` (c/R) at
+// resultant `w` (a fraction of the flight speed `vel`).
+template <class T, class V>
+T reynoldsNumber(const T &chord, float rho, const V &vel, float rad, const T &w, float mu) {
+  return chord * rho * vel * rad * w / mu;
+}
+
+// Kutta-Joukowski condition of a section, c CL W - 2 Gamma: zero when the
+// bound circulation carries the section's lift.
+template <class T>
+T sectionResidual(const T &chord, const T &cl, const T &w, const T &gam) {
+  return chord * cl * w - 2.0f * gam;
+}
+
+// Profile-drag thrust and power of a station, per rho V^2 R^2 and
+// rho V^3 R^2: the drag 0.5 c W^2 CD along the resultant, resolved axially
+// (against the thrust) and tangentially (times the speed ratio t for the
+// power); `weight` is the annulus weight B dx.
+template <class T>
+T viscousThrust(const T &chord, const T &w, const T &cd, const T &wa, float weight) {
+  return -(0.5f * chord * w * cd * wa * weight);
+}
+template <class T>
+T viscousPower(const T &chord, const T &w, const T &cd, const T &wt, float weight, const T &t) {
+  return 0.5f * chord * w * cd * wt * weight * t;
+}
+
 }  // namespace dravik

@@ -127,6 +127,8 @@ uint64_t solveInputsDigest(const RotorState &s) {
 void markSolved(RotorState &s) {
   s.op.converged = true;
   s.op.solvedInputs = solveInputsDigest(s);
+  // Whoever converged it says which system it solved (OPDRIVE does).
+  s.op.pointSystem.known = false;
 }
 
 bool solutionCurrent(const RotorState &s) {
@@ -179,6 +181,14 @@ bool passStands(RotorState &s, SolveEnd end, const char *limitMessage,
   return true;
 }
 
+// After a pass: a converged solution records the system it solves, with
+// the formulation of the pass and the wake option of the Graded Momentum
+// pass (whose wake pitch a Potential pass holds).
+void recordSystem(RotorState &s, Prescribed kind, Held hold) {
+  if (!s.op.converged) return;
+  s.op.pointSystem = {true, kind, hold, s.op.influenceKind, s.op.freeWake};
+}
+
 }  // namespace
 
 DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptions &options) {
@@ -205,6 +215,7 @@ DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptio
   summary.lastPass = OPSOLVE(ctx, kind, hold, s.op.freeWake, options.newton);
   const SolveEnd end = summary.lastPass.end;
   const bool gmStands = passStands(s, end, kGradedMomentumLimit, options.reportLimits, ctx.sink);
+  recordSystem(s, kind, hold);
   summary.gradedMomentumLimit = gmStands && end == SolveEnd::IterationLimit;
   if (!gmStands || s.op.gradedMomentum) {
     summary.endedAtLimit = summary.gradedMomentumLimit;
@@ -218,6 +229,7 @@ DriveSummary OPDRIVE(ModelRun &ctx, Prescribed kind, Held hold, const DriveOptio
   summary.lastPass = OPSOLVE(ctx, kind, hold, false, options.newton);
   const SolveEnd potEnd = summary.lastPass.end;
   const bool potStands = passStands(s, potEnd, kPotentialLimit, options.reportLimits, ctx.sink);
+  recordSystem(s, kind, hold);
   summary.potentialLimit = potStands && potEnd == SolveEnd::IterationLimit;
   summary.endedAtLimit = summary.potentialLimit;
   return summary;

@@ -120,7 +120,7 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
     }
 
     // Reynolds number and drag.
-    const D re = chord * rho * vel * rad * wr / mu;
+    const D re = reynoldsNumber(chord, rho, vel, rad, wr, mu);
     const D cd = sectionDrag(sections, i, mach2, alpha, wr, re);
 
     sol.sectionCl(i) = cl.v;
@@ -145,8 +145,8 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
 
     // Station increments of the six integrals.
     D inc[kSums];
-    inc[kThrustVis] = -(0.5f * chord * wr * cd * wa * w);
-    inc[kPowerVis] = 0.5f * chord * wr * cd * wt * w * t;
+    inc[kThrustVis] = viscousThrust(chord, wr, cd, wa, w);
+    inc[kPowerVis] = viscousPower(chord, wr, cd, wt, w, t);
     inc[kPitchDen] = wt * gam * w;
     inc[kPitchNum] = wa * gam * w * t;
     inc[kThrustInv] = gam * x * wa * w / xw * wwt / wwa;

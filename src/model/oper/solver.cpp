@@ -12,6 +12,7 @@
 
 #include "model/aero/section.h"
 #include "model/aero/span.h"
+#include "model/oper/blade_section.h"
 #include "model/oper/forces.h"
 #include "model/oper/wake.h"
 #include "numeric/arrowsolve.h"
@@ -107,7 +108,7 @@ void sectionRows(RotorState &s, SolverWorkspace &work) {
     s.solution.sectionCl(i) = cl;
 
     const float c = s.geometry.chord(i);
-    const float f = c * cl * w - 2.0f * s.solution.gam(i);
+    const float f = sectionResidual(c, cl, w, s.solution.gam(i));
     work.residual(i) = -f;
     fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;
     m(i, ii + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;

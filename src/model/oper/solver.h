@@ -11,14 +11,8 @@
 
 namespace dravik {
 
-// The global equation of an operating point (Newton row II+1): a thrust,
-// torque or power equal to prescribedValue, or the advance ratio held.
-enum class Prescribed : int32_t { Thrust = 1, Torque = 2, Power = 3, AdvanceRatio = 4 };
-
-// What the last equation (row II+3) holds fixed: the advance ratio, that is
-// the rpm at the given flight speed (the blade angles move together), or the
-// blade angles (the advance ratio moves).
-enum class Held : int32_t { Rpm = 1, BladeAngle = 2 };
+// Prescribed and Held, the codes of the global equations, are those of the
+// rotor state (model/state.h), which records the system of its solution.
 
 // How a call of OPSOLVE ended.
 enum class SolveEnd {

@@ -9,6 +9,7 @@
 #include "menus/menu.h"
 #include "menus/oper/oper_plots.h"
 #include "menus/oper/report.h"
+#include "menus/oper/sens.h"
 #include "menus/options.h"
 #include "menus/plot_commands.h"
 #include "menus/prompts.h"
@@ -328,6 +329,7 @@ constexpr MenuCommand kOperCommands[] = {
     {"XPAX", "Set or change pitch axis x/c", setPitchAxis},
     {"NAME", "Set or change case name", setCaseName},
     {"WRIT", "Write current operating point to disk file", writeSolution},
+    {"SENS", "Derivatives of thrust and power (adjoint)", SENSREPT},
     {"PLOT", "Plot various rotor parameters", plotMenu},
     {"VELO", "Set or change flight speed", setSpeed},
     {"ANGL", "Change blade angle", changeAngle},

@@ -63,7 +63,8 @@ void sectionPartials(const RotorState &s, SystemPartials &p) {
     const float x = s.stationRadius(i);
     const float weight = s.bladeCountReal * s.stationWidth(i);
     const DesignDual t = constant<DesignDual>(x / s.advanceRatio);
-    const SectionFlow<DesignDual> flow = sectionFlow(s, s, s, i, t, constant<DesignDual>(s.inducedTan(i)));
+    const SectionFlow<DesignDual> flow =
+        sectionFlow(s, s, s, i, t, constant<DesignDual>(s.inducedTan(i)));
     // The section works at the local Mach number W V / a, so for its
     // compressibility a relative change of V is one of W.
     DesignDual wMach = flow.w;
@@ -73,8 +74,8 @@ void sectionPartials(const RotorState &s, SystemPartials &p) {
     const DesignDual cl = sectionLift(s, mach2, alpha, wMach, stalled);
     const DesignDual chord = variable<DesignDual>(s.chord(i), kDesignChord);
     const DesignDual f = sectionResidual(chord, cl, flow.w, constant<DesignDual>(s.gam(i)));
-    const DesignDual re = reynoldsNumber(chord, s.density, variable<DesignDual>(vel, kDesignVel), s.tipRadius, flow.w,
-                                s.viscosity);
+    const DesignDual re = reynoldsNumber(chord, s.density, variable<DesignDual>(vel, kDesignVel),
+                                         s.tipRadius, flow.w, s.viscosity);
     const DesignDual cd = sectionDrag(s, mach2, alpha, wMach, re);
     const DesignDual ct = viscousThrust(chord, flow.w, cd, flow.wa, weight);
     const DesignDual cp = viscousPower(chord, flow.w, cd, flow.wt, weight, t);
@@ -238,8 +239,8 @@ bool transposeSolve(const SolverWorkspace &work, int n, float *rhs, int nrhs, Sq
 
 // The gradient of a coefficient with respect to the unknowns, as the load
 // row holds it: circulations, advance ratio, wake advance ratio, pitch.
-void coefficientGradient(int ii, const StationArray &invGam, const StationArray &visGam,
-                         float adv, float adw, float beta, float *g) {
+void coefficientGradient(int ii, const StationArray &invGam, const StationArray &visGam, float adv,
+                         float adw, float beta, float *g) {
   for (int j = 1; j <= ii; ++j) g[j - 1] = invGam(j) + visGam(j);
   g[ii] = adv;
   g[ii + 1] = adw;
@@ -393,8 +394,7 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
             r.dPower.speed, r.dEfficiency.speed, true);
   } else {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency})
-      d->speed = nan;
+    for (OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency}) d->speed = nan;
   }
   for (const OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency})
     if (!derivativesFinite(*d, ii, r.speedDerivatives))

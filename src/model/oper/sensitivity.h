@@ -45,12 +45,12 @@ struct RotorSensitivities {
 // How a sensitivity computation ended.
 enum class SensEnd {
   Computed,
-  NoSolution,        // no converged operating point whose inputs are unchanged
-  NotAnalysis,       // the solution came from a design, not from the driver
-  WakeNotFound,      // the Graded Momentum wake pitch a Potential pass held
-                     // could not be found again
-  Singular,          // a converged Jacobian without an inverse
-  NotFinite,         // a derivative that is not a finite number
+  NoSolution,    // no converged operating point whose inputs are unchanged
+  NotAnalysis,   // the solution came from a design, not from the driver
+  WakeNotFound,  // the Graded Momentum wake pitch a Potential pass held
+                 // could not be found again
+  Singular,      // a converged Jacobian without an inverse
+  NotFinite,     // a derivative that is not a finite number
 };
 
 struct SensSummary {

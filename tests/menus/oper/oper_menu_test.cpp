@@ -76,6 +76,7 @@ TEST(OperMenu, QuestionMarkListsTheCommands) {
       "  XPAX  Set or change pitch axis x/c",
       "  NAME  Set or change case name",
       "  WRIT  Write current operating point to disk file",
+      "  SENS  Derivatives of thrust and power (adjoint)",
       "  PLOT  Plot various rotor parameters",
       "  VELO  Set or change flight speed",
       "  ANGL  Change blade angle",

@@ -207,8 +207,9 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
   Point up = pt, down = pt;
   up.rpm += hRpm;
   down.rpm -= hRpm;
-  scalar(central(up, down, [](RotorState &, float) {}, hRpm), &OutputDerivatives::rpm, hRpm,
-         "rpm");
+  scalar(central(
+             up, down, [](RotorState &, float) {}, hRpm),
+         &OutputDerivatives::rpm, hRpm, "rpm");
   if (c.slipstream) {
     EXPECT_FALSE(d.speedDerivatives);
     EXPECT_TRUE(std::isnan(d.dThrust.speed));
@@ -218,15 +219,15 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
     down = pt;
     up.speed += hSpeed;
     down.speed -= hSpeed;
-    scalar(central(up, down, [](RotorState &, float) {}, hSpeed), &OutputDerivatives::speed,
-           hSpeed, "speed");
+    scalar(central(
+               up, down, [](RotorState &, float) {}, hSpeed),
+           &OutputDerivatives::speed, hSpeed, "speed");
   }
 }
 
 constexpr SensCase kSensCases[] = {
     // name, graded momentum, free wake, duct, windmill, slipstream, kind, hold
-    {"GmFreeAdvance", true, true, false, false, false, Prescribed::AdvanceRatio,
-     Held::BladeAngle},
+    {"GmFreeAdvance", true, true, false, false, false, Prescribed::AdvanceRatio, Held::BladeAngle},
     {"GmRigidAdvance", true, false, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
     {"PotFreeAdvance", false, true, false, false, false, Prescribed::AdvanceRatio,
@@ -242,8 +243,7 @@ constexpr SensCase kSensCases[] = {
     {"PotFreeTorqueFixedRpm", false, true, false, false, false, Prescribed::Torque, Held::Rpm},
     {"DuctGmFreeAdvance", true, true, true, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"DuctPotFreeThrustFixedRpm", false, true, true, false, false, Prescribed::Thrust,
-     Held::Rpm},
+    {"DuctPotFreeThrustFixedRpm", false, true, true, false, false, Prescribed::Thrust, Held::Rpm},
     {"WindmillGmFreeAdvance", true, true, false, true, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
     {"WindmillPotFreePowerFixedPitch", false, true, false, true, false, Prescribed::Power,

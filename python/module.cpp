@@ -6,6 +6,7 @@
 
 #include "bindings.h"
 #include "sections.h"
+#include "sensitivity.h"
 
 namespace dravik::python {
 
@@ -62,4 +63,5 @@ PYBIND11_MODULE(dravik, m) {
   m.def("run_console", &dravik::python::runConsoleProgram, py::arg("script"),
         py::call_guard<py::gil_scoped_release>(),
         "run the console program in-process on the typed lines; returns what it printed");
+  dravik::python::bindSensitivities(m);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/oper/sensitivity.h"
 #include "result.h"
 #include "run.h"
 
@@ -119,6 +120,10 @@ class Rotor {
 
   // The present solution (DISP); std::invalid_argument when there is none.
   Result current();
+  // The derivatives of the present operating point (python/sensitivity.cpp);
+  // std::invalid_argument with the core's words when there is no converged
+  // operating point of the driver.
+  RotorSensitivities sensitivities();
   const RotorState &state() const { return ctx_->s; }
 
   // One call of another file of this library (structures, acoustics,

@@ -7,7 +7,7 @@
 
 namespace dravik {
 
-void writeSensitivities(const RotorState &s, const RotorSensitivities &d, RecordWriter &out) {
+void writeSensitivities(const RotorSensitivities &d, RecordWriter &out) {
   const float perDeg = kPi / 180.0f;
   out.write("(/1X,72('='))");
   out.write("(' Derivatives of thrust and power at the operating point')");
@@ -17,7 +17,7 @@ void writeSensitivities(const RotorState &s, const RotorSensitivities &d, Record
       "/'               (N/deg)     (W/deg)       (N/m)       (W/m)')");
   for (int i = 1; i <= d.stationCount; ++i)
     out.write("(1X,I3,F7.3,4E12.4)",
-              {int32_t{i}, s.stationRadius(i), d.dThrust.beta(i) * perDeg,
+              {int32_t{i}, d.radius(i), d.dThrust.beta(i) * perDeg,
                d.dPower.beta(i) * perDeg, d.dThrust.chord(i), d.dPower.chord(i)});
   if (d.pitchIsInput)
     out.write("(/' pitch  dT/dbeta =',E12.4,' N/deg     dP/dbeta =',E12.4,' W/deg')",
@@ -50,10 +50,10 @@ void SENSREPT(Context &ctx) {
   if (s.saveToDisk) {
     OutFile file;
     if (!OPENOUT(ctx, s.fileUnit, file)) return;
-    writeSensitivities(s, d, file);
+    writeSensitivities(d, file);
     CLOSEOUT(ctx, file);
   }
-  writeSensitivities(s, d, ctx.con);
+  writeSensitivities(d, ctx.con);
 }
 
 }  // namespace dravik

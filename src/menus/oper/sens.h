@@ -9,11 +9,11 @@
 
 namespace dravik {
 
-// The table of `d` (computed for the state of `s`): per station the
+// The table of `d`: per station the
 // derivatives of thrust and power with respect to its blade angle (per
 // degree) and chord (per metre), then those with respect to the pitch, the
 // rpm and the flight speed, or why there are none.
-void writeSensitivities(const RotorState &s, const RotorSensitivities &d, RecordWriter &out);
+void writeSensitivities(const RotorSensitivities &d, RecordWriter &out);
 
 // Command routine: computes the sensitivities of the present solution and
 // shows them, or says why there are none.

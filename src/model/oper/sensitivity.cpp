@@ -346,6 +346,7 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   const float ct = s.thrustCoef, cp = s.powerCoef;
   RotorSensitivities r;
   r.stationCount = ii;
+  for (int i = 1; i <= ii; ++i) r.radius(i) = s.stationRadius(i);
   r.thrust = m.thrust;
   r.torque = m.torque;
   r.power = m.power;

@@ -30,6 +30,7 @@ struct OutputDerivatives {
 // the report shows it) with their derivatives.
 struct RotorSensitivities {
   int32_t stationCount = 0;
+  StationArray radius;  // r/R of the stations
   float thrust = 0.0f, torque = 0.0f, power = 0.0f, efficiency = 0.0f;
   OutputDerivatives dThrust, dTorque, dPower, dEfficiency;
   // The pitch and the rpm are inputs of the solve only where it holds them:

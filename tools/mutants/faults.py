@@ -43,6 +43,7 @@ STATION_LOADS = "src/model/oper/station_loads.cpp"
 SPAN = "src/model/aero/span.cpp"
 POLAR = "src/model/aero/polar.cpp"
 SECTION_BLOCK = "src/io/section_block.cpp"
+SENSITIVITY = "src/model/oper/sensitivity.cpp"
 SPLINE = "src/numeric/spline.cpp"
 PERIODIC = "src/numeric/periodic.cpp"
 BLKSOLV = "src/numeric/blksolv.cpp"
@@ -128,6 +129,31 @@ FAULTS = [
           "b0[i] = 1.0f / x(i) + kw * x(i);",
           "b0[i] = 1.0f / x(i) + x(i);",
           "helix term of the potential equation without 1/lw^2"),
+    # --- oper: adjoint sensitivities -------------------------------------------
+    fault("sens-transpose", SENSITIVITY,
+          "at(i, j) = work.newtonMatrix(j, i);",
+          "at(i, j) = work.newtonMatrix(i, j);",
+          "adjoint solved with the Newton matrix instead of its transpose"),
+    fault("sens-speed-mach", SENSITIVITY,
+          "wMach.d[kDesignVel] = flow.w.v / vel;",
+          "wMach.d[kDesignVel] = 0.0f;",
+          "flight speed's effect on the section Mach number dropped"),
+    fault("sens-torque-scale", SENSITIVITY,
+          "loadShare(p.cpBeta, p.cpChord, p.cpVel, lam, 2.0f);",
+          "loadShare(p.cpBeta, p.cpChord, p.cpVel, 1.0f, 2.0f);",
+          "prescribed torque's load row without the advance-ratio factor"),
+    fault("sens-power-in-watts", SENSITIVITY,
+          "loadShare(p.cpBeta, p.cpChord, p.cpVel, 1.0f, 3.0f);",
+          "loadShare(p.cpBeta, p.cpChord, p.cpVel, 1.0f, 2.0f);",
+          "prescribed power coefficient scaled with V^2 instead of V^3"),
+    fault("sens-rigid-wake-pitch", SENSITIVITY,
+          "p.rowRpm[1] = s.ductVelRatio * lam / rpm;",
+          "p.rowRpm[1] = 0.0f;",
+          "rigid wake's pitch held when the rpm changes"),
+    fault("sens-wake-column-step", SENSITIVITY,
+          "(vtPlus(i) - s.inducedTan(i)) / (2.0f * h)",
+          "(vtPlus(i) - s.inducedTan(i)) / h",
+          "Potential influence's wake-pitch column twice too large"),
     # --- design ---------------------------------------------------------------
     fault("design-start-chord-half", DESIGN,
           "s.geometry.chord(i) = 2.0f * s.solution.gam(i) / (w * s.solution.sectionCl(i));",

@@ -203,7 +203,8 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
       },
       hPitch);
   scalar(fdPitch, &OutputDerivatives::pitch, hPitch, "pitch");
-  const float hRpm = 0.01f * pt.rpm;
+  // Steps of 0.3 %: the efficiency curves strongly with rpm and speed.
+  const float hRpm = 0.003f * pt.rpm;
   Point up = pt, down = pt;
   up.rpm += hRpm;
   down.rpm -= hRpm;
@@ -214,7 +215,7 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
     EXPECT_FALSE(d.speedDerivatives);
     EXPECT_TRUE(std::isnan(d.dThrust.speed));
   } else {
-    const float hSpeed = 0.01f * pt.speed;
+    const float hSpeed = 0.003f * pt.speed;
     up = pt;
     down = pt;
     up.speed += hSpeed;

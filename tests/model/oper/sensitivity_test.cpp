@@ -30,6 +30,7 @@ struct SensCase {
   bool duct;
   bool windmill;
   bool slipstream;
+  bool highMach;  // a speed of sound that puts the tip near Mach 0.75
   Prescribed kind;
   Held hold;
 };
@@ -48,6 +49,7 @@ struct SensRotor : TestRotor {
       s.ductVelRatio = 1.1f;
     }
     if (c.slipstream) testing::setTestSlipstream(ctx);
+    if (c.highMach) s.speedOfSound = 105.0f;
     if (c.windmill) {
       reflectSection(s, s, s);
       for (int i = 1; i <= s.stationCount; ++i) {
@@ -227,30 +229,37 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
 }
 
 constexpr SensCase kSensCases[] = {
-    // name, graded momentum, free wake, duct, windmill, slipstream, kind, hold
-    {"GmFreeAdvance", true, true, false, false, false, Prescribed::AdvanceRatio, Held::BladeAngle},
-    {"GmRigidAdvance", true, false, false, false, false, Prescribed::AdvanceRatio,
+    // name, graded momentum, free wake, duct, windmill, slipstream, high Mach, kind, hold
+    {"GmFreeAdvance", true, true, false, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"PotFreeAdvance", false, true, false, false, false, Prescribed::AdvanceRatio,
+    {"GmRigidAdvance", true, false, false, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"PotRigidAdvance", false, false, false, false, false, Prescribed::AdvanceRatio,
+    {"PotFreeAdvance", false, true, false, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"GmFreeThrustFixedPitch", true, true, false, false, false, Prescribed::Thrust,
+    {"PotRigidAdvance", false, false, false, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"GmFreeThrustFixedRpm", true, true, false, false, false, Prescribed::Thrust, Held::Rpm},
-    {"PotFreePowerFixedRpm", false, true, false, false, false, Prescribed::Power, Held::Rpm},
-    {"PotRigidPowerFixedPitch", false, false, false, false, false, Prescribed::Power,
+    {"GmFreeThrustFixedPitch", true, true, false, false, false, false, Prescribed::Thrust,
      Held::BladeAngle},
-    {"PotFreeTorqueFixedRpm", false, true, false, false, false, Prescribed::Torque, Held::Rpm},
-    {"DuctGmFreeAdvance", true, true, true, false, false, Prescribed::AdvanceRatio,
+    {"GmFreeThrustFixedRpm", true, true, false, false, false, false, Prescribed::Thrust, Held::Rpm},
+    {"PotFreePowerFixedRpm", false, true, false, false, false, false, Prescribed::Power, Held::Rpm},
+    {"PotRigidPowerFixedPitch", false, false, false, false, false, false, Prescribed::Power,
      Held::BladeAngle},
-    {"DuctPotFreeThrustFixedRpm", false, true, true, false, false, Prescribed::Thrust, Held::Rpm},
-    {"WindmillGmFreeAdvance", true, true, false, true, false, Prescribed::AdvanceRatio,
+    {"PotFreeTorqueFixedRpm", false, true, false, false, false, false, Prescribed::Torque,
+     Held::Rpm},
+    {"DuctGmFreeAdvance", true, true, true, false, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"WindmillPotFreePowerFixedPitch", false, true, false, true, false, Prescribed::Power,
+    {"DuctPotFreeThrustFixedRpm", false, true, true, false, false, false, Prescribed::Thrust,
+     Held::Rpm},
+    {"WindmillGmFreeAdvance", true, true, false, true, false, false, Prescribed::AdvanceRatio,
      Held::BladeAngle},
-    {"SlipstreamGmFreeAdvance", true, true, false, false, true, Prescribed::AdvanceRatio,
+    {"WindmillPotFreePowerFixedPitch", false, true, false, true, false, false, Prescribed::Power,
      Held::BladeAngle},
+    {"SlipstreamGmFreeAdvance", true, true, false, false, true, false, Prescribed::AdvanceRatio,
+     Held::BladeAngle},
+    {"PotFreeAdvanceHighMach", false, true, false, false, false, true, Prescribed::AdvanceRatio,
+     Held::BladeAngle},
+    {"GmFreePowerFixedRpmHighMach", true, true, false, false, false, true, Prescribed::Power,
+     Held::Rpm},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rotors, SensitivityVsDriver, ::testing::ValuesIn(kSensCases),

@@ -247,6 +247,37 @@ void coefficientGradient(int ii, const StationArray &invGam, const StationArray 
   g[ii + 2] = beta;
 }
 
+// The wake pitch that a free-wake Graded Momentum pass finds for the
+// operating point of `s` (whose Potential pass held it), as its derivatives
+// psi^T dR/dp = -dlw/dp with A^T psi = e(II+2) of the Graded Momentum
+// system. That system is solved again from the present solution (with a
+// held rpm the free pitch change makes the start's blade angles
+// immaterial); it must find the pitch the Potential pass held. `work` and
+// `at` are scratch space.
+SensSummary gradedMomentumWakePitch(const RotorState &s, SystemPartials &work, Square &at,
+                                    Reaction &out, MessageSink &quiet) {
+  const PointSystem &sys = s.pointSystem;
+  const int ii = s.stationCount;
+  auto gm = std::make_unique<ModelRun>(quiet);
+  gm->s = s;
+  const PointSystem gmSys{true, sys.kind, sys.hold, Influence::GradedMomentum, true};
+  const SolveEnd end = OPSOLVE(*gm, sys.kind, sys.hold, true);
+  const float lw = s.wakeAdvanceRatio;
+  if (end != SolveEnd::Converged ||
+      !(std::fabs(gm->s.wakeAdvanceRatio - lw) <= 1.0e-4f * std::fabs(lw)))
+    return {SensEnd::WakeNotFound,
+            "Sensitivities: the Graded Momentum wake pitch could not be found again"};
+  evaluateSystem(gm->s, gmSys, true, false, quiet);
+  sectionPartials(gm->s, work);
+  heldRowPartials(gm->s, gmSys, true, work);
+  float psi[NEWTX] = {};
+  psi[ii + 1] = 1.0f;
+  if (!transposeSolve(gm->s, ii + 3, psi, 1, at))
+    return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
+  out = react(work, psi, ii);
+  return {SensEnd::Computed, ""};
+}
+
 bool derivativesFinite(const OutputDerivatives &d, int ii, bool speed) {
   for (int i = 1; i <= ii; ++i)
     if (!std::isfinite(d.beta(i)) || !std::isfinite(d.chord(i))) return false;
@@ -274,36 +305,12 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   Square at;
   auto partials = std::make_unique<SystemPartials>();
 
+  // The wake pitch's own derivatives, -dlw/dp, when the Potential pass holds
+  // the pitch of a free-wake Graded Momentum pass.
+  Reaction wakePitch;
   if (wakeFromGm) {
-    // The Graded Momentum solution is found again from the present one
-    // (the free pitch change of a held rpm makes the start's blade angles
-    // immaterial), then dlw/dp = -psi^T dR/dp with A^T psi = e(II+2).
-    auto gm = std::make_unique<ModelRun>(quiet);
-    gm->s = s;
-    const PointSystem gmSys{true, sys.kind, sys.hold, Influence::GradedMomentum, true};
-    const SolveEnd end = OPSOLVE(*gm, sys.kind, sys.hold, true);
-    const float lw = s.wakeAdvanceRatio;
-    if (end != SolveEnd::Converged ||
-        !(std::fabs(gm->s.wakeAdvanceRatio - lw) <= 1.0e-4f * std::fabs(lw)))
-      return {SensEnd::WakeNotFound,
-              "Sensitivities: the Graded Momentum wake pitch could not be found again"};
-    evaluateSystem(gm->s, gmSys, true, false, quiet);
-    SystemPartials &gp = *partials;
-    sectionPartials(gm->s, gp);
-    heldRowPartials(gm->s, gmSys, true, gp);
-    float psi[NEWTX] = {};
-    psi[ii + 1] = 1.0f;
-    if (!transposeSolve(gm->s, n, psi, 1, at))
-      return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
-    // dR(II+2)/dp of the Potential pass is -dlw/dp = psi^T dR/dp.
-    const Reaction w = react(gp, psi, ii);
-    partials = std::make_unique<SystemPartials>();
-    for (int i = 1; i <= ii; ++i) {
-      partials->wakeBeta(i) = w.beta(i);
-      partials->wakeChord(i) = w.chord(i);
-    }
-    partials->rowRpm[1] = w.rpm;
-    partials->rowVel[1] = w.vel;
+    const SensSummary found = gradedMomentumWakePitch(s, *partials, at, wakePitch, quiet);
+    if (found.end != SensEnd::Computed) return found;
   }
 
   auto run = std::make_unique<ModelRun>(quiet);
@@ -312,16 +319,13 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   evaluateSystem(e, sys, freeWakePitch, potential && wakeFollows, quiet);
   SystemPartials &p = *partials;
   sectionPartials(e, p);
-  {
-    // The wake row's share found above survives the held-row partials.
-    const SystemPartials gmShare = p;
-    heldRowPartials(e, sys, freeWakePitch, p);
-    if (wakeFromGm) {
-      p.wakeBeta = gmShare.wakeBeta;
-      p.wakeChord = gmShare.wakeChord;
-      p.rowRpm[1] = gmShare.rowRpm[1];
-      p.rowVel[1] = gmShare.rowVel[1];
-    }
+  heldRowPartials(e, sys, freeWakePitch, p);
+  if (wakeFromGm) {
+    // Row II+2 holds lw: its derivative is -dlw/dp.
+    p.wakeBeta = wakePitch.beta;
+    p.wakeChord = wakePitch.chord;
+    p.rowRpm[1] = wakePitch.rpm;
+    p.rowVel[1] = wakePitch.vel;
   }
 
   // Adjoint vectors of the thrust and power coefficients and of the advance

@@ -309,6 +309,9 @@ def hand_written():
                                    "2700", "ADDC", "ADVA", "0.25", "ADDC", "CASE", "1", "DISP",
                                    "TERS", "DISP", "TERS", "NAME", "Propeller case", "WRIT",
                                    "rep.txt", "", "QUIT"]
+    s["oper_sens"] = p + ["OPER", "SENS", "ADVA", "0.2", "SENS", "n", "THRU", "800", "R",
+                          "SENS", "y", "sens.txt", "POWE", "40000", "P", "SENS", "n", "FORM",
+                          "WAKE", "ADVA", "0.2", "SENS", "n", "VELO", "40", "SENS", "", "QUIT"]
     for form in ("pot", "gm"):
         for wake in ("free", "rigid"):
             for duct in ("free_tip", "duct"):

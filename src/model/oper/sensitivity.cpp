@@ -401,6 +401,17 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency}) d->speed = nan;
   }
+  // A prescribed load does not move: its derivatives are zero exactly (the
+  // flight speed's would otherwise keep the rounding of q dCT + 2 T / V).
+  OutputDerivatives *held = sys.kind == Prescribed::Thrust   ? &r.dThrust
+                            : sys.kind == Prescribed::Torque ? &r.dTorque
+                            : sys.kind == Prescribed::Power  ? &r.dPower
+                                                             : nullptr;
+  if (held != nullptr) {
+    const float speed = held->speed;
+    *held = OutputDerivatives{};
+    if (!r.speedDerivatives) held->speed = speed;
+  }
   for (const OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency})
     if (!derivativesFinite(*d, ii, r.speedDerivatives))
       return {SensEnd::NotFinite, "Sensitivities: a derivative is not a finite number"};

@@ -145,6 +145,17 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
   EXPECT_FLOAT_EQ(d.power, static_cast<float>(at[2]));
 
   const OutputDerivatives *rows[4] = {&d.dThrust, &d.dTorque, &d.dPower, &d.dEfficiency};
+  // The prescribed load does not move at all.
+  if (c.kind != Prescribed::AdvanceRatio) {
+    const OutputDerivatives &load = *rows[static_cast<int>(c.kind) - 1];
+    for (int i = 1; i <= ii; ++i) {
+      EXPECT_EQ(load.beta(i), 0.0f) << i;
+      EXPECT_EQ(load.chord(i), 0.0f) << i;
+    }
+    EXPECT_EQ(load.pitch, 0.0f);
+    EXPECT_EQ(load.rpm, 0.0f);
+    EXPECT_EQ(load.speed, 0.0f);
+  }
   const char *names[4] = {"thrust", "torque", "power", "efficiency"};
   const auto central = [&](const Point &plus, const Point &minus,
                            const std::function<void(RotorState &, float)> &change, float h) {

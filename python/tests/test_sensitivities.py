@@ -115,3 +115,19 @@ def test_drag_free_optimum_reproduces_the_minimum_induced_loss_design(capsys):
     last = capsys.readouterr().out.rstrip("\n").split("\n")[-1]
     assert re.fullmatch(r"optimum efficiency 0\.\d{4}, minimum-induced-loss design 0\.\d{4}, "
                         r"difference -?\d\.\d\d %", last), last
+
+
+def test_two_point_twist_beats_the_cruise_optimum_on_the_weighted_efficiency():
+    import optimize_blade
+    out = optimize_blade.two_point()
+    assert out["optimizer"].success
+    w = out["weights"]
+    both = [res for res, _ in out["both"].values]
+    single = out["cruise_only_results"]
+    for res, point in zip(both, (optimize_blade.CRUISE, optimize_blade.CLIMB)):
+        assert res.thrust == pytest.approx(point["thrust"], rel=1e-4)
+        assert res.rpm == pytest.approx(point["rpm"], rel=1e-4)
+    weighted = [w[0] * c.efficiency + w[1] * k.efficiency for c, k in (single, both)]
+    # Better on the weighted sum, worse at cruise than the cruise optimum.
+    assert weighted[1] > weighted[0] + 1e-4
+    assert both[0].efficiency < single[0].efficiency

@@ -30,10 +30,10 @@ void sensFigures(benchmark::internal::Benchmark *b) {
 // is found again, and the influence is set up three times.
 void sensitivities(benchmark::State &state, bool gradedMomentum) {
   testing::TestRotor r(static_cast<int>(state.range(0)));
-  r.s.nxLimitCount = NX;
-  r.s.gradedMomentum = gradedMomentum;
+  r.s.geometry.nxLimitCount = NX;
+  r.s.op.gradedMomentum = gradedMomentum;
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  if (!r.s.converged) {
+  if (!r.s.op.converged) {
     state.SkipWithError("operating point did not converge");
     return;
   }

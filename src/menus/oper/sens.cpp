@@ -17,8 +17,8 @@ void writeSensitivities(const RotorSensitivities &d, RecordWriter &out) {
       "/'               (N/deg)     (W/deg)       (N/m)       (W/m)')");
   for (int i = 1; i <= d.stationCount; ++i)
     out.write("(1X,I3,F7.3,4E12.4)",
-              {int32_t{i}, d.radius(i), d.dThrust.beta(i) * perDeg,
-               d.dPower.beta(i) * perDeg, d.dThrust.chord(i), d.dPower.chord(i)});
+              {int32_t{i}, d.radius(i), d.dThrust.beta(i) * perDeg, d.dPower.beta(i) * perDeg,
+               d.dThrust.chord(i), d.dPower.chord(i)});
   if (d.pitchIsInput)
     out.write("(/' pitch  dT/dbeta =',E12.4,' N/deg     dP/dbeta =',E12.4,' W/deg')",
               {d.dThrust.pitch * perDeg, d.dPower.pitch * perDeg});
@@ -38,18 +38,18 @@ void writeSensitivities(const RotorSensitivities &d, RecordWriter &out) {
 }
 
 void SENSREPT(Context &ctx) {
-  RotorState &s = ctx.s;
   if (!rotorDefined(ctx)) return;
   RotorSensitivities d;
-  const SensSummary sum = SENSITIV(s, d);
+  const SensSummary sum = SENSITIV(ctx.s, d);
   if (sum.end != SensEnd::Computed) {
     ctx.con.list({sum.message});
     return;
   }
-  READYN(ctx, "Save to disk file ?^", s.saveToDisk);
-  if (s.saveToDisk) {
+  ConsoleSession &session = ctx.session;
+  READYN(ctx, "Save to disk file ?^", session.saveToDisk);
+  if (session.saveToDisk) {
     OutFile file;
-    if (!OPENOUT(ctx, s.fileUnit, file)) return;
+    if (!OPENOUT(ctx, session.fileUnit, file)) return;
     writeSensitivities(d, file);
     CLOSEOUT(ctx, file);
   }

@@ -56,27 +56,30 @@ struct SystemPartials {
 // kinematics at the present unknowns are constants, the blade angle, the
 // chord and the flight speed are the variables.
 void sectionPartials(const RotorState &s, SystemPartials &p) {
-  const float mach2 = flightMachSquared(s, s);
-  const float vel = s.flightSpeed;
+  const RotorGeometry &g = s.geometry;
+  const float mach2 = flightMachSquared(s.fluid, s.op);
+  const float vel = s.op.flightSpeed;
   float ctVel = 0.0f, cpVel = 0.0f;
-  for (int i = 1; i <= s.stationCount; ++i) {
-    const float x = s.stationRadius(i);
-    const float weight = s.bladeCountReal * s.stationWidth(i);
-    const DesignDual t = constant<DesignDual>(x / s.advanceRatio);
+  for (int i = 1; i <= g.stationCount; ++i) {
+    const float x = g.stationRadius(i);
+    const float weight = g.bladeCountReal * g.stationWidth(i);
+    const DesignDual t = constant<DesignDual>(x / s.op.advanceRatio);
     const SectionFlow<DesignDual> flow =
-        sectionFlow(s, s, s, i, t, constant<DesignDual>(s.inducedTan(i)));
+        sectionFlow(g, s.op, s.external, i, t, constant<DesignDual>(s.solution.inducedTan(i)));
     // The section works at the local Mach number W V / a, so for its
     // compressibility a relative change of V is one of W.
     DesignDual wMach = flow.w;
     wMach.d[kDesignVel] = flow.w.v / vel;
-    const DesignDual alpha = variable<DesignDual>(s.bladeAngle(i), kDesignBeta) - flow.phi;
+    const DesignDual alpha = variable<DesignDual>(g.bladeAngle(i), kDesignBeta) - flow.phi;
     bool stalled = false;
-    const DesignDual cl = sectionLift(s, mach2, alpha, wMach, stalled);
-    const DesignDual chord = variable<DesignDual>(s.chord(i), kDesignChord);
-    const DesignDual f = sectionResidual(chord, cl, flow.w, constant<DesignDual>(s.gam(i)));
-    const DesignDual re = reynoldsNumber(chord, s.density, variable<DesignDual>(vel, kDesignVel),
-                                         s.tipRadius, flow.w, s.viscosity);
-    const DesignDual cd = sectionDrag(s, mach2, alpha, wMach, re);
+    const DesignDual cl = sectionLift(s.section, mach2, alpha, wMach, stalled);
+    const DesignDual chord = variable<DesignDual>(g.chord(i), kDesignChord);
+    const DesignDual f =
+        sectionResidual(chord, cl, flow.w, constant<DesignDual>(s.solution.gam(i)));
+    const DesignDual re =
+        reynoldsNumber(chord, s.fluid.density, variable<DesignDual>(vel, kDesignVel), g.tipRadius,
+                       flow.w, s.fluid.viscosity);
+    const DesignDual cd = sectionDrag(s.section, mach2, alpha, wMach, re);
     const DesignDual ct = viscousThrust(chord, flow.w, cd, flow.wa, weight);
     const DesignDual cp = viscousPower(chord, flow.w, cd, flow.wt, weight, t);
     p.secBeta(i) = f.d[kDesignBeta];
@@ -106,11 +109,11 @@ bool holdsAdvanceRatio(const PointSystem &sys) {
 // by the caller.
 void heldRowPartials(const RotorState &s, const PointSystem &sys, bool freeWakePitch,
                      SystemPartials &p) {
-  const int ii = s.stationCount;
-  const float lam = s.advanceRatio;
-  const float vel = s.flightSpeed;
+  const int ii = s.geometry.stationCount;
+  const float lam = s.op.advanceRatio;
+  const float vel = s.op.flightSpeed;
   const float rpm = rotorRpm(s);
-  const float presc = s.prescribedValue;
+  const float presc = s.op.prescribedValue;
   for (int i = 1; i <= ii; ++i) {
     p.loadBeta(i) = 0.0f;
     p.loadChord(i) = 0.0f;
@@ -145,8 +148,8 @@ void heldRowPartials(const RotorState &s, const PointSystem &sys, bool freeWakeP
   }
   // Row II+2.
   if (!freeWakePitch && !sys.freeWake && holdsAdvanceRatio(sys)) {
-    p.rowRpm[1] = s.ductVelRatio * lam / rpm;
-    p.rowVel[1] = -s.ductVelRatio * lam / vel;
+    p.rowRpm[1] = s.op.ductVelRatio * lam / rpm;
+    p.rowVel[1] = -s.op.ductVelRatio * lam / vel;
   }
   // Row II+3.
   if (sys.hold == Held::Rpm) {
@@ -188,38 +191,40 @@ Reaction react(const SystemPartials &p, const float *psi, int ii) {
 // not complete at a free tip, where the wake outside the blade is never
 // stored); the Newton column of the wake advance ratio then moves the
 // solution as the driver would.
-void evaluateSystem(RotorState &s, const PointSystem &sys, bool freeWakePitch, bool wakeColumn,
-                    MessageSink &sink) {
+void evaluateSystem(RotorState &s, SolverWorkspace &work, const PointSystem &sys,
+                    bool freeWakePitch, bool wakeColumn, MessageSink &sink) {
+  RotorGeometry &g = s.geometry;
   if (sys.influence == Influence::Potential) {
     if (wakeColumn) {
-      const float lw = s.wakeAdvanceRatio;
+      const float lw = s.op.wakeAdvanceRatio;
       const float h = 0.01f * lw;
       StationArray vtPlus;
       for (const float sign : {1.0f, -1.0f}) {
-        s.wakeAdvanceRatio = lw + sign * h;
-        POTINFL(s, s, s, s);
-        INDVEL(s, s, s);
-        for (int i = 1; i <= s.stationCount; ++i) {
+        s.op.wakeAdvanceRatio = lw + sign * h;
+        POTINFL(g, s.solution, s.op, work);
+        INDVEL(g, work, s.solution);
+        for (int i = 1; i <= g.stationCount; ++i) {
           if (sign > 0.0f)
-            vtPlus(i) = s.inducedTan(i);
+            vtPlus(i) = s.solution.inducedTan(i);
           else
-            s.inducedTanAdw(i) = (vtPlus(i) - s.inducedTan(i)) / (2.0f * h);
+            work.inducedTanAdw(i) = (vtPlus(i) - s.solution.inducedTan(i)) / (2.0f * h);
         }
       }
-      const StationArray vtAdw = s.inducedTanAdw;
-      s.wakeAdvanceRatio = lw;
-      POTINFL(s, s, s, s);
-      s.inducedTanAdw = vtAdw;
+      const StationArray vtAdw = work.inducedTanAdw;
+      s.op.wakeAdvanceRatio = lw;
+      POTINFL(g, s.solution, s.op, work);
+      work.inducedTanAdw = vtAdw;
     } else {
-      POTINFL(s, s, s, s);
+      POTINFL(g, s.solution, s.op, work);
     }
   } else {
-    GMINFL(s, s, s, s);
+    GMINFL(g, s.solution, s.op, work);
   }
-  INDVEL(s, s, s);
-  SETXW(s, s, s, s, s, sink);
-  FORCES(s, s, s, s, s, ForcesMode::Analysis, sink);
-  newtonRows(s, s, s, sys.kind, sys.hold, freeWakePitch);
+  INDVEL(g, work, s.solution);
+  SETXW(g, s.op, s.external, s.solution, work, sink);
+  FORCES(s.fluid, s.section, s.op, s.external, g, s.solution, s.coef, work, ForcesMode::Analysis,
+         sink);
+  newtonRows(s, work, sys.kind, sys.hold, freeWakePitch);
 }
 
 using Square = FArray2<float, 1, NEWTX, 1, NEWTX>;
@@ -256,23 +261,23 @@ void coefficientGradient(int ii, const StationArray &invGam, const StationArray 
 // `at` are scratch space.
 SensSummary gradedMomentumWakePitch(const RotorState &s, SystemPartials &work, Square &at,
                                     Reaction &out, MessageSink &quiet) {
-  const PointSystem &sys = s.pointSystem;
-  const int ii = s.stationCount;
+  const PointSystem &sys = s.op.pointSystem;
+  const int ii = s.geometry.stationCount;
   auto gm = std::make_unique<ModelRun>(quiet);
   gm->s = s;
   const PointSystem gmSys{true, sys.kind, sys.hold, Influence::GradedMomentum, true};
-  const SolveEnd end = OPSOLVE(*gm, sys.kind, sys.hold, true);
-  const float lw = s.wakeAdvanceRatio;
+  const SolveEnd end = OPSOLVE(*gm, sys.kind, sys.hold, true).end;
+  const float lw = s.op.wakeAdvanceRatio;
   if (end != SolveEnd::Converged ||
-      !(std::fabs(gm->s.wakeAdvanceRatio - lw) <= 1.0e-4f * std::fabs(lw)))
+      !(std::fabs(gm->s.op.wakeAdvanceRatio - lw) <= 1.0e-4f * std::fabs(lw)))
     return {SensEnd::WakeNotFound,
             "Sensitivities: the Graded Momentum wake pitch could not be found again"};
-  evaluateSystem(gm->s, gmSys, true, false, quiet);
+  evaluateSystem(gm->s, gm->work, gmSys, true, false, quiet);
   sectionPartials(gm->s, work);
   heldRowPartials(gm->s, gmSys, true, work);
   float psi[NEWTX] = {};
   psi[ii + 1] = 1.0f;
-  if (!transposeSolve(gm->s, ii + 3, psi, 1, at))
+  if (!transposeSolve(gm->work, ii + 3, psi, 1, at))
     return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
   out = react(work, psi, ii);
   return {SensEnd::Computed, ""};
@@ -289,11 +294,11 @@ bool derivativesFinite(const OutputDerivatives &d, int ii, bool speed) {
 SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   if (!solutionCurrent(s))
     return {SensEnd::NoSolution, "No converged operating point: solve one first"};
-  const PointSystem sys = s.pointSystem;
+  const PointSystem sys = s.op.pointSystem;
   if (!sys.known)
     return {SensEnd::NotAnalysis, "The solution is a design: solve its operating point first"};
 
-  const int ii = s.stationCount;
+  const int ii = s.geometry.stationCount;
   const int n = ii + 3;
   const bool potential = sys.influence == Influence::Potential;
   const bool freeWakePitch = !potential && sys.freeWake;
@@ -315,8 +320,9 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
 
   auto run = std::make_unique<ModelRun>(quiet);
   RotorState &e = run->s;
+  SolverWorkspace &w = run->work;
   e = s;
-  evaluateSystem(e, sys, freeWakePitch, potential && wakeFollows, quiet);
+  evaluateSystem(e, w, sys, freeWakePitch, potential && wakeFollows, quiet);
   SystemPartials &p = *partials;
   sectionPartials(e, p);
   heldRowPartials(e, sys, freeWakePitch, p);
@@ -331,12 +337,12 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   // Adjoint vectors of the thrust and power coefficients and of the advance
   // ratio, side by side.
   float rhs[3 * NEWTX] = {};
-  coefficientGradient(ii, e.thrustInvGam, e.thrustVisGam, e.thrustInvAdv + e.thrustVisAdv,
-                      e.thrustInvAdw + e.thrustVisAdw, e.thrustVisBeta, rhs);
-  coefficientGradient(ii, e.powerInvGam, e.powerVisGam, e.powerInvAdv + e.powerVisAdv,
-                      e.powerInvAdw + e.powerVisAdw, e.powerVisBeta, rhs + NEWTX);
+  coefficientGradient(ii, w.thrustInvGam, w.thrustVisGam, w.thrustInvAdv + w.thrustVisAdv,
+                      w.thrustInvAdw + w.thrustVisAdw, w.thrustVisBeta, rhs);
+  coefficientGradient(ii, w.powerInvGam, w.powerVisGam, w.powerInvAdv + w.powerVisAdv,
+                      w.powerInvAdw + w.powerVisAdw, w.powerVisBeta, rhs + NEWTX);
   rhs[2 * NEWTX + ii] = 1.0f;
-  if (!transposeSolve(e, n, rhs, 3, at))
+  if (!transposeSolve(w, n, rhs, 3, at))
     return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
   const Reaction rt = react(p, rhs, ii);
   const Reaction rp = react(p, rhs + NEWTX, ii);
@@ -345,19 +351,20 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   // Dimensional outputs from the coefficients: T = CT q, P = CP q V,
   // Q = CP lambda q R with q = rho V^2 R^2; the efficiency CT / CP.
   const ReportSummary m = reportSummary(s);
-  const float rho = s.density, vel = s.flightSpeed, rad = s.tipRadius, lam = s.advanceRatio;
+  const float rho = s.fluid.density, vel = s.op.flightSpeed, rad = s.geometry.tipRadius;
+  const float lam = s.op.advanceRatio;
   const float q = rho * (vel * vel) * (rad * rad);
-  const float ct = s.thrustCoef, cp = s.powerCoef;
+  const float ct = s.coef.thrustCoef, cp = s.coef.powerCoef;
   RotorSensitivities r;
   r.stationCount = ii;
-  for (int i = 1; i <= ii; ++i) r.radius(i) = s.stationRadius(i);
+  for (int i = 1; i <= ii; ++i) r.radius(i) = s.geometry.stationRadius(i);
   r.thrust = m.thrust;
   r.torque = m.torque;
   r.power = m.power;
   r.efficiency = m.efficiency;
   r.pitchIsInput = sys.hold == Held::BladeAngle;
   r.rpmIsInput = holdsAdvanceRatio(sys);
-  r.speedDerivatives = s.slipProfileCount < 2;
+  r.speedDerivatives = s.external.slipProfileCount < 2;
 
   // Total derivatives of CT, CP and lambda for one variable become those of
   // the four outputs; `speed` adds the explicit V of the dimensional scales.

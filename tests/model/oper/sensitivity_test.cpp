@@ -41,20 +41,21 @@ DRAVIK_PRINT_CASE_NAME(SensCase)
 // the undisturbed flow angle, as the solver's windmill test does.
 struct SensRotor : TestRotor {
   explicit SensRotor(const SensCase &c) : TestRotor(16) {
-    s.nxLimitCount = NX;
-    s.gradedMomentum = c.gradedMomentum;
-    s.freeWake = c.freeWake;
+    s.geometry.nxLimitCount = NX;
+    s.op.gradedMomentum = c.gradedMomentum;
+    s.op.freeWake = c.freeWake;
     if (c.duct) {
-      s.ductOn = true;
-      s.ductVelRatio = 1.1f;
+      s.op.ductOn = true;
+      s.op.ductVelRatio = 1.1f;
     }
     if (c.slipstream) testing::setTestSlipstream(ctx);
-    if (c.highMach) s.speedOfSound = 105.0f;
+    if (c.highMach) s.fluid.speedOfSound = 105.0f;
     if (c.windmill) {
-      reflectSection(s, s, s);
-      for (int i = 1; i <= s.stationCount; ++i) {
-        s.bladeAngle(i) = std::atan(s.advanceRatio / s.stationRadius(i)) - 0.1f;
-        s.bladeAngleRef(i) = s.bladeAngle(i);
+      reflectSection(s.geometry, s.section, s.op);
+      for (int i = 1; i <= s.geometry.stationCount; ++i) {
+        s.geometry.bladeAngle(i) =
+            std::atan(s.op.advanceRatio / s.geometry.stationRadius(i)) - 0.1f;
+        s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i);
       }
     }
   }
@@ -70,7 +71,7 @@ struct Point {
 };
 
 float coefficientOf(const RotorState &s, Prescribed kind, float load) {
-  const float v = s.flightSpeed, r = s.tipRadius, rho = s.density;
+  const float v = s.op.flightSpeed, r = s.geometry.tipRadius, rho = s.fluid.density;
   switch (kind) {
     case Prescribed::Thrust:
       return load / ((v * v) * rho * (r * r));
@@ -90,16 +91,16 @@ Outputs solveCase(SensRotor &r, const RotorState &base, const SensCase &c, const
                   const std::function<void(RotorState &)> &change) {
   RotorState &s = r.s;
   s = base;
-  s.flightSpeed = pt.speed;
+  s.op.flightSpeed = pt.speed;
   // A solve that finds the advance ratio starts from the rotor's (a rigid
   // wake keeps the pitch of that start).
   if (c.kind == Prescribed::AdvanceRatio || c.hold == Held::Rpm)
-    s.advanceRatio = pt.speed / (s.tipRadius * kPi * pt.rpm / 30.0f);
-  s.prescribedValue = coefficientOf(s, c.kind, pt.load);
+    s.op.advanceRatio = pt.speed / (s.geometry.tipRadius * kPi * pt.rpm / 30.0f);
+  s.op.prescribedValue = coefficientOf(s, c.kind, pt.load);
   change(s);
-  s.converged = false;
+  s.op.converged = false;
   OPDRIVE(r.ctx, c.kind, c.hold);
-  EXPECT_TRUE(s.converged) << c.name;
+  EXPECT_TRUE(s.op.converged) << c.name;
   const ReportSummary m = reportSummary(s);
   return {m.thrust, m.torque, m.power, m.efficiency};
 }
@@ -118,13 +119,13 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
   const SensCase &c = GetParam();
   SensRotor r(c);
   const RotorState base = r.s;
-  const int ii = base.stationCount;
+  const int ii = base.geometry.stationCount;
 
   // The point: an advance-ratio solve gives the rpm; a prescribed load is
   // 10 % above (thrust) or below (power, torque) what it gave there.
   Point pt;
-  pt.speed = base.flightSpeed;
-  pt.rpm = pt.speed / (base.tipRadius * base.advanceRatio * kPi / 30.0f);
+  pt.speed = base.op.flightSpeed;
+  pt.rpm = pt.speed / (base.geometry.tipRadius * base.op.advanceRatio * kPi / 30.0f);
   {
     SensCase adva = c;
     adva.kind = Prescribed::AdvanceRatio;
@@ -173,12 +174,13 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
     fdBeta[i] = central(
         pt, pt,
         [i](RotorState &s, float h) {
-          s.bladeAngle(i) += h;
-          s.bladeAngleRef(i) += h;
+          s.geometry.bladeAngle(i) += h;
+          s.geometry.bladeAngleRef(i) += h;
         },
         hBeta);
     fdChord[i] = central(
-        pt, pt, [i](RotorState &s, float h) { s.chord(i) += h / s.tipRadius; }, hChord);
+        pt, pt, [i](RotorState &s, float h) { s.geometry.chord(i) += h / s.geometry.tipRadius; },
+        hChord);
   }
   const auto rounding = [&](int k, double h) { return 16.0 * 6e-8 * std::fabs(at[k]) / h; };
   for (int k = 0; k < 4; ++k) {
@@ -210,8 +212,8 @@ TEST_P(SensitivityVsDriver, MatchesCentralDifferencesOfTheSolver) {
       pt, pt,
       [ii](RotorState &s, float h) {
         for (int i = 1; i <= ii; ++i) {
-          s.bladeAngle(i) += h;
-          s.bladeAngleRef(i) += h;
+          s.geometry.bladeAngle(i) += h;
+          s.geometry.bladeAngleRef(i) += h;
         }
       },
       hPitch);
@@ -289,13 +291,13 @@ TEST(Sensitivity, RefusedWithoutAConvergedOperatingPoint) {
   EXPECT_EQ(d.stationCount, -7);
 
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  ASSERT_TRUE(r.s.converged);
+  ASSERT_TRUE(r.s.op.converged);
   ASSERT_EQ(SENSITIV(r.s, d).end, SensEnd::Computed);
   EXPECT_EQ(d.stationCount, 16);
 
   // A changed chord makes the solution stale.
   d.stationCount = -7;
-  r.s.chord(3) *= 1.01f;
+  r.s.geometry.chord(3) *= 1.01f;
   EXPECT_EQ(SENSITIV(r.s, d).end, SensEnd::NoSolution);
   EXPECT_EQ(d.stationCount, -7);
 }
@@ -303,9 +305,9 @@ TEST(Sensitivity, RefusedWithoutAConvergedOperatingPoint) {
 TEST(Sensitivity, RefusedForTheSolutionOfADesign) {
   TestRotor r(16);
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
-  ASSERT_TRUE(r.s.converged);
+  ASSERT_TRUE(r.s.op.converged);
   // The design converges a system of its own and records it as solved.
-  markSolved(r.s, r.s);
+  markSolved(r.s);
   RotorSensitivities d;
   const SensSummary sum = SENSITIV(r.s, d);
   EXPECT_EQ(sum.end, SensEnd::NotAnalysis);

@@ -5,7 +5,7 @@
 
 #include "menus/context.h"
 #include "model/oper/sensitivity.h"
-#include "text/console.h"
+#include "format/records.h"
 
 namespace dravik {
 

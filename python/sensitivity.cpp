@@ -70,13 +70,21 @@ void bindSensitivities(py::module_ &m) {
   cls.def_property_readonly(
          "r_over_R", [](const Sensitivities &s) { return stations(s, s.d.radius, 1.0f); },
          "station radius r/R")
-      .def_property_readonly("pitch_is_input",
-                             [](const Sensitivities &s) { return s.d.pitchIsInput; })
-      .def_property_readonly("rpm_is_input", [](const Sensitivities &s) { return s.d.rpmIsInput; })
-      .def_property_readonly("thrust", [](const Sensitivities &s) { return s.d.thrust; })
-      .def_property_readonly("torque", [](const Sensitivities &s) { return s.d.torque; })
-      .def_property_readonly("power", [](const Sensitivities &s) { return s.d.power; })
-      .def_property_readonly("efficiency", [](const Sensitivities &s) { return s.d.efficiency; })
+      .def_property_readonly(
+          "pitch_is_input", [](const Sensitivities &s) { return s.d.pitchIsInput; },
+          "true when the solve held the blade angles (their derivatives are then meaningful)")
+      .def_property_readonly(
+          "rpm_is_input", [](const Sensitivities &s) { return s.d.rpmIsInput; },
+          "true when the solve held the rpm")
+      .def_property_readonly(
+          "thrust", [](const Sensitivities &s) { return s.d.thrust; }, "thrust at the point, N")
+      .def_property_readonly(
+          "torque", [](const Sensitivities &s) { return s.d.torque; }, "torque at the point, N-m")
+      .def_property_readonly(
+          "power", [](const Sensitivities &s) { return s.d.power; }, "power at the point, W")
+      .def_property_readonly(
+          "efficiency", [](const Sensitivities &s) { return s.d.efficiency; },
+          "efficiency at the point")
       .def("__repr__", [](const Sensitivities &s) {
         return "<dravik.Sensitivities of " + std::to_string(s.d.stationCount) + " stations>";
       });

@@ -41,6 +41,7 @@ run: build
 test: deps-test
 	tests/tools/install_deps_test.sh
 	tests/tools/check_layers_test.sh
+	$(PY) tools/check-layers
 	cmake -S . -B build/test $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVIK_BOUNDS=ON -DDRAVIK_WERROR=$(WERROR) $(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(TEST_OPT)" -DDRAVIK_UNITY=ON -DDRAVIK_PYTHON=$(PYTHON_MODULE)
 	cmake --build build/test -j $(JOBS)
 	./build/test/dravik_tests --gtest_brief=1 $(TEST_ARGS)

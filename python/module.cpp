@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bindings.h"
+#include "console_program.h"
 #include "sections.h"
 #include "sensitivity.h"
 

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/cli.h"
 #include "io/defaults_file.h"
 #include "io/dump.h"
 #include "io/restart.h"
@@ -784,12 +783,5 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
   return (t1 - t0) / static_cast<double>(count);
 }
 
-std::string runConsoleProgram(const std::string &script) {
-  std::istringstream in(script);
-  std::ostringstream out, err;
-  const char *const argv[] = {"dravik"};
-  runDravik(1, argv, in, out, err, false, "");
-  return out.str();
-}
 
 }  // namespace dravik::python

@@ -159,8 +159,5 @@ class Rotor {
   std::unique_ptr<Run> ctx_;
 };
 
-// Runs the console program in-process on `script` (the typed lines) and
-// returns everything it printed, as the program run on a pipe would.
-std::string runConsoleProgram(const std::string &script);
 
 }  // namespace dravik::python

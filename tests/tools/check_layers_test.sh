@@ -32,6 +32,12 @@ if /usr/bin/python3 "$check" --root "$tmp" >"$tmp/out"; then fail "python includ
 grep -q 'python/bad.cpp:1: the Python module includes menus/m.h' "$tmp/out" || fail "the python include is not named"
 rm "$tmp/python/bad.cpp"
 
+mk python/console_program.cpp '#include "app/cli.h"'
+/usr/bin/python3 "$check" --root "$tmp" >"$tmp/out" || fail "the console bridge may call the program: $(cat "$tmp/out")"
+mk python/other.cpp '#include "app/cli.h"'
+if /usr/bin/python3 "$check" --root "$tmp" >"$tmp/out"; then fail "python including app outside the bridge passes"; fi
+rm "$tmp/python/other.cpp"
+
 mk src/misc/x.cpp '#include "numeric/a.h"'
 if /usr/bin/python3 "$check" --root "$tmp" >"$tmp/out"; then fail "a file outside the layers passes"; fi
 grep -q 'src/misc/x.cpp: not in a layer' "$tmp/out" || fail "the stray file is not named"

@@ -13,7 +13,7 @@ exe=$(realpath "$exe")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/examples"
-cp examples/slipstream.dat "$work/examples/"
+cp examples/slipstream.dat examples/propeller.str "$work/examples/"
 (cd "$work" && "$exe" --plots pages "$repo/examples/plots.txt" >/dev/null)
 for page in "$work"/pages/*.svg; do
   name=$(basename "$page")

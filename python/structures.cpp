@@ -186,8 +186,8 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
     out.mass = m.mass;
     out.inertia = m.inertia;
     for (int i = 1; i <= s.geometry.stationCount; ++i) {
-      const StructLoadRow a = structLoadRow(s, i);
-      const StructStrainRow b = structStrainRow(s, i);
+      const StructuralLoadRow a = structuralLoadRow(s, i);
+      const StructuralStrainRow b = structuralStrainRow(s.geometry, s.structure, i);
       out.radius.push_back(s.geometry.stationRadius(i));
       out.u.push_back(a.u * s.geometry.tipRadius);
       out.w.push_back(a.w * s.geometry.tipRadius);

@@ -1,27 +1,14 @@
 // Structural solution report: deflections and internal loads in physical
-// units, then material strains, one row per printed station. The rows are
-// also what the Python module returns for a structural solution.
+// units, then material strains, one row per printed station. The rows
+// (model/bend/columns.h) are also what the Python module returns for a
+// structural solution and what the structural plot pages draw.
 #pragma once
 
+#include "model/bend/columns.h"
 #include "model/state.h"
 #include "text/console.h"
 
 namespace dravik {
-
-// Deflections and internal loads of station i in physical units: u/R, w/R,
-// elastic twist (deg), Mz, Mx, torsion T (N m) and tension P (N).
-struct StructLoadRow {
-  float u, w, twist, mz, mx, torsion, tension;
-};
-StructLoadRow structLoadRow(const RotorState &s, int i);
-
-// Strains of station i in thousandths, from the change of rotation and
-// extension across it: bending Ex and Ez, extension Ey, the largest
-// normal strain Emax and the shear strain g of the twist rate.
-struct StructStrainRow {
-  float ex, ez, ey, emax, shear;
-};
-StructStrainRow structStrainRow(const RotorState &s, int i);
 
 // Writes both tables to `out`, rows for stations 1, 1+increment, ... up to
 // stationCount, each from the values at the station's inner node. The

@@ -390,6 +390,7 @@ TEST(CommandLine, WithoutPlotsNoFileIsTouchedAndTheConsoleIsUnchanged) {
   ScratchDir dir;
   std::filesystem::create_directory("examples");
   std::filesystem::copy_file(testing::examplePath("slipstream.dat"), "examples/slipstream.dat");
+  std::filesystem::copy_file(testing::examplePath("propeller.str"), "examples/propeller.str");
   const std::string script = testing::exampleText("plots.txt");
   dir.writeFile("plots.txt", script);
   const auto before = listing(dir.path());
@@ -414,7 +415,7 @@ TEST(CommandLine, WithoutPlotsNoFileIsTouchedAndTheConsoleIsUnchanged) {
     else
       kept += l + "\n";
   }
-  EXPECT_EQ(named, 9);
+  EXPECT_EQ(named, 14);
   EXPECT_EQ(kept, r.out);
 }
 

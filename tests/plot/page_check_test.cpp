@@ -135,11 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Every page of the plot scripts ----
 
 // Runs an example script with --plots in a scratch folder (beside the
-// slipstream file it reads) and returns the pages' names and texts.
+// slipstream and structural files it reads) and returns the pages' names and texts.
 std::vector<std::pair<std::string, std::string>> scriptPages(const std::string &script) {
   ScratchDir dir;
   std::filesystem::create_directory("examples");
   std::filesystem::copy_file(testing::examplePath("slipstream.dat"), "examples/slipstream.dat");
+  std::filesystem::copy_file(testing::examplePath("propeller.str"), "examples/propeller.str");
   const std::string path = testing::examplePath(script);
   const char *argv[] = {"dravik", "--plots", "pages", path.c_str()};
   std::istringstream in;

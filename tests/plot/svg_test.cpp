@@ -434,6 +434,7 @@ class ExamplePlots : public ::testing::Test {
     dir_ = new ScratchDir;
     std::filesystem::create_directory("examples");
     std::filesystem::copy_file(testing::examplePath("slipstream.dat"), "examples/slipstream.dat");
+    std::filesystem::copy_file(testing::examplePath("propeller.str"), "examples/propeller.str");
     const std::string script = testing::examplePath("plots.txt");
     const char *argv[] = {"dravik", "--plots", "pages", script.c_str()};
     std::istringstream in;
@@ -461,9 +462,11 @@ std::filesystem::path *ExamplePlots::dirPath_ = nullptr;
 int ExamplePlots::status_ = -1;
 
 const char *const kPages[] = {
-    "001-aero-polar.svg",    "002-blade-geometry.svg", "003-oper-distribution.svg",
-    "004-noise-history.svg", "005-noise-spectrum.svg", "006-jmap-efficiency.svg",
-    "007-oper-sweep.svg",    "008-oper-cases.svg",     "009-oper-slipstream.svg"};
+    "001-aero-polar.svg",      "002-blade-geometry.svg",  "003-oper-distribution.svg",
+    "004-noise-history.svg",   "005-noise-spectrum.svg",  "006-jmap-efficiency.svg",
+    "007-oper-sweep.svg",      "008-oper-chart.svg",      "009-oper-cases.svg",
+    "010-oper-slipstream.svg", "011-bend-properties.svg", "012-bend-deflections.svg",
+    "013-bend-strains.svg",    "014-design-blade.svg"};
 
 TEST_F(ExamplePlots, EveryPlotKindWritesOnePageAndSaysSo) {
   EXPECT_EQ(status_, 0);

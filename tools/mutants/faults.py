@@ -34,7 +34,9 @@ POTENTIAL = "src/model/oper/potential.cpp"
 DESIGN = "src/model/design/design.cpp"
 OPMAP = "src/model/map/opmap.cpp"
 STRUCTURE = "src/model/bend/structure.cpp"
-BEND_REPORT = "src/text/bend_report.cpp"
+BEND_COLUMNS = "src/model/bend/columns.cpp"
+ROTOR_COEFFICIENTS = "src/model/oper/rotor_coefficients.h"
+BEND_PAGES = "src/plot/bend_pages.cpp"
 SIGNATURE = "src/model/noise/signature.cpp"
 STATIONS = "src/model/geometry/stations.cpp"
 NACELLE = "src/model/geometry/nacelle.cpp"
@@ -229,14 +231,31 @@ FAULTS = [
           "b.inertia = b.inertia + dm * (r * r);",
           "b.inertia = b.inertia + dm * r;",
           "blade inertia with r instead of r^2"),
-    fault("bend-strain-ez-sign", BEND_REPORT,
-          "const float ez = -(s.structure.rotX(i + 1) - s.structure.rotX(i)) * fibre / dr * 1000.0f;",
-          "const float ez = (s.structure.rotX(i + 1) - s.structure.rotX(i)) * fibre / dr * 1000.0f;",
+    fault("bend-strain-ez-sign", BEND_COLUMNS,
+          "const float ez = -(d.rotX(i + 1) - d.rotX(i)) * fibre / dr * 1000.0f;",
+          "const float ez = (d.rotX(i + 1) - d.rotX(i)) * fibre / dr * 1000.0f;",
           "sign of the edgewise-bending strain in the report"),
-    fault("bend-strain-ey-per-length", BEND_REPORT,
-          "const float ey = (s.structure.deflY(i + 1) - s.structure.deflY(i)) / dr * 1000.0f;",
-          "const float ey = (s.structure.deflY(i + 1) - s.structure.deflY(i)) * 1000.0f;",
+    fault("bend-strain-ey-per-length", BEND_COLUMNS,
+          "const float ey = (d.deflY(i + 1) - d.deflY(i)) / dr * 1000.0f;",
+          "const float ey = (d.deflY(i + 1) - d.deflY(i)) * 1000.0f;",
           "extension strain not divided by the station width"),
+    fault("bend-page-displacement-mm", BEND_PAGES,
+          "const float mmPerR = s.tipRadius * 1000.0f;",
+          "const float mmPerR = 1000.0f;",
+          "deflection page shows u/R and w/R in thousandths, not millimetres"),
+    # --- oper: propeller and windmill chart coefficients -------------------------
+    fault("chart-cp-cube", ROTOR_COEFFICIENTS,
+          "kPi * kPi * kPi * l2 * lambda / 4.0f * powerCoef",
+          "kPi * kPi * kPi * l2 / 4.0f * powerCoef",
+          "propeller CP with lambda squared instead of cubed"),
+    fault("chart-j-pi", ROTOR_COEFFICIENTS,
+          "return {kPi * lambda, ",
+          "return {lambda, ",
+          "propeller J taken as V/(Omega R) instead of V/(nD)"),
+    fault("chart-windmill-swap", ROTOR_COEFFICIENTS,
+          "return {1.0f / lambda, -2.0f * powerCoef / kPi, -2.0f * thrustCoef / kPi};",
+          "return {1.0f / lambda, -2.0f * thrustCoef / kPi, -2.0f * powerCoef / kPi};",
+          "windmill power and thrust coefficients swapped"),
     # --- noise: acoustic source -------------------------------------------------
     fault("noise-thickness-term-dropped", SIGNATURE,
           "const float pT = rho * volume * dop * (dop1 * g1 + dop * g2);",

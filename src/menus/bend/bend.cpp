@@ -13,6 +13,8 @@
 #include "menus/prompts.h"
 #include "model/bend/structure.h"
 #include "numeric/spline.h"
+#include "plot/bend_pages.h"
+#include "plot/plot.h"
 
 namespace dravik {
 
@@ -91,7 +93,11 @@ void selectPlot(Context &ctx) {
     choice = -1;
     READINT(ctx, "select plot number^", choice);
   } while (choice < 0 || choice > 3);
-  // None of the structural plots is drawn.
+  // Without properties there is no blade to draw: the pages need the
+  // stiffnesses (and the deflections computed from them).
+  if (choice == 0 || !ctx.s.structure.structLoaded) return;
+  PLOTSET(ctx.plotSettings);
+  PLOTBEND(ctx.plot, ctx.plotSettings, ctx.s, static_cast<BendPage>(choice));
 }
 
 void writeReport(Context &ctx) {

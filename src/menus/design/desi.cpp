@@ -15,6 +15,7 @@
 #include "model/aero/span.h"
 #include "model/design/design.h"
 #include "model/oper/driver.h"
+#include "plot/design_page.h"
 #include "plot/plot.h"
 
 namespace dravik {
@@ -356,10 +357,11 @@ void setDesignCaseName(Context &ctx) {
   READSTR(ctx, "Enter case name (32 charaters max)^", ctx.s.report.caseName);
 }
 
+// The designed blade in the view asked for.
 void plotGeometry(Context &ctx) {
   if (!rotorDefined(ctx)) return;
   PLOTSET(ctx.plotSettings);
-  PLOTGEOM(ctx);
+  PLOTDESI(ctx.plot, ctx.plotSettings, ctx.s, askBladeView(ctx));
 }
 
 constexpr MenuCommand kDesignCommands[] = {

@@ -13,7 +13,9 @@
 #include "model/oper/driver.h"
 #include "model/oper/sweep.h"
 #include "model/oper/wake.h"
+#include "plot/design_page.h"
 #include "plot/oper_pages.h"
+#include "plot/rotor_chart.h"
 
 namespace dravik {
 
@@ -49,26 +51,30 @@ float tipAngleDeg(const RotorState &s) {
 
 }  // namespace
 
-void PLOTGEOM(Context &ctx) {
-  RotorState &s = ctx.s;
+BladeView askBladeView(Context &ctx) {
   std::string view;
   do {
     READCMD(ctx, "Axial, Lateral, or Untwisted view ?^", view);
   } while (view != "A   " && view != "L   " && view != "U   ");
+  return view == "A   "   ? BladeView::Axial
+         : view == "L   " ? BladeView::Lateral
+                          : BladeView::Untwisted;
+}
+
+void PLOTGEOM(Context &ctx) {
+  RotorState &s = ctx.s;
+  const BladeView v = askBladeView(ctx);
 
   // Leading- and trailing-edge ordinates seen in the chosen view.
   BladeOutline blade;
-  blade.view = view == "A   "   ? BladeView::Axial
-               : view == "L   " ? BladeView::Lateral
-                                : BladeView::Untwisted;
+  blade.view = v;
   blade.bladeCount = s.geometry.bladeCount;
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    float f = 1.0f;
-    if (view == "A   ") f = std::cos(s.geometry.bladeAngle(i));
-    if (view == "L   ") f = std::sin(s.geometry.bladeAngle(i));
+    float le, te;
+    bladeEdges(s.geometry, v, i, le, te);
     blade.r.push_back(s.geometry.stationRadius(i));
-    blade.le.push_back(s.geometry.pitchAxis * s.geometry.chord(i) * f);
-    blade.te.push_back((s.geometry.pitchAxis - 1.0f) * s.geometry.chord(i) * f);
+    blade.le.push_back(le);
+    blade.te.push_back(te);
   }
   drawGeometryPage(ctx.plot, ctx.plotSettings, s.report.caseName.view(), blade);
 }
@@ -182,6 +188,9 @@ void PLOTSWEP(Context &ctx) {
     fig.efficiency.push_back(sweep.efficiency(k));
   }
   drawSweepPage(ctx.plot, ctx.plotSettings, s.report.caseName.view(), fig);
+  // The same points as the chart users compare with test data.
+  PLOTCHART(ctx.plot, ctx.plotSettings, sweep, s.section.aeroReflected, s.report.caseName.trimmed(),
+            tipAngleDeg(s));
 
   // The operating point from before the sweep.
   s.op.advanceRatio = lam0;

@@ -7,8 +7,12 @@
 #pragma once
 
 #include "menus/context.h"
+#include "plot/design_page.h"
 
 namespace dravik {
+
+// Asks "Axial, Lateral, or Untwisted view ?" until the answer is A, L or U.
+BladeView askBladeView(Context &ctx);
 
 // Blade planform in the axial, lateral or untwisted view (asked for).
 void PLOTGEOM(Context &ctx);

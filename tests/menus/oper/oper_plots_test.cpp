@@ -120,6 +120,13 @@ struct Rig {
     }
     return out;
   }
+  // The sweep draws its page and then the chart of the same points: the
+  // record is cut after the first page.
+  void keepFirstPage() {
+    auto &c = ctx().plot.calls;
+    const auto end = std::find(c.begin(), c.end(), "PLMOVE 0 0 -999");
+    if (end != c.end()) c.erase(end + 1, c.end());
+  }
 };
 
 // Every page: begun with the hardcopy flag and device, one PLBREAK, ended
@@ -424,6 +431,8 @@ TEST(PlotSwep, AccumulatesThePointsAndSolvesAgainWhereItWas) {
   EXPECT_EQ(r.count("    ...  1"), 1);
   EXPECT_EQ(r.count("    ...  3"), 1);
 
+  ASSERT_EQ(r.countCalls("PLBEGIN"), 2);  // the sweep, then its chart
+  r.keepFirstPage();
   expectStandardPage(r);
   EXPECT_EQ(r.calls()[2], "PLMOVE 0.8 0.8 -3");
   const auto lines = r.polylines();
@@ -505,6 +514,7 @@ TEST(PlotSwep, WindmillSweepShowsPowerOverThrust) {
   r.s().section.aeroReflected = true;
   r.feed("3\n0.2\n0.3\n");
   PLOTSWEP(r.ctx());
+  r.keepFirstPage();
   const auto lines = r.polylines();
   ASSERT_EQ(lines.size(), 3u);
   Rig a("ADVA\n0.2\n"), b("ADVA\n0.25\n"), c("ADVA\n0.3\n");

@@ -240,7 +240,7 @@ FAULTS = [
           "const float ey = (d.deflY(i + 1) - d.deflY(i)) * 1000.0f;",
           "extension strain not divided by the station width"),
     fault("bend-page-displacement-mm", BEND_PAGES,
-          "const float mmPerR = s.tipRadius * 1000.0f;",
+          "const float mmPerR = s.geometry.tipRadius * 1000.0f;",
           "const float mmPerR = 1000.0f;",
           "deflection page shows u/R and w/R in thousandths, not millimetres"),
     # --- oper: propeller and windmill chart coefficients -------------------------

@@ -8,6 +8,7 @@
 #include "model/oper/summary.h"
 #include "program.h"
 #include "text/console.h"
+#include "text/noise_report.h"
 
 namespace dravik::python {
 
@@ -39,23 +40,7 @@ std::string levelTable(const NoiseSignature &sig) {
   std::istringstream none;
   std::ostringstream text;
   Console con(none, text);
-  bool anySilent = false;
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) anySilent = anySilent || sig.silent(n);
-  FmtList pairs;
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-    pairs.emplace_back(n);
-    if (!anySilent)
-      pairs.emplace_back(sig.level(n));
-    else if (sig.silent(n))
-      pairs.emplace_back(std::string("   zero amplitude"));
-    else
-      pairs.emplace_back(editF(sig.level(n), 9, 2));
-  }
-  con.write(anySilent ? "(/' Sound level for each multiple of blade-passing frequency'//'   n    "
-                        "  dB',  32(/1X,I3,A) )"
-                      : "(/' Sound level for each multiple of blade-passing frequency'//'   n    "
-                        "  dB',  32(/1X,I3,F9.2) )",
-            pairs);
+  writeNoiseLevels(con, sig);
   con.finish();
   return text.str();
 }

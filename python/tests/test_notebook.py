@@ -17,9 +17,9 @@ def test_design_study_notebook_executes(tmp_path, monkeypatch):
     pytest.importorskip("matplotlib")
     # A kernel of this interpreter (the first python3 on PATH may not see
     # Debian's packages) with the module's folder on its path.
-    spec = tmp_path / "kernels" / "dravik-test"
-    spec.mkdir(parents=True)
-    (spec / "kernel.json").write_text(json.dumps({
+    kernel_dir = tmp_path / "kernels" / "dravik-test"
+    kernel_dir.mkdir(parents=True)
+    (kernel_dir / "kernel.json").write_text(json.dumps({
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "dravik test", "language": "python"}))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path))

@@ -12,6 +12,7 @@
 #include "plot/libplot.h"
 #include "plot/noise_pages.h"
 #include "plot/plot.h"
+#include "text/noise_report.h"
 
 namespace dravik {
 
@@ -105,36 +106,6 @@ void reportFailure(Context &ctx, const NoiseSignature &sig) {
   ctx.con.list({"No acoustic signature calculated."});
 }
 
-// Level of each multiple of the blade-passing frequency. A silent harmonic
-// (zero amplitude, or rounding far below the signal) has no level in
-// decibels and its row says so in the level column; the table keeps its
-// layout, the empty line after the last row included.
-void showLevels(Context &ctx, const NoiseSignature &sig) {
-  bool anySilent = false;
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) anySilent = anySilent || sig.silent(n);
-  FmtList pairs;
-  for (int n = 1; n <= NOISE_HARMONICS; ++n) {
-    pairs.emplace_back(n);
-    if (!anySilent)
-      pairs.emplace_back(sig.level(n));
-    else if (sig.silent(n))
-      pairs.emplace_back(std::string("   zero amplitude"));
-    else
-      pairs.emplace_back(editF(sig.level(n), 9, 2));
-  }
-  if (!anySilent) {
-    ctx.con.write(
-        "(/' Sound level for each multiple of blade-passing frequency'//'   n      dB',  "
-        "32(/1X,I3,F9.2) )",
-        pairs);
-    return;
-  }
-  ctx.con.write(
-      "(/' Sound level for each multiple of blade-passing frequency'//'   n      dB',  "
-      "32(/1X,I3,A) )",
-      pairs);
-}
-
 void waitForReturn(Context &ctx) {
   std::string answer;
   READCMD(ctx, "Hit <return>^", answer);
@@ -182,7 +153,7 @@ void NOISSIG(Context &ctx) {
   PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
 
   drawNoiseSpectrum(ctx.plot, ctx.plotSettings, legend, sig);
-  showLevels(ctx, sig);
+  writeNoiseLevels(ctx.con, sig);
   waitForReturn(ctx);
   PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
 }

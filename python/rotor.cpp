@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "format/utf8.h"
 #include "io/defaults_file.h"
 #include "io/dump.h"
 #include "io/restart.h"
@@ -22,7 +23,6 @@
 #include "model/oper/rebuild.h"
 #include "model/oper/slipstream.h"
 #include "model/startup.h"
-#include "format/utf8.h"
 
 namespace dravik::python {
 
@@ -645,14 +645,8 @@ Result Rotor::optimizeTwist(const std::optional<std::string> &hold,
   s.design.desPowerCoef = s.coef.powerCoef;
   if (s.design.thrustPrescribed) ctx_->con.list({"Thrust will be held fixed"});
   if (s.design.powerPrescribed) ctx_->con.list({"Power  will be held fixed"});
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.design.savedBladeAngle(i) = s.geometry.bladeAngle(i);
-    s.design.savedBladeAngleRef(i) = s.geometry.bladeAngleRef(i);
-  }
-  s.op.converged = false;
   try {
-    retwistStart(ctx_->s.geometry, ctx_->s.coef, ctx_->s.op, ctx_->s.solution);
-    DESDRIVE(*ctx_, DesignMode::AngleFromChord);
+    retwistDesign(*ctx_);
     if (s.op.converged && underrelax) reSolveUnderrelaxed(*underrelax);
   } catch (const ProgramStop &) {
     s = *before;
@@ -782,6 +776,5 @@ double Rotor::timeCoreSolves(const std::vector<float> &advanceRatios, int repeat
   begin();
   return (t1 - t0) / static_cast<double>(count);
 }
-
 
 }  // namespace dravik::python

@@ -29,7 +29,8 @@ namespace {
 // those of the section the first failing value belongs to.
 bool withinStallLimits(Context &ctx) {
   const RotorState &s = ctx.s;
-  const SectionParams hub = sectionParamsAt(s.section, s.design.desHubRadius / s.design.desTipRadius);
+  const SectionParams hub =
+      sectionParamsAt(s.section, s.design.desHubRadius / s.design.desTipRadius);
   const SectionParams tip = sectionParamsAt(s.section, 1.0f);
   const bool hubOut = s.design.desHubCl > hub.clMax || hub.clMin > s.design.desHubCl;
   if (hubOut || s.design.desTipCl > tip.clMax || tip.clMin > s.design.desTipCl) {
@@ -57,7 +58,8 @@ bool designInputsUsable(Context &ctx) {
     why = "Tip radius out of range";
   else if (!(s.design.desHubRadius >= 0.0f && s.design.desHubRadius < s.design.desTipRadius))
     why = "Hub radius must lie between 0 and the tip radius";
-  else if (!(s.design.desWakeBodyRadius >= 0.0f && s.design.desWakeBodyRadius < s.design.desTipRadius))
+  else if (!(s.design.desWakeBodyRadius >= 0.0f &&
+             s.design.desWakeBodyRadius < s.design.desTipRadius))
     why = "Wake displacement body radius must lie between 0 and the tip radius";
   else if (!(s.design.desSpeed > 0.0f))
     why = "Design airspeed must be positive";
@@ -82,7 +84,8 @@ bool betzAccepted(Context &ctx) {
   const float r = s.geometry.tipRadius;
   const float tLim = -0.5f * rho * kPi * (v * v) * (r * r);
   const float pLim = -(16.0f / 27.0f) * 0.5f * rho * kPi * (v * v * v) * (r * r);
-  if (!((s.design.thrustPrescribed && tLim > s.design.desThrust) || (s.design.powerPrescribed && pLim > s.design.desPower)))
+  if (!((s.design.thrustPrescribed && tLim > s.design.desThrust) ||
+        (s.design.powerPrescribed && pLim > s.design.desPower)))
     return true;
   ctx.con.list({" "});
   ctx.con.list({"*** Disk loading above ultimate Betz limits ***"});
@@ -109,7 +112,8 @@ bool designRotor(Context &ctx) {
   if (s.design.desAdvOrRpm <= 5.0f)
     s.op.advanceRatio = s.design.desAdvOrRpm;
   else
-    s.op.advanceRatio = s.op.flightSpeed / (s.geometry.tipRadius * s.design.desAdvOrRpm * kPi / 30.0f);
+    s.op.advanceRatio =
+        s.op.flightSpeed / (s.geometry.tipRadius * s.design.desAdvOrRpm * kPi / 30.0f);
 
   if (!betzAccepted(ctx)) return false;
 
@@ -262,13 +266,7 @@ void optimizeTwist(Context &ctx) {
     s = *before;
     ctx.con.list({"Blade twist distribution restored"});
   };
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.design.savedBladeAngle(i) = s.geometry.bladeAngle(i);
-    s.design.savedBladeAngleRef(i) = s.geometry.bladeAngleRef(i);
-  }
-  s.op.converged = false;
-  retwistStart(s.geometry, s.coef, s.op, s.solution);
-  DESDRIVE(ctx, DesignMode::AngleFromChord);
+  retwistDesign(ctx);
   if (!s.op.converged) {
     restore();
     return;
@@ -318,7 +316,8 @@ void scaleChords(Context &ctx) {
       return;
     }
   }
-  for (int i = 1; i <= s.geometry.stationCount; ++i) s.geometry.chord(i) = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
+  for (int i = 1; i <= s.geometry.stationCount; ++i)
+    s.geometry.chord(i) = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
   s.op.converged = false;  // the solution belongs to the old chords
 }
 
@@ -329,7 +328,8 @@ void addTwist(Context &ctx) {
   // A twist past single precision leaves the blade angles as they are.
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;
-    if (!std::isfinite(s.geometry.bladeAngle(i) + add) || !std::isfinite(s.geometry.bladeAngleRef(i) + add)) {
+    if (!std::isfinite(s.geometry.bladeAngle(i) + add) ||
+        !std::isfinite(s.geometry.bladeAngleRef(i) + add)) {
       ctx.con.list({"Twist out of range: blade angles not changed"});
       return;
     }

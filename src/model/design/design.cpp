@@ -85,9 +85,10 @@ GridStatus setDesignPoint(ModelRun &ctx) {
 
   // Design lift coefficient, linear in radius from hub to tip.
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.solution.sectionCl(i) = s.design.desHubCl + (s.design.desTipCl - s.design.desHubCl) *
-                                      (s.geometry.stationRadius(i) - s.geometry.hubRadiusRatio) /
-                                      (s.geometry.tipRadiusRatio - s.geometry.hubRadiusRatio);
+    s.solution.sectionCl(i) =
+        s.design.desHubCl + (s.design.desTipCl - s.design.desHubCl) *
+                                (s.geometry.stationRadius(i) - s.geometry.hubRadiusRatio) /
+                                (s.geometry.tipRadiusRatio - s.geometry.hubRadiusRatio);
     s.solution.stalled(i) = false;
   }
 
@@ -95,9 +96,11 @@ GridStatus setDesignPoint(ModelRun &ctx) {
   // prescribed thrust, or a quarter-weighted estimate for the power.
   s.op.wakePitchFactor = 1.0f;
   if (s.op.freeWake && s.design.thrustPrescribed)
-    s.op.wakePitchFactor = 0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.design.desThrustCoef / kPi));
+    s.op.wakePitchFactor =
+        0.5f + 0.5f * std::sqrt(std::fabs(1.0f + 2.0f * s.design.desThrustCoef / kPi));
   if (s.op.freeWake && s.design.powerPrescribed)
-    s.op.wakePitchFactor = 0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.design.desPowerCoef / kPi));
+    s.op.wakePitchFactor =
+        0.75f + 0.25f * std::sqrt(std::fabs(1.0f + 4.0f * s.design.desPowerCoef / kPi));
   s.op.wakeAdvanceRatio = s.op.wakePitchFactor * s.op.advanceRatio * s.op.ductVelRatio;
   return GridStatus::Ok;
 }
@@ -115,14 +118,17 @@ void DESINIT(RotorState &s, MessageSink &sink) {
     const float xi = s.geometry.stationRadius(i);
     const float x = xi / lam;
     s.geometry.chord(i) =
-        0.1f * std::sqrt(s.geometry.tipRadiusRatio * s.geometry.tipRadiusRatio - xi * xi) * (x * x) / (x * x + 1.0f);
+        0.1f * std::sqrt(s.geometry.tipRadiusRatio * s.geometry.tipRadiusRatio - xi * xi) *
+        (x * x) / (x * x + 1.0f);
   }
   for (int i = 1; i <= n; ++i) {
     const float xi = s.geometry.stationRadius(i);
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
-    s.solution.reynolds(i) = s.geometry.chord(i) * s.fluid.density * s.op.flightSpeed * s.geometry.tipRadius * w / s.fluid.viscosity;
+    s.solution.reynolds(i) = s.geometry.chord(i) * s.fluid.density * s.op.flightSpeed *
+                             s.geometry.tipRadius * w / s.fluid.viscosity;
     float alpha, alphaCl, alphaW;
-    sections.angle(i, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW, s.solution.stalled(i), sink);
+    sections.angle(i, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW,
+                   s.solution.stalled(i), sink);
     float cd, cdA, cdW, cdRe;
     sections.drag(i, mach2, alpha, w, s.solution.reynolds(i), cd, cdA, cdW, cdRe);
     s.solution.sectionCd(i) = cd;
@@ -136,7 +142,8 @@ void DESINIT(RotorState &s, MessageSink &sink) {
     const float dxw = s.solution.wakeWidth(i);
     const float x = xw / lam;
     const float eps = s.solution.sectionCd(i) / s.solution.sectionCl(i);
-    const float g = tipLossFactor(s.geometry, s.solution, xw, s.op.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
+    const float g =
+        tipLossFactor(s.geometry, s.solution, xw, s.op.wakeAdvanceRatio) * (x * x) / (1.0f + x * x);
     s.solution.gam(i) = g;
     i1 += 4.0f * xw * g * (1.0f - eps / x) * dxw;
     i2 += 2.0f * xw * g * (1.0f - eps / x) * dxw / (1.0f + x * x);
@@ -147,12 +154,13 @@ void DESINIT(RotorState &s, MessageSink &sink) {
   // Displacement-velocity ratio of the optimum wake for the prescribed total.
   float zeta = 0.0f;
   if (s.design.thrustPrescribed)
-    zeta =
-        0.5f * (i1 / i2) *
-        (1.0f - std::sqrt(std::max(0.0f, 1.0f - (8.0f / pi) * s.design.desThrustCoef * i2 / (i1 * i1))));
+    zeta = 0.5f * (i1 / i2) *
+           (1.0f - std::sqrt(std::max(
+                       0.0f, 1.0f - (8.0f / pi) * s.design.desThrustCoef * i2 / (i1 * i1))));
   else if (s.design.powerPrescribed)
     zeta = 0.5f * (j1 / j2) *
-           (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.design.desPowerCoef * j2 / (j1 * j1))) - 1.0f);
+           (std::sqrt(std::max(0.0f, 1.0f + (8.0f / pi) * s.design.desPowerCoef * j2 / (j1 * j1))) -
+            1.0f);
 
   s.op.wakePitchFactor = 1.0f + zeta / 2.0f;
   if (s.op.freeWake) s.op.wakeAdvanceRatio = lam * s.op.wakePitchFactor * s.op.ductVelRatio;
@@ -184,7 +192,8 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
   if (updateWake) GMINFL(s.geometry, s.solution, s.op, ctx.work);
   INDVEL(s.geometry, ctx.work, s.solution);
   SETXW(s.geometry, s.op, s.external, s.solution, ctx.work, ctx.sink);
-  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, forcesMode(mode), ctx.sink);
+  FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work,
+         forcesMode(mode), ctx.sink);
 }
 
 void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake) {
@@ -199,7 +208,8 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
     const float xw = s.solution.wakeRadius(i);
     const float x = xw / lam;
     float ua, ut;
-    SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, s.geometry.stationRadius(i), ua, ut);
+    SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, s.geometry.stationRadius(i), ua,
+            ut);
     const auto [wt, wtA, wtB, wa, waA, waB] =
         velocityTriangle(x - ut, s.solution.wakeInducedTan(i), 1.0f + ua);
     work.residual(i) = -(wa * x / wt - s.op.wakePitchFactor);
@@ -305,11 +315,13 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
       continue;
     }
     if (!allFinite(ctx.work, nn)) {
-      return ended(DesignEnd::NotFinite, "Design not converged: the iterate is not a finite number");
+      return ended(DesignEnd::NotFinite,
+                   "Design not converged: the iterate is not a finite number");
     }
     for (int k = 1; k <= nn; ++k) ctx.work.oldResidual(k) = ctx.work.residual(k);
 
-    if (!PIVSOLVE(NEWTX, nn, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) || !allFinite(ctx.work, nn)) {
+    if (!PIVSOLVE(NEWTX, nn, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) ||
+        !allFinite(ctx.work, nn)) {
       return ended(DesignEnd::Singular, "Design not converged: singular Newton matrix");
     }
 
@@ -323,7 +335,8 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
 
     float sum = 0.0f;
     for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
-    sum = sum + ctx.work.pitchFactorStep * ctx.work.pitchFactorStep + ctx.work.adwStep * ctx.work.adwStep;
+    sum = sum + ctx.work.pitchFactorStep * ctx.work.pitchFactorStep +
+          ctx.work.adwStep * ctx.work.adwStep;
     summary.lastStep = std::sqrt(sum / static_cast<float>(nn)) / rf;
 
     if (summary.lastStep <= options.tolerance) {
@@ -331,7 +344,8 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
       // stays that of the last iterate.
       if (updateWake) GMINFL(s.geometry, s.solution, s.op, ctx.work);
       INDVEL(s.geometry, ctx.work, s.solution);
-      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work, forcesMode(mode), ctx.sink);
+      FORCES(s.fluid, s.section, s.op, s.external, s.geometry, s.solution, s.coef, ctx.work,
+             forcesMode(mode), ctx.sink);
       // The blade angle follows from the inverse lift curve; a station whose
       // lift coefficient has no angle (at or beyond a lift limit) has no
       // blade angle, and the rotor is no design.
@@ -340,7 +354,8 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
           ctx.sink.message("(1X,A,I3,A,F7.3)",
                            {"Design not converged: no angle of attack at station", int32_t{i},
                             " gives CL =", s.solution.sectionCl(i)});
-          summary.message = "Design not converged: no angle of attack at station " + std::to_string(i);
+          summary.message =
+              "Design not converged: no angle of attack at station " + std::to_string(i);
           return ended(DesignEnd::NoSectionAngle);
         }
       }
@@ -361,7 +376,8 @@ DesignEnd designStands(ModelRun &ctx, DesignEnd end) {
   RotorState &s = ctx.s;
   if (!s.op.converged) return end;
   bool finite = iterateIsSolution(s);
-  for (int i = 1; i <= s.geometry.stationCount && finite; ++i) finite = std::isfinite(s.geometry.chord(i));
+  for (int i = 1; i <= s.geometry.stationCount && finite; ++i)
+    finite = std::isfinite(s.geometry.chord(i));
   if (finite) return end;
   s.op.converged = false;
   report(ctx.sink, "Design not converged: the iterate is not a finite number");
@@ -415,12 +431,25 @@ void presetDesignInputs(RotorState &s) {
   s.design.desHubCl = hubNum / hubDen;
 }
 
+DesignEnd retwistDesign(ModelRun &ctx) {
+  RotorState &s = ctx.s;
+  for (int i = 1; i <= s.geometry.stationCount; ++i) {
+    s.design.savedBladeAngle(i) = s.geometry.bladeAngle(i);
+    s.design.savedBladeAngleRef(i) = s.geometry.bladeAngleRef(i);
+  }
+  s.op.converged = false;
+  retwistStart(s.geometry, s.coef, s.op, s.solution);
+  return DESDRIVE(ctx, DesignMode::AngleFromChord);
+}
+
 void underrelaxTwist(ModelRun &ctx, float omega) {
   RotorState &s = ctx.s;
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    s.geometry.bladeAngle(i) = s.design.savedBladeAngle(i) + omega * (s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i));
+    s.geometry.bladeAngle(i) = s.design.savedBladeAngle(i) +
+                               omega * (s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i));
     s.geometry.bladeAngleRef(i) =
-        s.design.savedBladeAngleRef(i) + omega * (s.geometry.bladeAngleRef(i) - s.design.savedBladeAngleRef(i));
+        s.design.savedBladeAngleRef(i) +
+        omega * (s.geometry.bladeAngleRef(i) - s.design.savedBladeAngleRef(i));
   }
   // The driver meets prescribedValue, so it is set from the held total first.
   if (s.design.thrustPrescribed) {

@@ -126,6 +126,14 @@ void presetDesignInputs(RotorState &s);
 // both influence matrices and runs DESNEWT.
 DesignEnd DESDRIVE(ModelRun &ctx, DesignMode mode);
 
+// The twist re-design of OPTI: keeps the present blade angles as the saved
+// ones (the underrelaxation moves from them), starts from the present
+// solution (retwistStart) and designs the blade angles for the present
+// chords at the thrust or power the design inputs hold (DESDRIVE,
+// AngleFromChord). `converged` tells whether the re-twist stands; a failed
+// one leaves its last iterate and the caller puts the rotor back.
+DesignEnd retwistDesign(ModelRun &ctx);
+
 // OPTI's underrelaxation: moves the blade angles (working and static) by
 // `omega` times the re-twist from the saved angles, then solves the operating
 // point at fixed pitch for the thrust or power the design held, so the

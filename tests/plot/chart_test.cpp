@@ -172,7 +172,9 @@ TEST(ChartPageDrawing, PointsSitWhereTheTickNumbersPutTheirValues) {
       if (qy < f.y0 - 1e-6f || qy > f.y1 + 1e-6f) continue;
       ++inside;
       const bool onEdge = std::fabs(qy - f.y0) < 1e-4f || std::fabs(qy - f.y1) < 1e-4f;
-      if (onEdge) EXPECT_NEAR(f.ys.a + f.ys.b * qy, 0.0f, 1e-4f) << "at x " << qx;
+      if (onEdge) {
+        EXPECT_NEAR(f.ys.a + f.ys.b * qy, 0.0f, 1e-4f) << "at x " << qx;
+      }
     }
     EXPECT_EQ(inside, 1) << "point outside every frame at " << qx << ", " << qy;
   }

@@ -360,26 +360,10 @@ void LabelPlacer::addCurve(const std::vector<float> &x, const std::vector<float>
 
 namespace {
 
-// Whether the segment from (x0, y0) to (x1, y1) meets the box (clipping of
-// the segment's parameter range against the four sides).
+// Whether the segment from (x0, y0) to (x1, y1) meets the box: whether any
+// part of it is left after clipping to the box.
 bool segmentMeetsBox(float x0, float y0, float x1, float y1, const TextBox &b) {
-  float t0 = 0.0f, t1 = 1.0f;
-  const float dx = x1 - x0, dy = y1 - y0;
-  const float p[4] = {-dx, dx, -dy, dy};
-  const float q[4] = {x0 - b.x0, b.x1 - x0, y0 - b.y0, b.y1 - y0};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0.0f) {
-      if (q[k] < 0.0f) return false;
-      continue;
-    }
-    const float t = q[k] / p[k];
-    if (p[k] < 0.0f)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
+  return clipToBox(x0, y0, x1, y1, b);
 }
 
 bool boxesMeet(const TextBox &a, const TextBox &b) {

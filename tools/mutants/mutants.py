@@ -9,7 +9,7 @@ What it does
     to a scratch copy of the committed tree (HEAD), rebuilds, runs the whole
     suite (the C++ tests, then the Python tests) and sorts each fault into
 
-        caught      some test failed (the first failing tests are named)
+        caught      some test failed (the first failing C++ test, or the failing Python tests, named)
         timeout     the suite ran past its time limit (a hang: caught)
         SURVIVED    every test passed: no test means this fault
         no-build    the faulty code did not compile: the entry is wrong
@@ -181,8 +181,11 @@ def build(env, jobs, python, log=None):
 def suite(env, timeout, python, log=None):
     """Runs the C++ and Python suites; returns (status, detail)."""
     start = time.monotonic()
-    rc, out = run([str(BUILD / "dravik_tests"), "--gtest_brief=1"], cwd=SRC, env=env,
-                  timeout=timeout, log=log)
+    # The C++ suite stops at its first failing test: one is enough to call
+    # the fault caught, and a caught fault then costs seconds instead of the
+    # whole suite. A surviving fault still runs every test.
+    rc, out = run([str(BUILD / "dravik_tests"), "--gtest_brief=1", "--gtest_fail_fast"], cwd=SRC,
+                  env=env, timeout=timeout, log=log)
     if rc is None:
         return "timeout", f"C++ suite ran past {timeout:.0f} s"
     if rc != 0:

@@ -90,6 +90,16 @@ class RowMessages : public MessageSink {
   std::vector<KeptMessage> kept_;
 };
 
+// Passes a worker's messages on to the record of the row it is on.
+class RowSink : public MessageSink {
+ public:
+  void message(std::string_view format, std::initializer_list<MessageValue> values) override {
+    to->message(format, values);
+  }
+  void list(std::initializer_list<MessageValue> values) override { to->list(values); }
+  MessageSink *to = nullptr;
+};
+
 // What one J row left behind.
 struct RowResult {
   RowMessages messages;
@@ -125,26 +135,35 @@ MapStatus sweepMap(ModelRun &run, const MapRequest &req, MapField &f, int thread
   // The rows are handed out in order; a failure stops the handing out.
   std::atomic<int> nextRow{1};
   std::atomic<bool> failed{false};
-  // Per worker: the last row it solved a point of, with the rotor it left.
-  struct LastRow {
-    int row = 0;
-    std::unique_ptr<ModelRun> run;
+  // Per worker: the rotor its present row runs on and the rotor of the last
+  // row it solved a point of. The two are reused from row to row: a rotor
+  // with its workspace is some 150 KB, and allocating and touching it afresh
+  // for every row costs more than a short row's solve where page faults are
+  // dear.
+  struct Worker {
+    RowSink sink;
+    std::unique_ptr<ModelRun> present, lastSolved;
+    int lastRow = 0;
   };
-  std::vector<LastRow> last(static_cast<size_t>(workers));
+  std::vector<Worker> crew(static_cast<size_t>(workers));
 
   const auto work = [&](int w) {
+    Worker &me = crew[static_cast<size_t>(w)];
     for (;;) {
       const int ij = nextRow.fetch_add(1);
       if (ij > rows || failed.load()) return;
       RowResult &res = results[static_cast<size_t>(ij - 1)];
       try {
-        auto row = std::make_unique<ModelRun>(res.messages);
-        row->s = start;
-        row->work = startWork;
-        ModelRun &r = *row;
+        if (!me.present) me.present = std::make_unique<ModelRun>(me.sink);
+        me.sink.to = &res.messages;
+        ModelRun &r = *me.present;
+        r.s = start;
+        r.work = startWork;
         auto solve = [&r, solvePoint](const DriveOptions &o) { return solvePoint(r, o); };
-        if (sweepMapRow(r.s, entry, f, ij, res.highMach, res.messages, solve))
-          last[static_cast<size_t>(w)] = {ij, std::move(row)};
+        if (sweepMapRow(r.s, entry, f, ij, res.highMach, res.messages, solve)) {
+          std::swap(me.present, me.lastSolved);
+          me.lastRow = ij;
+        }
       } catch (...) {
         res.error = std::current_exception();
         failed.store(true);
@@ -175,12 +194,12 @@ MapStatus sweepMap(ModelRun &run, const MapRequest &req, MapField &f, int thread
 
   // The rotor as a serial sweep leaves it: the last solved row's solution,
   // the condition of the last J.
-  const LastRow *latest = nullptr;
-  for (const LastRow &l : last)
-    if (l.run && (latest == nullptr || l.row > latest->row)) latest = &l;
+  const Worker *latest = nullptr;
+  for (const Worker &w : crew)
+    if (w.lastSolved && (latest == nullptr || w.lastRow > latest->lastRow)) latest = &w;
   if (latest != nullptr) {
-    s = latest->run->s;
-    run.work = latest->run->work;
+    s = latest->lastSolved->s;
+    run.work = latest->lastSolved->work;
   }
   if (rows >= 1) mapRowCondition(s, f, rows);
   mapFinish(s, entry, highMach, run.sink);

@@ -5,13 +5,8 @@ namespace dravik {
 
 void toggleHardcopy(Context &ctx) {
   PlotSettings &s = ctx.plotSettings;
-  if (s.hardcopyState == 0) {
-    s.hardcopyState = -999;
-    ctx.con.list({"Hardcopy output disabled"});
-  } else {
-    s.hardcopyState = 0;
-    ctx.con.list({"Hardcopy output enabled"});
-  }
+  s.hardcopyState = !s.hardcopyState;
+  ctx.con.list({s.hardcopyState ? "Hardcopy output enabled" : "Hardcopy output disabled"});
 }
 
 }  // namespace dravik

@@ -132,7 +132,7 @@ void regridRotor(Context &ctx, int oldCount) {
 }
 
 void quit(Context &ctx) {
-  if (ctx.plotSettings.plotOpen) PLMOVE(ctx.plot, 0.0f, 0.0f, 999);
+  if (ctx.plotSettings.plotOpen) PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPlotting);
   ctx.con.plainLine("Stop - Program terminated.");
 }
 
@@ -285,7 +285,7 @@ void SETDEFS(Context &ctx, const char *startupFile) {
     fatalStop(ctx, startupFaultMessage(fault));
   ctx.session.terseOutput = false;
   ctx.plotSettings.plotOpen = false;
-  ctx.plotSettings.hardcopyState = -999;
+  ctx.plotSettings.hardcopyState = false;
 }
 
 int DRAVIK(Context &ctx) {

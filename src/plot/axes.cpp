@@ -64,13 +64,13 @@ void beginPlotPage(PlotLog &out, const PlotSettings &plot, std::string_view name
   plotPageName(out, name);
   PLBEGIN(out, 0, plot.hardcopyState, plot.plotDevice);
   PLSCALE(out, scale);
-  PLMOVE(out, x0, y0, -3);
+  PLMOVE(out, x0, y0, PenCode::NewOrigin);
   PLPEN(out, 2);
 }
 
 void endPlotPage(PlotLog &out) {
   PLDONE(out);
-  PLMOVE(out, 0.0f, 0.0f, -999);
+  PLMOVE(out, 0.0f, 0.0f, PenCode::EndOfPage);
 }
 
 TextBox textBox(float x, float y, float height, std::string_view text) {
@@ -161,8 +161,8 @@ void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_vi
   const float len = across ? f.w : f.h;
   const float ax = side == Side::Right ? f.x0 + f.w : f.x0;
   const float ay = side == Side::Top ? f.y0 + f.h : f.y0;
-  PLMOVE(out, ax, ay, 3);
-  PLMOVE(out, across ? ax + len : ax, across ? ay : ay + len, 2);
+  PLMOVE(out, ax, ay, PenCode::Up);
+  PLMOVE(out, across ? ax + len : ax, across ? ay : ay + len, PenCode::Down);
   // A bound on the ticks, so that a range handed in from outside cannot
   // make an axis endless.
   const float count = (r.hi - r.lo) / r.step;
@@ -175,8 +175,8 @@ void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_vi
     const float x = across ? ax + d : ax;
     const float y = across ? ay : ay + d;
     const float t = k % sub == 0 ? half : 0.6f * half;
-    PLMOVE(out, across ? x : x - t, across ? y - t : y, 3);
-    PLMOVE(out, across ? x : x + t, across ? y + t : y, 2);
+    PLMOVE(out, across ? x : x - t, across ? y - t : y, PenCode::Up);
+    PLMOVE(out, across ? x : x + t, across ? y + t : y, PenCode::Down);
   }
   float widest = 0.0f;
   for (int k = 0; numbered && k <= steps; ++k) {
@@ -226,11 +226,11 @@ void frameAxis(PlotLog &out, const Frame &f, Side side, float ch, std::string_vi
 }
 
 void frameBox(PlotLog &out, const Frame &f) {
-  PLMOVE(out, f.x0, f.y0, 3);
-  PLMOVE(out, f.x0 + f.w, f.y0, 2);
-  PLMOVE(out, f.x0 + f.w, f.y0 + f.h, 2);
-  PLMOVE(out, f.x0, f.y0 + f.h, 2);
-  PLMOVE(out, f.x0, f.y0, 2);
+  PLMOVE(out, f.x0, f.y0, PenCode::Up);
+  PLMOVE(out, f.x0 + f.w, f.y0, PenCode::Down);
+  PLMOVE(out, f.x0 + f.w, f.y0 + f.h, PenCode::Down);
+  PLMOVE(out, f.x0, f.y0 + f.h, PenCode::Down);
+  PLMOVE(out, f.x0, f.y0, PenCode::Down);
 }
 
 // ---- Curves and legends ----

@@ -158,14 +158,14 @@ void PLOTMAP(PlotLog &out, const PlotSettings &plot, std::string_view caseName,
 
   plotPageName(out, "jmap-efficiency");
   PLBEGIN(out, 0, plot.hardcopyState, plot.plotDevice);
-  PLMOVE(out, 0.8f, 0.8f, -3);
+  PLMOVE(out, 0.8f, 0.8f, PenCode::NewOrigin);
   PLSCALE(out, plot.plotSize);
   PLPEN(out, 2);
   frameAxis(out, f, Side::Bottom, ch, "J = V/(nD)");
   frameAxis(out, f, Side::Left, ch, "Cp = P/(\u03C1n\u00B3D\u2075)");
-  PLMOVE(out, 0.0f, f.h, 3);  // close the frame
-  PLMOVE(out, f.w, f.h, 2);
-  PLMOVE(out, f.w, 0.0f, 2);
+  PLMOVE(out, 0.0f, f.h, PenCode::Up);  // close the frame
+  PLMOVE(out, f.w, f.h, PenCode::Down);
+  PLMOVE(out, f.w, 0.0f, PenCode::Down);
   float x = 0.0f;
   x = legendEntry(out, x, f.h + kLegendRow * ch, ch, effStyle, "efficiency \u03B7");
   legendEntry(out, x, f.h + kLegendRow * ch, ch, betaStyle, "blade angle at 3/4 R (deg)");
@@ -199,7 +199,7 @@ void PLOTMAP(PlotLog &out, const PlotSettings &plot, std::string_view caseName,
       PLTEXT(out, tx, ty, 0.8f * ch, line.text, 0.0f, static_cast<int>(line.text.size()));
   }
   PLDONE(out);
-  PLMOVE(out, 0.0f, 0.0f, -999);
+  PLMOVE(out, 0.0f, 0.0f, PenCode::EndOfPage);
 }
 
 }  // namespace dravik

@@ -8,13 +8,24 @@
 
 namespace dravik {
 
+// What a pen movement does. The underlying values are the plot interface's
+// own codes, which the call record shows.
+enum class PenCode : int {
+  Down = 2,             // draw a line to the point
+  Up = 3,               // move to the point without drawing
+  NewOrigin = -3,       // move without drawing; the point becomes the origin
+  EndOfPage = -999,     // the page is complete (at 0, 0)
+  EndOfPlotting = 999,  // no more pages (QUIT, at 0, 0)
+};
+
 class PlotDevice {
  public:
   virtual ~PlotDevice() = default;
 
-  virtual void begin(int ident, int hardcopy, int device) = 0;
+  // `hardcopy`: a hardcopy of the page is wanted (HARD).
+  virtual void begin(int ident, bool hardcopy, int device) = 0;
   virtual void scale(float factor) = 0;
-  virtual void move(float x, float y, int code) = 0;
+  virtual void move(float x, float y, PenCode code) = 0;
   virtual void pen(int pen) = 0;
   virtual void text(float x, float y, float height, std::string_view text, float angle) = 0;
   virtual void number(float x, float y, float height, float value, float angle, int decimals) = 0;

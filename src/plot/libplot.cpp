@@ -19,10 +19,10 @@ std::string integer(int v) { return std::to_string(v); }
 
 }  // namespace
 
-void PLBEGIN(PlotLog &out, int ident, int hardcopy, int device) {
+void PLBEGIN(PlotLog &out, int ident, bool hardcopy, int device) {
   if (out.device) out.device->begin(ident, hardcopy, device);
   if (!out.record) return;
-  out.calls.push_back("PLBEGIN " + integer(ident) + " " + integer(hardcopy) + " " +
+  out.calls.push_back("PLBEGIN " + integer(ident) + " " + integer(hardcopy ? 0 : -999) + " " +
                       integer(device));
 }
 
@@ -32,10 +32,10 @@ void PLSCALE(PlotLog &out, float factor) {
   out.calls.push_back("PLSCALE " + real(factor));
 }
 
-void PLMOVE(PlotLog &out, float x, float y, int code) {
+void PLMOVE(PlotLog &out, float x, float y, PenCode code) {
   if (out.device) out.device->move(x, y, code);
   if (!out.record) return;
-  out.calls.push_back("PLMOVE " + real(x) + " " + real(y) + " " + integer(code));
+  out.calls.push_back("PLMOVE " + real(x) + " " + real(y) + " " + integer(static_cast<int>(code)));
 }
 
 void PLPEN(PlotLog &out, int pen) {

@@ -16,15 +16,15 @@
 
 namespace dravik {
 
-// Starts a page: ident (always 0), hardcopy flag (0 on, -999 off), device.
-void PLBEGIN(PlotLog &out, int ident, int hardcopy, int device);
+// Starts a page: ident (always 0), whether a hardcopy is wanted, device. The
+// record shows the hardcopy switch as the interface's code: 0 on, -999 off.
+void PLBEGIN(PlotLog &out, int ident, bool hardcopy, int device);
 
 // Scale factor of the page.
 void PLSCALE(PlotLog &out, float factor);
 
-// Pen movement to (x, y): code 3 move, 2 draw, -3 move and set the origin,
-// -999 end of page, 999 end of plotting.
-void PLMOVE(PlotLog &out, float x, float y, int code);
+// Pen movement to (x, y), or the end of a page or of plotting (PenCode).
+void PLMOVE(PlotLog &out, float x, float y, PenCode code);
 
 // Selects a pen.
 void PLPEN(PlotLog &out, int pen);

@@ -55,8 +55,8 @@ void drawNoiseHistory(PlotLog &out, const PlotSettings &plot, const NoiseLegend 
   frameAxis(out, f, Side::Bottom, ch, "t/Tb  (Tb: blade passage period)");
   frameAxis(out, f, Side::Left, ch, "p (Pa)");
   if (f.y.lo < 0.0f && f.y.hi > 0.0f) {  // the zero line
-    PLMOVE(out, 0.0f, f.py(0.0f), 3);
-    PLMOVE(out, f.w, f.py(0.0f), 2);
+    PLMOVE(out, 0.0f, f.py(0.0f), PenCode::Up);
+    PLMOVE(out, f.w, f.py(0.0f), PenCode::Down);
   }
   PLPEN(out, 3);
   NOISLEG(out, ch, 0.0f, f.h + kLegendRow * ch, legend);
@@ -89,10 +89,10 @@ void drawNoiseSpectrum(PlotLog &out, const PlotSettings &plot, const NoiseLegend
     if (!(sig.level(n) > 0.0f)) continue;  // silent or below the reference
     const float x = f.px(static_cast<float>(n));
     const float y = f.py(sig.level(n));
-    PLMOVE(out, x - half, f.py(0.0f), 3);
-    PLMOVE(out, x - half, y, 2);
-    PLMOVE(out, x + half, y, 2);
-    PLMOVE(out, x + half, f.py(0.0f), 2);
+    PLMOVE(out, x - half, f.py(0.0f), PenCode::Up);
+    PLMOVE(out, x - half, y, PenCode::Down);
+    PLMOVE(out, x + half, y, PenCode::Down);
+    PLMOVE(out, x + half, f.py(0.0f), PenCode::Down);
   }
   PLDONE(out);
 }

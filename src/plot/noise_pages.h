@@ -29,7 +29,7 @@ float NOISLEG(PlotLog &out, float ch, float x, float y, const NoiseLegend &legen
 
 // Pressure history over one blade passage against t / Tb, on a round scale
 // symmetric about zero. Draws up to PLDONE: the caller ends the page
-// (PLMOVE with -999) when the user has seen it.
+// (PLMOVE with PenCode::EndOfPage) when the user has seen it.
 void drawNoiseHistory(PlotLog &out, const PlotSettings &plot, const NoiseLegend &legend,
                       const NoiseSignature &sig);
 

@@ -80,8 +80,8 @@ void drawGeometryPage(PlotLog &out, const PlotSettings &plot, std::string_view c
   frameAxis(out, f, Side::Bottom, ch, "r/R");
   frameAxis(out, f, Side::Left, ch, ordinate);
   // The pitch axis, about which the sections are laid out.
-  PLMOVE(out, 0.0f, 0.0f, 3);
-  PLMOVE(out, 1.0f, 0.0f, 2);
+  PLMOVE(out, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(out, 1.0f, 0.0f, PenCode::Down);
   PLPEN(out, 4);
   plotText(out, f.x0, f.y0 + f.h + kFigureRow * ch, 1.2f * ch,
            "Blade outline, " + std::string(view));
@@ -96,8 +96,8 @@ void drawGeometryPage(PlotLog &out, const PlotSettings &plot, std::string_view c
     const int spokes = std::min(b.bladeCount, kMaxSpokes);
     for (int k = 2; k <= spokes; ++k) {
       const float angle = 2.0f * kPi * static_cast<float>(k - 1) / static_cast<float>(spokes);
-      PLMOVE(out, 0.0f, 0.0f, 3);
-      PLMOVE(out, spoke * std::cos(angle), spoke * std::sin(angle), 2);
+      PLMOVE(out, 0.0f, 0.0f, PenCode::Up);
+      PLMOVE(out, spoke * std::cos(angle), spoke * std::sin(angle), PenCode::Down);
     }
   }
   if (n >= 1) {

@@ -32,16 +32,16 @@ constexpr int kMaxTicks = 1000;
 void drawAxis(PlotLog &out, float x0, float y0, float ux, float uy, float length, float tick,
               float first, float step, float height, int decimals) {
   const float len = std::fabs(length);
-  PLMOVE(out, x0, y0, 3);
-  PLMOVE(out, x0 + ux * len, y0 + uy * len, 2);
+  PLMOVE(out, x0, y0, PenCode::Up);
+  PLMOVE(out, x0 + ux * len, y0 + uy * len, PenCode::Down);
   if (!(tick > 0.0f)) return;
   const float half = 0.2f * height;  // half length of a tick mark
   for (int k = 0; k < kMaxTicks && static_cast<float>(k) * tick <= len + tick / 2.0f; ++k) {
     const float d = static_cast<float>(k) * tick;
     const float x = x0 + ux * d;
     const float y = y0 + uy * d;
-    PLMOVE(out, x - uy * half, y - ux * half, 3);
-    PLMOVE(out, x + uy * half, y + ux * half, 2);
+    PLMOVE(out, x - uy * half, y - ux * half, PenCode::Up);
+    PLMOVE(out, x + uy * half, y + ux * half, PenCode::Down);
     const float v = first + static_cast<float>(k) * step;
     if (length < 0.0f && std::fabs(v) < 1.0e-5f) continue;
     const float w = textWidth(plotNumberText(v, decimals), height);
@@ -69,9 +69,10 @@ void PLCURVE(PlotLog &out, int n, const float *x, const float *y, float xoff, fl
   if (n < 1) return;
   float px = (x[0] - xoff) * xscale;
   float py = (y[0] - yoff) * yscale;
-  PLMOVE(out, px, py, 3);
+  PLMOVE(out, px, py, PenCode::Up);
   if (!(dash > 0.0f)) {
-    for (int i = 1; i < n; ++i) PLMOVE(out, (x[i] - xoff) * xscale, (y[i] - yoff) * yscale, 2);
+    for (int i = 1; i < n; ++i)
+      PLMOVE(out, (x[i] - xoff) * xscale, (y[i] - yoff) * yscale, PenCode::Down);
     return;
   }
   // Dashed: walk along the polyline, switching the pen every `dash` of
@@ -88,13 +89,13 @@ void PLCURVE(PlotLog &out, int n, const float *x, const float *y, float xoff, fl
       while (seg - done >= left) {
         done += left;
         const float t = done / seg;
-        PLMOVE(out, px + t * (qx - px), py + t * (qy - py), penDown ? 2 : 3);
+        PLMOVE(out, px + t * (qx - px), py + t * (qy - py), penDown ? PenCode::Down : PenCode::Up);
         penDown = !penDown;
         left = dash;
       }
       left -= seg - done;
     }
-    PLMOVE(out, qx, qy, penDown ? 2 : 3);
+    PLMOVE(out, qx, qy, penDown ? PenCode::Down : PenCode::Up);
     px = qx;
     py = qy;
   }

@@ -74,7 +74,7 @@ void drawPolarPage(PlotLog &out, const PlotSettings &plot, const SectionPolar &p
   plotPageName(out, "aero-polar");
   PLBEGIN(out, 0, plot.hardcopyState, plot.plotDevice);
   PLSCALE(out, plot.plotSize);
-  PLMOVE(out, 0.1f, 0.1f, -3);
+  PLMOVE(out, 0.1f, 0.1f, PenCode::NewOrigin);
   PLPEN(out, 2);
   frameAxis(out, polar, Side::Bottom, ch, "CD");
   frameAxis(out, polar, Side::Left, ch, "CL");
@@ -95,7 +95,7 @@ void drawPolarPage(PlotLog &out, const PlotSettings &plot, const SectionPolar &p
   frameCurve(out, polar, cd.data(), p.cl.data(), n, {3, 0.0f});
   frameCurve(out, lift, p.alphaDeg.data(), p.cl.data(), n, {3, 0.0f});
   PLDONE(out);
-  PLMOVE(out, 0.0f, 0.0f, -999);
+  PLMOVE(out, 0.0f, 0.0f, PenCode::EndOfPage);
 }
 
 }  // namespace dravik

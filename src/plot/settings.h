@@ -9,7 +9,7 @@ namespace dravik {
 struct PlotSettings {
   bool plotOpen = false;
   int32_t plotDevice = 0;
-  int32_t hardcopyState = 0;
+  bool hardcopyState = true;  // hardcopy output enabled (HARD toggles it)
   float plotSize = 0.0f;
   float plotHeightRatio = 0.0f;
   float plotCharSize = 0.0f;

@@ -219,7 +219,7 @@ void SvgPlotter::flushLine() {
   line_.clear();
 }
 
-void SvgPlotter::begin(int, int, int) {
+void SvgPlotter::begin(int, bool, int) {
   endPage();
   ++page_;
   name_ = cleanName(nextName_);
@@ -275,8 +275,8 @@ void SvgPlotter::scale(float factor) {
   if (std::isfinite(factor) && factor > 0.0f) factor_ = factor;
 }
 
-void SvgPlotter::move(float x, float y, int code) {
-  if (code == -999 || code == 999) {
+void SvgPlotter::move(float x, float y, PenCode code) {
+  if (code == PenCode::EndOfPage || code == PenCode::EndOfPlotting) {
     endPage();
     return;
   }
@@ -285,7 +285,7 @@ void SvgPlotter::move(float x, float y, int code) {
     flushLine();
     return;
   }
-  if (code == 2) {
+  if (code == PenCode::Down) {
     const Point from = toPage(px_, py_);
     const Point to = toPage(x, y);
     if (line_.empty()) {
@@ -299,7 +299,7 @@ void SvgPlotter::move(float x, float y, int code) {
     return;
   }
   flushLine();
-  if (code == -3) {  // the point becomes the new origin
+  if (code == PenCode::NewOrigin) {
     ox_ += x * factor_;
     oy_ += y * factor_;
     px_ = py_ = 0.0f;

@@ -47,9 +47,9 @@ class SvgPlotter : public PlotDevice {
   SvgPlotter(const SvgPlotter &) = delete;
   SvgPlotter &operator=(const SvgPlotter &) = delete;
 
-  void begin(int ident, int hardcopy, int device) override;
+  void begin(int ident, bool hardcopy, int device) override;
   void scale(float factor) override;
-  void move(float x, float y, int code) override;
+  void move(float x, float y, PenCode code) override;
   void pen(int pen) override;
   void text(float x, float y, float height, std::string_view text, float angle) override;
   void number(float x, float y, float height, float value, float angle, int decimals) override;

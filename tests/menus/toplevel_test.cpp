@@ -26,7 +26,7 @@ TEST(StartUp, BuiltInValuesWithoutFile) {
   EXPECT_EQ(s.report.consoleStationStride, 3);
   EXPECT_FALSE(s.op.gradedMomentum);
   EXPECT_TRUE(s.op.freeWake);
-  EXPECT_EQ(h.ctx->plotSettings.hardcopyState, -999);
+  EXPECT_FALSE(h.ctx->plotSettings.hardcopyState);
   EXPECT_EQ(s.op.ductVelRatio, 1.0f);
   // Stall angles derived from the section values: CLmax 1.5, slope 6.28, band 0.1.
   EXPECT_FLOAT_EQ(s.section.alphaClMaxLo, 1.5f / 6.28f - 0.1f / 6.28f);

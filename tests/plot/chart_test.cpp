@@ -113,7 +113,7 @@ PlotSettings chartSettings() {
   PlotSettings ps;
   ps.plotOpen = true;
   ps.plotDevice = 6;
-  ps.hardcopyState = -999;
+  ps.hardcopyState = false;
   ps.plotSize = 8.0f;
   ps.plotHeightRatio = 0.6f;
   ps.plotCharSize = 0.014f;

@@ -40,18 +40,18 @@ std::string drawSketch(const Sketch &k) {
   {
     PlotLog out;
     out.device = std::make_unique<SvgPlotter>(dir.path() / "pages", nullptr);
-    PLBEGIN(out, 0, 0, 6);
+    PLBEGIN(out, 0, true, 6);
     PLSCALE(out, 8.0f);
-    PLMOVE(out, 0.0f, 0.0f, 3);
-    PLMOVE(out, 1.0f, 0.0f, 2);
-    PLMOVE(out, 1.0f, 0.6f, 2);
+    PLMOVE(out, 0.0f, 0.0f, PenCode::Up);
+    PLMOVE(out, 1.0f, 0.0f, PenCode::Down);
+    PLMOVE(out, 1.0f, 0.6f, PenCode::Down);
     for (const auto &[v, x] : k.ticks) PLNUMBER(out, x, -0.03f, 0.014f, v, 0.0f, k.decimals);
     for (const auto &[x, y, t] : k.texts) plotText(out, x, y, 0.014f, t);
     PLBREAK(out);
     PLPEN(out, 3);
     for (size_t i = 0; i < k.curve.size(); ++i)
-      PLMOVE(out, k.curve[i].first, k.curve[i].second, i == 0 ? 3 : 2);
-    PLMOVE(out, 0.0f, 0.0f, -999);
+      PLMOVE(out, k.curve[i].first, k.curve[i].second, i == 0 ? PenCode::Up : PenCode::Down);
+    PLMOVE(out, 0.0f, 0.0f, PenCode::EndOfPage);
   }
   for (const auto &e : std::filesystem::directory_iterator(dir.path() / "pages"))
     page = readText(e.path());

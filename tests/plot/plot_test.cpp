@@ -40,9 +40,9 @@ class Plot : public ::testing::Test {
 // ---- Primitives ----
 
 TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
-  PLBEGIN(out(), 0, -999, 6);
+  PLBEGIN(out(), 0, false, 6);
   PLSCALE(out(), 8.0f);
-  PLMOVE(out(), 0.05f, 0.3f, -3);
+  PLMOVE(out(), 0.05f, 0.3f, PenCode::NewOrigin);
   PLPEN(out(), 2);
   PLTEXT(out(), 0.1f, 0.2f, 0.014f, "CL", 0.0f, 2);
   PLNUMBER(out(), 0.1f, 0.2f, 0.014f, 1.5f, 0.0f, 1);
@@ -53,7 +53,7 @@ TEST_F(Plot, PrimitivesRecordOnlyWhenAsked) {
                                       "PLPEN 2", "PLTEXT 0.1 0.2 0.014 \"CL\" 0 2",
                                       "PLNUMBER 0.1 0.2 0.014 1.5 0 1", "PLBREAK", "PLDONE"}));
   Harness quiet;
-  PLMOVE(quiet.ctx->plot, 1.0f, 2.0f, 3);
+  PLMOVE(quiet.ctx->plot, 1.0f, 2.0f, PenCode::Up);
   PLDONE(quiet.ctx->plot);
   EXPECT_TRUE(quiet.ctx->plot.calls.empty());
   EXPECT_EQ(quiet.output(), "");

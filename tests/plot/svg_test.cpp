@@ -101,22 +101,23 @@ struct SvgFixture : ::testing::Test {
 
 TEST_F(SvgFixture, PlacesLinesTextAndNumbersAtOriginAndScale) {
   plotPageName(ctx.plot, "check");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 1.0f, 0.5f, -3);  // origin 1 in right, 0.5 in up, before the scale
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 1.0f, 0.5f,
+         PenCode::NewOrigin);  // origin 1 in right, 0.5 in up, before the scale
   PLSCALE(ctx.plot, 8.0f);
   PLPEN(ctx.plot, 2);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
-  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
-  PLMOVE(ctx.plot, 1.0f, 0.5f, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, PenCode::Down);
+  PLMOVE(ctx.plot, 1.0f, 0.5f, PenCode::Down);
   PLPEN(ctx.plot, 3);
   PLTEXT(ctx.plot, 0.25f, 0.25f, 0.02f, "V/hR = ", 0.0f, 7);
   PLNUMBER(ctx.plot, 0.5f, 0.25f, 0.02f, 0.12345f, 0.0f, 3);
-  PLMOVE(ctx.plot, 0.1f, 0.1f, -3);  // origin moves again, now in scaled units
+  PLMOVE(ctx.plot, 0.1f, 0.1f, PenCode::NewOrigin);  // origin moves again, now in scaled units
   PLPEN(ctx.plot, 4);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
-  PLMOVE(ctx.plot, 0.0f, 0.1f, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(ctx.plot, 0.0f, 0.1f, PenCode::Down);
   PLDONE(ctx.plot);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
 
   EXPECT_EQ(h.output(),
             "Plot page written: " + (dir.path() / "pages" / "001-check.svg").string() + "\n");
@@ -150,18 +151,18 @@ TEST_F(SvgFixture, PlacesLinesTextAndNumbersAtOriginAndScale) {
 }
 
 TEST_F(SvgFixture, PagesAreNumberedAndANameGivenDuringThePageRenamesIt) {
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   plotPageName(ctx.plot, "Oper sweep");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
-  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
+  PLBEGIN(ctx.plot, 0, false, 6);
   plotPageName(ctx.plot, "late-name");
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   // A new page begun before the last one ended closes it first.
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPlotting);
   for (const char *name :
        {"001-plot.svg", "002-oper-sweep.svg", "003-late-name.svg", "004-plot.svg", "005-plot.svg"})
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "pages" / name)) << name;
@@ -172,15 +173,15 @@ TEST_F(SvgFixture, PagesAreNumberedAndANameGivenDuringThePageRenamesIt) {
 }
 
 TEST_F(SvgFixture, CurvesFarOffScaleAreClippedToTheFrame) {
-  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLBEGIN(ctx.plot, 0, false, 6);
   PLSCALE(ctx.plot, 1.0f);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
-  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
-  PLMOVE(ctx.plot, 1.0f, 1.0f, 2);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, PenCode::Down);
+  PLMOVE(ctx.plot, 1.0f, 1.0f, PenCode::Down);
   PLBREAK(ctx.plot);
-  PLMOVE(ctx.plot, 0.5f, 0.5f, 3);
-  PLMOVE(ctx.plot, 0.5f, 500.0f, 2);  // an efficiency of 800 on a 0..1 axis
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.5f, 0.5f, PenCode::Up);
+  PLMOVE(ctx.plot, 0.5f, 500.0f, PenCode::Down);  // an efficiency of 800 on a 0..1 axis
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   const std::string svg = page("001-plot.svg");
   const auto vb = viewBox(svg);
   ASSERT_EQ(vb.size(), 4u);
@@ -194,10 +195,10 @@ TEST_F(SvgFixture, PageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // A directory that has become a plain file: no page can be created in it.
   std::filesystem::remove_all(dir.path() / "pages");
   dir.writeFile("pages", "");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
-  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, PenCode::Down);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   const auto out = splitLines(h.output());
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].rfind("*** Plot page not written: " + (dir.path() / "pages").string(), 0), 0u)
@@ -208,8 +209,8 @@ TEST_F(SvgFixture, PageThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   // The next page is tried again under the next number.
   std::filesystem::remove(dir.path() / "pages");
   std::filesystem::create_directory(dir.path() / "pages");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "pages" / "002-plot.svg"));
 }
 
@@ -259,10 +260,10 @@ TEST_P(PageUnderAnExistingName, IsReplacedByAFreshFileAndNothingIsWrittenThrough
     std::filesystem::create_symlink(dir.path() / "victim.txt", page1);
   else
     dir.writeFile("pages/001-plot.svg", "an old page\n");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, 3);
-  PLMOVE(ctx.plot, 1.0f, 0.0f, 2);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::Up);
+  PLMOVE(ctx.plot, 1.0f, 0.0f, PenCode::Down);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   EXPECT_EQ(h.output(), "Plot page written: " + page1.string() + "\n");
   EXPECT_EQ(dir.readFile("victim.txt"), "keep me\n");
   EXPECT_FALSE(std::filesystem::is_symlink(page1));
@@ -281,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageUnderAnExistingName,
 
 TEST_F(SvgFixture, PageThatCannotBePutInPlaceIsReportedAndLeavesNoFile) {
   std::filesystem::create_directory(dir.path() / "pages" / "001-plot.svg");
-  PLBEGIN(ctx.plot, 0, -999, 6);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLBEGIN(ctx.plot, 0, false, 6);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   const std::string where = (dir.path() / "pages" / "001-plot.svg").string();
   EXPECT_EQ(h.output(), "*** Plot page not written: " + where + ": Is a directory\n");
   auto *svg = dynamic_cast<SvgPlotter *>(ctx.plot.device.get());
@@ -296,14 +297,14 @@ TEST_F(SvgFixture, PageThatCannotBePutInPlaceIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(SvgFixture, TextThatIsNotUtf8OrNotAllowedInXmlIsReplaced) {
-  PLBEGIN(ctx.plot, 0, -999, 6);
+  PLBEGIN(ctx.plot, 0, false, 6);
   // A latin-1 case name, a control character, a noncharacter U+FFFF and a
   // Greek letter that stays.
   PLTEXT(ctx.plot, 0.0f, 0.0f, 0.1f,
          "caf\xE9 a\x01"
          "b \xEF\xBF\xBF \xCE\xB7",
          0.0f, 15);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
   const auto text = labels(page("001-plot.svg"));
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0].text, "caf\xEF\xBF\xBD a b \xEF\xBF\xBD \xCE\xB7");

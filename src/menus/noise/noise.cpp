@@ -150,12 +150,12 @@ void NOISSIG(Context &ctx) {
   legend.z = obs.z;
   drawNoiseHistory(ctx.plot, ctx.plotSettings, legend, sig);
   waitForReturn(ctx);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
 
   drawNoiseSpectrum(ctx.plot, ctx.plotSettings, legend, sig);
   writeNoiseLevels(ctx.con, sig);
   waitForReturn(ctx);
-  PLMOVE(ctx.plot, 0.0f, 0.0f, -999);
+  PLMOVE(ctx.plot, 0.0f, 0.0f, PenCode::EndOfPage);
 }
 
 }  // namespace dravik

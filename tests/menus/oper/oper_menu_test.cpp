@@ -162,7 +162,7 @@ TEST(OperMenu, TogglesChangeTheState) {
   EXPECT_TRUE(t.s().op.gradedMomentum);
   EXPECT_FALSE(t.s().op.freeWake);
   EXPECT_TRUE(t.ctx().session.terseOutput);
-  EXPECT_EQ(t.ctx().plotSettings.hardcopyState, 0);
+  EXPECT_TRUE(t.ctx().plotSettings.hardcopyState);
 }
 
 TEST(OperMenu, NameXpaxAndSize) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 #include "model/messages.h"
 
@@ -14,11 +15,11 @@ namespace dravik {
 // 1 / (dcl/dalpha) and -(dcl/dw) / (dcl/dalpha). Newton's iteration runs
 // inside a bracket that every evaluation narrows; a step that would leave it,
 // or a flat point, is replaced by bisection. A lift at or beyond the value
-// at an end of the range returns that end with `stalled` set and
-// dalpha/dcl 999, as ALFUNC does, and says so through `sink`.
+// at an end of the range returns that end with `stalled` set and no
+// dalpha/dcl, as ALFUNC does, and says so through `sink`.
 template <class Lift>
-void invertLift(const Lift &lift, float lo, float hi, float cl, float &alpha, float &alphaCl,
-                float &alphaW, bool &stalled, MessageSink &sink) {
+void invertLift(const Lift &lift, float lo, float hi, float cl, float &alpha,
+                std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
   float cLo, cHi, cA, cW;
   bool st = false;
   lift(lo, cLo, cA, cW, st);
@@ -29,7 +30,7 @@ void invertLift(const Lift &lift, float lo, float hi, float cl, float &alpha, fl
   if (cl >= cHi || cl <= cLo) {
     const bool above = cl >= cHi;
     alpha = above ? hi : lo;
-    alphaCl = 999.0f;
+    alphaCl.reset();
     stalled = true;
     sink.list({above ? "ALFUNC: CLmax exceeded" : "ALFUNC: CLmin exceeded"});
     return;

@@ -199,7 +199,8 @@ void polarAttachedRange(const PolarTable &t, float flightMach2, float w, float &
 }
 
 void polarSectionAngle(const PolarTable &t, float flightMach2, float cl, float w, float &alpha,
-                       float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
+                       std::optional<float> &alphaCl, float &alphaW, bool &stalled,
+                       MessageSink &sink) {
   float lo, hi;
   polarAttachedRange(t, flightMach2, w, lo, hi);
   invertLift([&](float a, float &c, float &cA, float &cW,

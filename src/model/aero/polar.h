@@ -13,6 +13,8 @@
 // the section's exponent.
 #pragma once
 
+#include <optional>
+
 #include "model/aero/section_set.h"
 #include "model/messages.h"
 
@@ -43,7 +45,8 @@ void polarSectionDrag(const PolarTable &table, const SectionParams &params, floa
                       float alpha, float w, float re, float &cd, float &cdAlpha, float &cdW,
                       float &cdRe);
 void polarSectionAngle(const PolarTable &table, float flightMach2, float cl, float w, float &alpha,
-                       float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
+                       std::optional<float> &alphaCl, float &alphaW, bool &stalled,
+                       MessageSink &sink);
 
 // The angles (rad, at the local velocity w) that bound the attached range of
 // a polar section: the least and the most lift.

@@ -165,7 +165,7 @@ void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w
 }
 
 void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, float &alpha,
-            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
+            std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
   ALFUNC(paramsOf(section), flightMach2, cl, w, alpha, alphaCl, alphaW, stalled, sink);
 }
 
@@ -181,13 +181,13 @@ void SECTCL(const SectionParams &section, float flightMach2, float alpha, float 
 }
 
 void ALFUNC(const SectionParams &s, float flightMach2, float cl, float w, float &alpha,
-            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
+            std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) {
   stalled = false;
   alphaCl = 0.0f;
   alphaW = 0.0f;
   if (cl >= s.clMax) {
     alpha = s.alphaClMaxHi;
-    alphaCl = 999.0f;
+    alphaCl.reset();
     alphaW = 0.0f;
     stalled = true;
     sink.list({"ALFUNC: CLmax exceeded"});
@@ -195,7 +195,7 @@ void ALFUNC(const SectionParams &s, float flightMach2, float cl, float w, float 
   }
   if (cl <= s.clMin) {
     alpha = s.alphaClMinLo;
-    alphaCl = 999.0f;
+    alphaCl.reset();
     alphaW = 0.0f;
     stalled = true;
     sink.list({"ALFUNC: CLmin exceeded"});

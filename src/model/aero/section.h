@@ -1,6 +1,8 @@
 // Airfoil section model: lift, drag and angle of attack with their derivatives.
 #pragma once
 
+#include <optional>
+
 #include "model/messages.h"
 #include "model/state.h"
 
@@ -29,14 +31,25 @@ void SETSTALL(SectionParams &section);
 void SECTCL(const SectionModel &section, float flightMach2, float alpha, float w, float &cl,
             float &clAlpha, float &clW, bool &stalled);
 
+// The stand-in for dalpha/dcl where the lift inverse has no slope (a lift at
+// or beyond a limit of the lift curve), in the arithmetic that needs a
+// number: unmistakably large, and finite so that the Newton rows stay finite.
+inline constexpr float kNoSlope = 999.0f;
+
+// dalpha/dcl, or no value at all where the lift curve gives no slope.
+inline float slopeOrStandIn(const std::optional<float> &alphaCl) {
+  return alphaCl.value_or(kNoSlope);
+}
+
 // Angle of attack for lift coefficient `cl` at local velocity `w`, with its
 // derivatives. Every lift strictly between clMin and clMax has its angle on
 // the compressible lift curve of this w, and the inverse finds it at any
 // Mach number. A lift at or beyond a limit returns the stored stall angle
-// with `stalled` set and dalpha/dcl 999; it and an iteration that fails to
-// settle (also flagged `stalled`) are reported through `sink`.
+// with `stalled` set and no dalpha/dcl (`alphaCl` empty, dalpha/dw 0); it and
+// an iteration that fails to settle (also flagged `stalled`) are reported
+// through `sink`.
 void ALFUNC(const SectionModel &section, float flightMach2, float cl, float w, float &alpha,
-            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
+            std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
 
 // Section drag coefficient at `alpha`, `w` and Reynolds number `re`, with its
 // derivatives.
@@ -48,7 +61,7 @@ void SECTCD(const SectionModel &section, float flightMach2, float alpha, float w
 void SECTCL(const SectionParams &section, float flightMach2, float alpha, float w, float &cl,
             float &clAlpha, float &clW, bool &stalled);
 void ALFUNC(const SectionParams &section, float flightMach2, float cl, float w, float &alpha,
-            float &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
+            std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink);
 void SECTCD(const SectionParams &section, float flightMach2, float alpha, float w, float re,
             float &cd, float &cdAlpha, float &cdW, float &cdRe);
 

@@ -200,8 +200,9 @@ void StationSections::drag(int i, float mach2, float alpha, float w, float re, f
   cdRe = u * cdRe + st.t * r2;
 }
 
-void StationSections::angle(int i, float mach2, float cl, float w, float &alpha, float &alphaCl,
-                            float &alphaW, bool &stalled, MessageSink &sink) const {
+void StationSections::angle(int i, float mach2, float cl, float w, float &alpha,
+                            std::optional<float> &alphaCl, float &alphaW, bool &stalled,
+                            MessageSink &sink) const {
   if (uniform_) {
     ALFUNC(single_, mach2, cl, w, alpha, alphaCl, alphaW, stalled, sink);
     return;

@@ -47,8 +47,8 @@ class StationSections {
             bool &stalled) const;
   void drag(int i, float flightMach2, float alpha, float w, float re, float &cd, float &cdAlpha,
             float &cdW, float &cdRe) const;
-  void angle(int i, float flightMach2, float cl, float w, float &alpha, float &alphaCl,
-             float &alphaW, bool &stalled, MessageSink &sink) const;
+  void angle(int i, float flightMach2, float cl, float w, float &alpha,
+             std::optional<float> &alphaCl, float &alphaW, bool &stalled, MessageSink &sink) const;
   // The station's parameters (for a polar or a blend: the interpolated
   // equivalent description).
   const SectionParams &params(int i) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/aero/section.h"
 #include "model/aero/span.h"
@@ -126,7 +127,8 @@ void DESINIT(RotorState &s, MessageSink &sink) {
     const float w = std::sqrt((xi / lam) * (xi / lam) + 1.0f);
     s.solution.reynolds(i) = s.geometry.chord(i) * s.fluid.density * s.op.flightSpeed *
                              s.geometry.tipRadius * w / s.fluid.viscosity;
-    float alpha, alphaCl, alphaW;
+    float alpha, alphaW;
+    std::optional<float> alphaCl;
     sections.angle(i, mach2, s.solution.sectionCl(i), w, alpha, alphaCl, alphaW,
                    s.solution.stalled(i), sink);
     float cd, cdA, cdW, cdRe;

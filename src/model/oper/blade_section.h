@@ -5,6 +5,8 @@
 // station through these templates.
 #pragma once
 
+#include <optional>
+
 #include "model/aero/section.h"
 #include "model/aero/span.h"
 #include "model/messages.h"
@@ -79,9 +81,10 @@ T sectionDrag(const SectionModel &section, float flightMach2, const T &alpha, co
 template <class T>
 T sectionAngle(const SectionModel &section, float flightMach2, const T &cl, const T &w,
                bool &stalled, MessageSink &sink) {
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   ALFUNC(section, flightMach2, value(cl), value(w), a, aCl, aW, stalled, sink);
-  return chain(a, aCl, cl, aW, w);
+  return chain(a, slopeOrStandIn(aCl), cl, aW, w);
 }
 
 // The same three relations for blade station i of a rotor whose sections
@@ -105,9 +108,10 @@ T sectionDrag(const StationSections &sections, int i, float flightMach2, const T
 template <class T>
 T sectionAngle(const StationSections &sections, int i, float flightMach2, const T &cl, const T &w,
                bool &stalled, MessageSink &sink) {
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   sections.angle(i, flightMach2, value(cl), value(w), a, aCl, aW, stalled, sink);
-  return chain(a, aCl, cl, aW, w);
+  return chain(a, slopeOrStandIn(aCl), cl, aW, w);
 }
 
 // Reynolds number rho V R c W / mu of a section of chord `chord` (c/R) at

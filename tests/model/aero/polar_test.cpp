@@ -198,19 +198,22 @@ TEST(PolarInverse, FindsTheAngleBackAndReportsALiftBeyondTheTable) {
     float cl, clA, clW;
     bool st;
     polarSectionLift(t, 0.2f, alpha, 1.2f, cl, clA, clW, st);
-    float a, aCl, aW;
+    float a, aW;
+    std::optional<float> aCl;
     polarSectionAngle(t, 0.2f, cl, 1.2f, a, aCl, aW, st, sink);
     EXPECT_NEAR(a, alpha, 1e-5f);
-    EXPECT_NEAR(aCl, 1.0f / clA, 1e-3f / clA);
+    ASSERT_TRUE(aCl.has_value());
+    EXPECT_NEAR(*aCl, 1.0f / clA, 1e-3f / clA);
     EXPECT_NEAR(aW, -clW / clA, 1e-4f);
     EXPECT_FALSE(st);
   }
   EXPECT_TRUE(sink.lines.empty());
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   bool st;
   polarSectionAngle(t, 0.0f, t.cl(t.rowClMax) + 0.01f, 1.0f, a, aCl, aW, st, sink);
   EXPECT_TRUE(st);
-  EXPECT_EQ(aCl, 999.0f);
+  EXPECT_FALSE(aCl.has_value());
   EXPECT_FLOAT_EQ(a, t.alpha(t.rowClMax));
   ASSERT_EQ(sink.lines.size(), 1u);
   EXPECT_EQ(sink.lines[0], "ALFUNC: CLmax exceeded");

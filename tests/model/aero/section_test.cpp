@@ -312,21 +312,24 @@ class InverseLiftDeriv : public SectionDeriv {};
 TEST_P(InverseLiftDeriv, DerivativesMatchDifferences) {
   const DerivCase &c = GetParam();
   const float target = cl(c.alpha);
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   bool st;
   ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_FALSE(st);
   EXPECT_NEAR(a, c.alpha, 2e-5f);
   const float hc = 1.0e-3f;
   auto alfa = [&](float clv, float w) {
-    float x, xc, xw;
+    float x, xw;
+    std::optional<float> xc;
     bool s2;
     ALFUNC(h.ctx->s.section, sectionMach2(h), clv, w, x, xc, xw, s2, h.ctx->sink);
     return x;
   };
   const double fc = (double(alfa(target + hc, 1.0f)) - alfa(target - hc, 1.0f)) / (2.0 * hc);
   const double fw = (double(alfa(target, 1.0f + kHw)) - alfa(target, 1.0f - kHw)) / (2.0 * kHw);
-  EXPECT_TRUE(nearDerivative(aCl, fc, 0.1, 5e-3)) << "dalpha/dcl";
+  ASSERT_TRUE(aCl.has_value());
+  EXPECT_TRUE(nearDerivative(*aCl, fc, 0.1, 5e-3)) << "dalpha/dcl";
   EXPECT_TRUE(nearDerivative(aW, fw, 0.01, 5e-3)) << "dalpha/dW";
   EXPECT_EQ(h.output(), "");
 }
@@ -385,11 +388,13 @@ INSTANTIATE_TEST_SUITE_P(Zones, InverseLiftDeriv, ::testing::ValuesIn(unstalledC
 // ---- Inverse lift: limits and failure ----
 
 TEST_F(Section, InverseOfLinearLiftIsExact) {
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   bool st;
   ALFUNC(h.ctx->s.section, sectionMach2(h), 0.628f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_NEAR(a, 0.1f, 1e-5f);
-  EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
+  ASSERT_TRUE(aCl.has_value());
+  EXPECT_NEAR(*aCl, 1.0f / 6.28f, 1e-5f);
   EXPECT_FALSE(st);
 }
 
@@ -404,11 +409,12 @@ class InverseLimit : public Section, public ::testing::WithParamInterface<LimitC
 
 TEST_P(InverseLimit, ReturnsStallAngleWithFlagAndMessage) {
   const LimitCase &c = GetParam();
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   bool st;
   ALFUNC(h.ctx->s.section, sectionMach2(h), c.cl, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_EQ(a, c.upper ? h.ctx->s.section.alphaClMaxHi : h.ctx->s.section.alphaClMinLo);
-  EXPECT_EQ(aCl, 999.0f);
+  EXPECT_FALSE(aCl.has_value());
   EXPECT_EQ(aW, 0.0f);
   EXPECT_TRUE(st);
   EXPECT_EQ(h.output(), std::string(c.message) + "\n");
@@ -429,12 +435,14 @@ TEST_F(Section, InverseFindsTheAngleWhenTheLiftRangeExcludesZeroLift) {
   // at slope 6.28.
   h.ctx->s.section.clMin = 0.2f;
   SETSTALL(h.ctx->s.section);
-  float a, aCl, aW;
+  float a, aW;
+  std::optional<float> aCl;
   bool st;
   ALFUNC(h.ctx->s.section, sectionMach2(h), 0.5f, 1.0f, a, aCl, aW, st, h.ctx->sink);
   EXPECT_FALSE(st);
   EXPECT_NEAR(a, 0.5f / 6.28f, 1e-5f);
-  EXPECT_NEAR(aCl, 1.0f / 6.28f, 1e-5f);
+  ASSERT_TRUE(aCl.has_value());
+  EXPECT_NEAR(*aCl, 1.0f / 6.28f, 1e-5f);
   EXPECT_EQ(h.output(), "");
 }
 
@@ -465,19 +473,21 @@ TEST_P(InverseAtHighMach, FindsEveryLiftInsideTheLimits) {
   const float a4 = (s.section.alphaClMaxHi - centre) / p + centre;
   for (float target : {-0.49f, -0.45f, -0.2f, 0.0f, 0.3f, 0.5f, 1.0f, 1.3f, 1.45f, 1.49f}) {
     SCOPED_TRACE(target);
-    float a, aCl, aW;
+    float a, aW;
+    std::optional<float> aCl;
     bool st;
     ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
     EXPECT_FALSE(st);
     EXPECT_GT(a, a1);
     EXPECT_LT(a, a4);
     EXPECT_NEAR(cl(a), target, 2e-4f);
-    EXPECT_TRUE(std::isfinite(aCl) && aCl > 0.0f);
+    ASSERT_TRUE(aCl.has_value());
+    EXPECT_TRUE(std::isfinite(*aCl) && *aCl > 0.0f);
     // On the line (inside the roundings, 0.1 from either limit) the angle
     // is the line's closed form.
     if (target > s.section.clMin + s.section.clStallDelta && target < s.section.clMax - s.section.clStallDelta) {
       EXPECT_NEAR(a, a0 + target / (6.28f * p), 2e-5f);
-      EXPECT_NEAR(aCl, 1.0f / (6.28f * p), 1e-5f);
+      EXPECT_NEAR(*aCl, 1.0f / (6.28f * p), 1e-5f);
     }
   }
   EXPECT_EQ(h.output(), "");
@@ -494,7 +504,8 @@ TEST_F(Section, InverseInRoundingWithCompressibility) {
   setMach(0.6f);
   for (float target : {-0.45f, -0.2f, 0.9f, 1.45f, 1.49f}) {
     SCOPED_TRACE(target);
-    float a, aCl, aW;
+    float a, aW;
+    std::optional<float> aCl;
     bool st;
     ALFUNC(h.ctx->s.section, sectionMach2(h), target, 1.0f, a, aCl, aW, st, h.ctx->sink);
     EXPECT_FALSE(st);

@@ -238,13 +238,15 @@ TEST(StationRelations, BlendedAndPolarDerivativesMatchCentralDifferences) {
           << where;
 
       // The inverse finds the angle back, with the reciprocal slope.
-      float a2, a2Cl, a2W;
+      float a2, a2W;
+      std::optional<float> a2Cl;
       bool st2;
       NullSink quiet;
       sections.angle(i, mach2, cl, w, a2, a2Cl, a2W, st2, quiet);
       EXPECT_FALSE(st2) << where;
       EXPECT_NEAR(a2, alpha, 2e-5f) << where;
-      EXPECT_NEAR(a2Cl * clA, 1.0f, 1e-3f) << where;
+      ASSERT_TRUE(a2Cl.has_value()) << where;
+      EXPECT_NEAR(*a2Cl * clA, 1.0f, 1e-3f) << where;
     }
   }
 }

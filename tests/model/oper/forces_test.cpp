@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "model/aero/span.h"
+#include "model/oper/blade_section.h"
 #include "model/oper/wake.h"
 #include "support/rotor_fixture.h"
 
@@ -193,6 +195,39 @@ TEST(BladeForces, SectionRelationsAgreeAtAConsistentPoint) {
   }
   EXPECT_NEAR(s.coef.powerVis, design->coef.powerVis, 1e-6f);
   EXPECT_EQ(r.h.output(), "");
+}
+
+// A lift at or past a limit of the lift curve has no dalpha/dcl: the angle
+// is the stored stall angle, and its derivatives carry 999 for dalpha/dcl
+// into the Newton rows (a finite stand-in) and nothing for dalpha/dw.
+TEST(BladeForces, StalledSectionAngleCarriesTheNoSlopeValueIntoTheRows) {
+  TestRotor r;
+  const RotorState &s = r.s;
+  const float mach2 = flightMachSquared(s.fluid, s.op);
+  const StationSections sections(s.geometry, s.section);
+  struct Case {
+    float cl;
+    float alpha;
+  };
+  for (const Case c : {Case{s.section.clMax, s.section.alphaClMaxHi},
+                       Case{s.section.clMax + 0.3f, s.section.alphaClMaxHi},
+                       Case{s.section.clMin - 0.3f, s.section.alphaClMinLo}}) {
+    SCOPED_TRACE(c.cl);
+    const auto cl = variable<Dual<2>>(c.cl, 0);
+    const auto w = variable<Dual<2>>(1.3f, 1);
+    NullSink quiet;
+    bool stalled = false;
+    const Dual<2> own = sectionAngle(s.section, mach2, cl, w, stalled, quiet);
+    EXPECT_TRUE(stalled);
+    stalled = false;
+    const Dual<2> station = sectionAngle(sections, 3, mach2, cl, w, stalled, quiet);
+    EXPECT_TRUE(stalled);
+    for (const Dual<2> &a : {own, station}) {
+      EXPECT_EQ(a.v, c.alpha);
+      EXPECT_EQ(a.d[0], 999.0f);
+      EXPECT_EQ(a.d[1], 0.0f);
+    }
+  }
 }
 
 // ------------------------------------------- sensitivities by differences

@@ -37,19 +37,22 @@ void showMenuCommands(Context &ctx, const Menu &menu) {
 }
 
 void runMenu(Context &ctx, const Menu &menu) {
+  const bool editor = menu.style == MenuStyle::Editor;
+  if (editor) showMenuCommands(ctx, menu);
   int count = 1;
   if (menu.onEntry != nullptr) {
     menu.onEntry(ctx);
     ++count;
   }
   std::string word;
-  for (; count <= kMaxMenuWords; ++count) {
+  // An editor counts no words: it has no limit.
+  for (; editor || count <= kMaxMenuWords; count += editor ? 0 : 1) {
     READCMD(ctx, menu.prompt, word);
     if (word == "    ") {
       if (menu.returnHelp.empty()) continue;
       return;
     }
-    if (word == "?   ") {
+    if (word == "?   " && !editor) {
       showMenuCommands(ctx, menu);
       continue;
     }
@@ -61,7 +64,8 @@ void runMenu(Context &ctx, const Menu &menu) {
       }
     }
     if (hit == nullptr) {
-      ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
+      if (!editor)
+        ctx.con.write("(1X,A4,' command not recognized.  Type a \"?\" for list')", {word});
       continue;
     }
     hit->run(ctx);

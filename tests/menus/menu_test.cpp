@@ -30,6 +30,10 @@ constexpr MenuCommand kCommands[] = {
 constexpr Menu kSub{".TEST^", kCommands};
 constexpr Menu kTop{" TOP^", kCommands, ""};
 constexpr Menu kWithEntry{".TEST^", kCommands, "Return to TOP LEVEL", 2, sayHello};
+constexpr Menu kEditor{.prompt = "Change what ?^",
+                       .commands = kCommands,
+                       .returnHelp = "nothing else... go on",
+                       .style = MenuStyle::Editor};
 
 int countLines(const std::string &text, const std::string &line) {
   int n = 0;
@@ -133,6 +137,31 @@ TEST(Menu, StopsAfterTheWordLimit) {
     EXPECT_EQ(countLines(h.output(), "hello"), 1);
     EXPECT_EQ(countLines(h.output(), "ran ALPH"), kMaxMenuWords - 1);
   }
+}
+
+// A parameter editor shows its list once on entry, passes over "?" and any
+// word that names no entry without a line, and returns on its empty word.
+TEST(Menu, EditorListsOnEntryAndPassesOverOtherWords) {
+  Harness h("?\nXYZ\nALPH\n\nALPH\n");
+  runMenu(*h.ctx, kEditor);
+  const std::string out = h.output();
+  EXPECT_EQ(out.find("\n  <cr>  nothing else... go on\n  ALPH  First command\n  RPM   Short "
+                     "word\n  BYE   Leaves the menu\n\n"),
+            0u)
+      << out;
+  EXPECT_EQ(countLines(out, "  ALPH  First command"), 1) << "listed again";
+  EXPECT_EQ(countLines(out, "ran ALPH"), 1);
+  EXPECT_EQ(out.find("not recognized"), std::string::npos);
+  EXPECT_EQ(h.in.tellg(), std::streampos(12)) << "the word after the empty one is left unread";
+}
+
+// An editor has no word limit: it reads until its empty word.
+TEST(Menu, EditorReadsPastTheWordLimit) {
+  std::string input;
+  for (int k = 0; k < kMaxMenuWords + 3; ++k) input += "ALPH\n";
+  Harness h(input + "\n");
+  runMenu(*h.ctx, kEditor);
+  EXPECT_EQ(countLines(h.output(), "ran ALPH"), kMaxMenuWords + 3);
 }
 
 }  // namespace

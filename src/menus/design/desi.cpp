@@ -132,22 +132,6 @@ bool designRotor(Context &ctx) {
 
 // ---- Parameter input and editor ----
 
-void showParameters(Context &ctx) {
-  ctx.con.write(
-      "(/'   <cr>  nothing else... go design rotor'"
-      "/'   BLAD  number of blades'"
-      "/'   TIPR  tip radius'"
-      "/'   HUBR  hub radius'"
-      "/'   WAKR  wake displacement body radius'"
-      "/'   VELO  design airspeed'"
-      "/'   ADVA  design advance ratio'"
-      "/'   RPM   design rpm'"
-      "/'   TIPC  design tip lift coefficient'"
-      "/'   HUBC  design hub lift coefficient'"
-      "/'   THRU  prescribed thrust'"
-      "/'   POWE  prescribed power'/)");
-}
-
 // Blade count of the design, asked again while it lies outside 1 to 100; the
 // count held before stays until one is taken.
 void readBladeCount(Context &ctx) {
@@ -167,54 +151,68 @@ void readBladeCount(Context &ctx) {
 void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.design.desThrust); }
 void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.design.desPower); }
 
-// One editor word; false for a word the editor does not know.
-bool editParameter(Context &ctx, const std::string &word) {
-  RotorState &s = ctx.s;
-  if (word == "BLAD") {
-    readBladeCount(ctx);
-  } else if (word == "TIPR") {
-    READREAL(ctx, "tip radius (m)       ^", s.design.desTipRadius);
-  } else if (word == "HUBR") {
-    READREAL(ctx, "hub radius (m)       ^", s.design.desHubRadius);
-  } else if (word == "WAKR") {
-    READREAL(ctx, "wake disp. body radius (m)^", s.design.desWakeBodyRadius);
-  } else if (word == "VELO") {
-    READREAL(ctx, "design airspeed(m/s) ^", s.design.desSpeed);
-  } else if (word == "ADVA") {
-    READREAL(ctx, "design advance ratio ^", s.design.desAdvOrRpm);
-  } else if (word == "RPM ") {
-    READREAL(ctx, "design rpm           ^", s.design.desAdvOrRpm);
-  } else if (word == "TIPC") {
-    READREAL(ctx, "design tip lift coefficient^", s.design.desTipCl);
-  } else if (word == "HUBC") {
-    READREAL(ctx, "design hub lift coefficient^", s.design.desHubCl);
-  } else if (word == "THRU") {
-    readThrust(ctx);
-    s.design.thrustPrescribed = true;
-    s.design.powerPrescribed = false;
-  } else if (word == "POWE") {
-    readPower(ctx);
-    s.design.thrustPrescribed = false;
-    s.design.powerPrescribed = true;
-  } else {
-    return false;
-  }
-  return true;
+// One parameter each, under the prompt INPU asks it with (a shorter one for
+// the wake body radius).
+void editTipRadius(Context &ctx) {
+  READREAL(ctx, "tip radius (m)       ^", ctx.s.design.desTipRadius);
+}
+void editHubRadius(Context &ctx) {
+  READREAL(ctx, "hub radius (m)       ^", ctx.s.design.desHubRadius);
+}
+void editBodyRadius(Context &ctx) {
+  READREAL(ctx, "wake disp. body radius (m)^", ctx.s.design.desWakeBodyRadius);
+}
+void editSpeed(Context &ctx) { READREAL(ctx, "design airspeed(m/s) ^", ctx.s.design.desSpeed); }
+// ADVA and RPM fill the same field: up to 5 it is an advance ratio, above an
+// rpm.
+void editAdvanceRatio(Context &ctx) {
+  READREAL(ctx, "design advance ratio ^", ctx.s.design.desAdvOrRpm);
+}
+void editRpm(Context &ctx) { READREAL(ctx, "design rpm           ^", ctx.s.design.desAdvOrRpm); }
+void editTipCl(Context &ctx) {
+  READREAL(ctx, "design tip lift coefficient^", ctx.s.design.desTipCl);
+}
+void editHubCl(Context &ctx) {
+  READREAL(ctx, "design hub lift coefficient^", ctx.s.design.desHubCl);
+}
+void prescribeThrust(Context &ctx) {
+  readThrust(ctx);
+  ctx.s.design.thrustPrescribed = true;
+  ctx.s.design.powerPrescribed = false;
+}
+void prescribePower(Context &ctx) {
+  readPower(ctx);
+  ctx.s.design.thrustPrescribed = false;
+  ctx.s.design.powerPrescribed = true;
 }
 
-// The parameter editor: words change parameters until an empty answer
-// starts the design; a design refused for its inputs starts the editor over.
+constexpr MenuCommand kParameterCommands[] = {
+    {"BLAD", "number of blades", readBladeCount},
+    {"TIPR", "tip radius", editTipRadius},
+    {"HUBR", "hub radius", editHubRadius},
+    {"WAKR", "wake displacement body radius", editBodyRadius},
+    {"VELO", "design airspeed", editSpeed},
+    {"ADVA", "design advance ratio", editAdvanceRatio},
+    {"RPM", "design rpm", editRpm},
+    {"TIPC", "design tip lift coefficient", editTipCl},
+    {"HUBC", "design hub lift coefficient", editHubCl},
+    {"THRU", "prescribed thrust", prescribeThrust},
+    {"POWE", "prescribed power", prescribePower},
+};
+
+// The parameter list, then a word per parameter to change until an empty
+// answer, which goes on to the design.
+constexpr Menu kParameterEditor{.prompt = "Change what ?   ^",
+                                .commands = kParameterCommands,
+                                .returnHelp = "nothing else... go design rotor",
+                                .style = MenuStyle::Editor};
+
+// The parameter editor, then the design; a design refused for its inputs
+// starts the editor over.
 void editDesign(Context &ctx) {
-  std::string word;
-  for (;;) {
-    showParameters(ctx);
-    for (;;) {
-      READCMD(ctx, "Change what ?   ^", word);
-      if (word == "    ") break;
-      editParameter(ctx, word);  // an unknown word is passed over
-    }
-    if (designRotor(ctx)) return;
-  }
+  do {
+    runMenu(ctx, kParameterEditor);
+  } while (!designRotor(ctx));
 }
 
 void inputDesign(Context &ctx) {

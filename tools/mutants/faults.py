@@ -208,8 +208,8 @@ FAULTS = [
           "map grid one value short"),
     # --- bend: loads, beam assembly, report strains -----------------------------
     fault("bend-extension-torsion-sign", STRUCTURE,
-          "e2.addDiff(kDeflY, -ek);",
-          "e2.addDiff(kDeflY, ek);",
+          "twistRate.addDiff(kDeflY, -ek);",
+          "twistRate.addDiff(kDeflY, ek);",
           "sign of the extension-torsion coupling in the twist equation"),
     fault("bend-product-stiffness-sign", STRUCTURE,
           "const float eixz = (eiE - eiF) * s * c / s4;",

@@ -187,74 +187,75 @@ void assembleBeam(const BladeAeroInputs &in, const StructuralData &d, BeamSystem
 
     // Curvatures: bending about x and z (coupled through the product
     // stiffness) and twist rate with extension-torsion coupling.
-    Equation e1 = eq();
-    e1.addDiff(kRotX, eixx);
-    e1.addDiff(kRotZ, -eixz);
-    e1.addMean(kMomX, -dr);
-    Equation e2 = eq();
-    e2.addDiff(kRotY, gj);
-    e2.addMean(kMomY, -dr);
-    e2.addDiff(kDeflY, -ek);
-    Equation e3 = eq();
-    e3.addDiff(kRotZ, eizz);
-    e3.addDiff(kRotX, -eixz);
-    e3.addMean(kMomZ, -dr);
+    Equation bendingX = eq();
+    bendingX.addDiff(kRotX, eixx);
+    bendingX.addDiff(kRotZ, -eixz);
+    bendingX.addMean(kMomX, -dr);
+    Equation twistRate = eq();
+    twistRate.addDiff(kRotY, gj);
+    twistRate.addMean(kMomY, -dr);
+    twistRate.addDiff(kDeflY, -ek);
+    Equation bendingZ = eq();
+    bendingZ.addDiff(kRotZ, eizz);
+    bendingZ.addDiff(kRotX, -eixz);
+    bendingZ.addMean(kMomZ, -dr);
 
     // Moment equilibrium of the element, with the moments carried through
     // the rotations.
-    Equation e4 = eq();
-    e4.addDiff(kMomX, 1.0f);
-    e4.addMeanDiff(kMomZ, kRotY, 1.0f);
-    e4.addMeanDiff(kMomY, kRotZ, -1.0f);
-    e4.addMean(kForceZ, -dr);
-    e4.addLoad(d.momentLoadX(i) * dr);
-    Equation e5 = eq();
-    e5.addDiff(kMomY, 1.0f);
-    e5.addMeanDiff(kMomX, kRotZ, 1.0f);
-    e5.addMeanDiff(kMomZ, kRotX, -1.0f);
-    e5.addLoad(d.momentLoadY(i) * dr);
-    Equation e6 = eq();
-    e6.addDiff(kMomZ, 1.0f);
-    e6.addMeanDiff(kMomY, kRotX, 1.0f);
-    e6.addMeanDiff(kMomX, kRotY, -1.0f);
-    e6.addMean(kForceX, dr);
-    e6.addLoad(d.momentLoadZ(i) * dr);
-    e6.addLoadSlope(kRotX, d.momentLoadZTx(i) * dr);
-    e6.addLoadSlope(kDeflZ, d.momentLoadZW(i) * dr);
+    Equation momentBalanceX = eq();
+    momentBalanceX.addDiff(kMomX, 1.0f);
+    momentBalanceX.addMeanDiff(kMomZ, kRotY, 1.0f);
+    momentBalanceX.addMeanDiff(kMomY, kRotZ, -1.0f);
+    momentBalanceX.addMean(kForceZ, -dr);
+    momentBalanceX.addLoad(d.momentLoadX(i) * dr);
+    Equation momentBalanceY = eq();
+    momentBalanceY.addDiff(kMomY, 1.0f);
+    momentBalanceY.addMeanDiff(kMomX, kRotZ, 1.0f);
+    momentBalanceY.addMeanDiff(kMomZ, kRotX, -1.0f);
+    momentBalanceY.addLoad(d.momentLoadY(i) * dr);
+    Equation momentBalanceZ = eq();
+    momentBalanceZ.addDiff(kMomZ, 1.0f);
+    momentBalanceZ.addMeanDiff(kMomY, kRotX, 1.0f);
+    momentBalanceZ.addMeanDiff(kMomX, kRotY, -1.0f);
+    momentBalanceZ.addMean(kForceX, dr);
+    momentBalanceZ.addLoad(d.momentLoadZ(i) * dr);
+    momentBalanceZ.addLoadSlope(kRotX, d.momentLoadZTx(i) * dr);
+    momentBalanceZ.addLoadSlope(kDeflZ, d.momentLoadZW(i) * dr);
 
     // Force equilibrium of the element.
-    Equation e7 = eq();
-    e7.addDiff(kForceX, 1.0f);
-    e7.addMeanDiff(kForceY, kRotZ, 1.0f);
-    e7.addMeanDiff(kForceZ, kRotY, 1.0f);
-    e7.addLoad(-d.loadX(i) * dr);
-    e7.addLoadSlope(kRotZ, -d.loadXTz(i) * dr);
-    Equation e8 = eq();
-    e8.addDiff(kForceY, 1.0f);
-    e8.addMeanDiff(kForceZ, kRotX, 1.0f);
-    e8.addMeanDiff(kForceX, kRotZ, -1.0f);
-    e8.addLoad(d.loadY(i) * dr);
-    Equation e9 = eq();
-    e9.addDiff(kForceZ, 1.0f);
-    e9.addMeanDiff(kForceY, kRotX, -1.0f);
-    e9.addMeanDiff(kForceX, kRotY, -1.0f);
-    e9.addLoad(-d.loadZ(i) * dr);
-    e9.addLoadSlope(kRotX, -d.loadZTx(i) * dr);
-    e9.addLoadSlope(kDeflZ, -d.loadZW(i) * dr);
+    Equation forceBalanceX = eq();
+    forceBalanceX.addDiff(kForceX, 1.0f);
+    forceBalanceX.addMeanDiff(kForceY, kRotZ, 1.0f);
+    forceBalanceX.addMeanDiff(kForceZ, kRotY, 1.0f);
+    forceBalanceX.addLoad(-d.loadX(i) * dr);
+    forceBalanceX.addLoadSlope(kRotZ, -d.loadXTz(i) * dr);
+    Equation forceBalanceY = eq();
+    forceBalanceY.addDiff(kForceY, 1.0f);
+    forceBalanceY.addMeanDiff(kForceZ, kRotX, 1.0f);
+    forceBalanceY.addMeanDiff(kForceX, kRotZ, -1.0f);
+    forceBalanceY.addLoad(d.loadY(i) * dr);
+    Equation forceBalanceZ = eq();
+    forceBalanceZ.addDiff(kForceZ, 1.0f);
+    forceBalanceZ.addMeanDiff(kForceY, kRotX, -1.0f);
+    forceBalanceZ.addMeanDiff(kForceX, kRotY, -1.0f);
+    forceBalanceZ.addLoad(-d.loadZ(i) * dr);
+    forceBalanceZ.addLoadSlope(kRotX, -d.loadZTx(i) * dr);
+    forceBalanceZ.addLoadSlope(kDeflZ, -d.loadZW(i) * dr);
 
     // Extension under tension, and the tangential slope.
-    Equation e10 = eq();
-    e10.addMean(kForceY, dr / ea);
-    e10.addDiff(kDeflY, -1.0f);
-    Equation e11 = eq();
-    e11.addMean(kRotX, dr);
-    e11.addDiff(kDeflZ, -1.0f);
+    Equation extension = eq();
+    extension.addMean(kForceY, dr / ea);
+    extension.addDiff(kDeflY, -1.0f);
+    Equation tangentialSlope = eq();
+    tangentialSlope.addMean(kRotX, dr);
+    tangentialSlope.addDiff(kDeflZ, -1.0f);
 
     // Equilibrium rows belong to the inner node's block, the kinematic rows
     // to the outer node's block.
-    const Equation *inner[] = {&e4, &e5, &e6, &e7, &e8, &e9};
+    const Equation *inner[] = {&momentBalanceX, &momentBalanceY, &momentBalanceZ,
+                               &forceBalanceX,  &forceBalanceY,  &forceBalanceZ};
     for (int r = 0; r < 6; ++r) enterRow(sys, *inner[r], 4 + r, i, sys.A, sys.C);
-    const Equation *outer[] = {&e1, &e2, &e3, &e10, &e11};
+    const Equation *outer[] = {&bendingX, &twistRate, &bendingZ, &extension, &tangentialSlope};
     const int outerRow[] = {1, 2, 3, 10, 11};
     for (int r = 0; r < 5; ++r) enterRow(sys, *outer[r], outerRow[r], i + 1, sys.B, sys.A);
   }

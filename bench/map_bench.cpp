@@ -23,11 +23,11 @@ void BM_FullMap71x61(benchmark::State &state) {
   OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);
   MapRequest q;
   q.jCount = MAPJX;
-  q.j1 = 0.3f;
-  q.dj = 0.03f;  // J 0.3 .. 2.4
+  q.jFirst = 0.3f;
+  q.jStep = 0.03f;  // J 0.3 .. 2.4
   q.cpCount = MAPCX;
-  q.c1 = 0.01f;
-  q.dc = 0.004f;  // Cp 0.01 .. 0.25
+  q.cpFirst = 0.01f;
+  q.cpStep = 0.004f;  // Cp 0.01 .. 0.25
   NullSink sink;
   const auto run = std::make_unique<ModelRun>(sink);
   MapField field;

@@ -699,10 +699,10 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   MapRequest q;
   q.jCount = nj.count;
   q.cpCount = nc.count;
-  q.j1 = j[0];
-  q.dj = j[2];
-  q.c1 = cp[0];
-  q.dc = cp[2];
+  q.jFirst = j[0];
+  q.jStep = j[2];
+  q.cpFirst = cp[0];
+  q.cpStep = cp[2];
   MapField &f = ctx_->map;
   MapStatus st = MapStatus::Done;
   try {

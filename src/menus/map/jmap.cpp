@@ -85,20 +85,20 @@ void JMAPRUN(Context &ctx) {
   MapRanges &r = ctx.mapRanges;
   MapRequest req;
   req.jCount = readRange(ctx, "Enter smallest J (advance ratio * pi) ^",
-                         "Enter  largest J (advance ratio * pi) ^", "Enter J increment ^", r.j1,
-                         r.j2, r.dj, MAPJX, "Number of J`s set to", "J");
+                         "Enter  largest J (advance ratio * pi) ^", "Enter J increment ^", r.jFirst,
+                         r.jLast, r.jStep, MAPJX, "Number of J`s set to", "J");
   if (req.jCount < 0) return;
   req.cpCount = readRange(ctx, "Enter smallest Cp^", "Enter  largest Cp^", "Enter Cp increment ^",
-                          r.c1, r.c2, r.dc, MAPCX, "Number of Cp`s set to", "Cp");
+                          r.cpFirst, r.cpLast, r.cpStep, MAPCX, "Number of Cp`s set to", "Cp");
   if (req.cpCount < 0) return;
   const auto typed =
       askFileName(ctx, "Enter dump filename^", ctx.session.inputFileName, ctx.session.fileUnit);
   if (!typed) return;
   const std::string &name = *typed;
-  req.j1 = r.j1;
-  req.dj = r.dj;
-  req.c1 = r.c1;
-  req.dc = r.dc;
+  req.jFirst = r.jFirst;
+  req.jStep = r.jStep;
+  req.cpFirst = r.cpFirst;
+  req.cpStep = r.cpStep;
 
   MapField &field = ctx.map;
   if (sweepMap(ctx, req, field, ctx.mapThreads) != MapStatus::Done) return;

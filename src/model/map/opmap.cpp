@@ -83,8 +83,10 @@ bool mapPrelude(RotorState &s, const MapRequest &req, MapField &f, MapEntry &ent
     entry.beta0(i) = s.geometry.bladeAngle(i);
     entry.betaRef0(i) = s.geometry.bladeAngleRef(i);
   }
-  for (int i = 1; i <= f.jCount; ++i) f.jValue(i) = req.j1 + static_cast<float>(i - 1) * req.dj;
-  for (int k = 1; k <= f.cpCount; ++k) f.cpValue(k) = req.c1 + static_cast<float>(k - 1) * req.dc;
+  for (int i = 1; i <= f.jCount; ++i)
+    f.jValue(i) = req.jFirst + static_cast<float>(i - 1) * req.jStep;
+  for (int k = 1; k <= f.cpCount; ++k)
+    f.cpValue(k) = req.cpFirst + static_cast<float>(k - 1) * req.cpStep;
 
   // Tip speed held for the whole map, with its Reynolds and Mach numbers.
   const float tipSpeed = s.op.flightSpeed / lam0;  // Omega R, m/s

@@ -25,8 +25,8 @@ inline constexpr int MAPCX = 61;
 
 // The ranges typed for a map: smallest, largest value and increment of J and Cp.
 struct MapRanges {
-  float j1 = 0.0f, j2 = 0.0f, dj = 0.0f;
-  float c1 = 0.0f, c2 = 0.0f, dc = 0.0f;
+  float jFirst = 0.0f, jLast = 0.0f, jStep = 0.0f;
+  float cpFirst = 0.0f, cpLast = 0.0f, cpStep = 0.0f;
 };
 
 // Number of grid values from `lo` to `hi` in steps of `step`, and whether it
@@ -71,8 +71,8 @@ struct MapField {
 struct MapRequest {
   int32_t jCount = 0;
   int32_t cpCount = 0;
-  float j1 = 0.0f, dj = 0.0f;
-  float c1 = 0.0f, dc = 0.0f;
+  float jFirst = 0.0f, jStep = 0.0f;
+  float cpFirst = 0.0f, cpStep = 0.0f;
 };
 
 // Blade angle (rad) at radius r/R = x, from a spline of the blade angles over

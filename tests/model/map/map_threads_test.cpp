@@ -83,11 +83,11 @@ RotorState entryState(bool freeWake) {
 MapRequest wideGrid() {
   MapRequest q;
   q.jCount = 10;
-  q.j1 = 0.3f;
-  q.dj = 0.4f;
+  q.jFirst = 0.3f;
+  q.jStep = 0.4f;
   q.cpCount = 7;
-  q.c1 = 0.02f;
-  q.dc = 0.05f;
+  q.cpFirst = 0.02f;
+  q.cpStep = 0.05f;
   return q;
 }
 
@@ -129,7 +129,7 @@ TEST_P(ThreadedMapRows, EachRowIsTheMapOfItsJFromTheEntryState) {
   for (int ij = 1; ij <= q.jCount; ++ij) {
     MapRequest one = q;
     one.jCount = 1;
-    one.j1 = f.jValue(ij);
+    one.jFirst = f.jValue(ij);
     const MapRun single(entry, one, 1);
     const MapField &g = single.field;
     EXPECT_EQ(f.firstIndex(ij), g.firstIndex(1)) << ij;

@@ -126,10 +126,10 @@ MapRequest grid(int nj, int nc, float j1 = 1.0f) {
   MapRequest r;
   r.jCount = nj;
   r.cpCount = nc;
-  r.j1 = j1;
-  r.dj = 0.1f;
-  r.c1 = 0.05f;
-  r.dc = 0.01f;
+  r.jFirst = j1;
+  r.jStep = 0.1f;
+  r.cpFirst = 0.05f;
+  r.cpStep = 0.01f;
   return r;
 }
 
@@ -307,7 +307,7 @@ TEST(MapSweep, AJAboveTheFreestreamMachLimitIsSkipped) {
   MapRecordingSink sink;
   MapField f;
   MapRequest q = grid(3, 2, 9.9f);
-  q.dj = 0.1f;  // 9.9 solves, 10.0 and 10.1 are skipped
+  q.jStep = 0.1f;  // 9.9 solves, 10.0 and 10.1 are skipped
   JMAPSWEEP(r.s, q, f, sink, solver);
   EXPECT_NEAR(f.machTip, 0.3f, 1e-5f);
   EXPECT_EQ(f.firstIndex(1), 1);
@@ -329,7 +329,7 @@ TEST(MapSweep, ANonPositiveJIsSkipped) {
   MapRecordingSink sink;
   MapField f;
   MapRequest q = grid(2, 1, 0.0f);
-  q.dj = 0.5f;
+  q.jStep = 0.5f;
   JMAPSWEEP(r.s, q, f, sink, solver);
   EXPECT_EQ(f.lastIndex(1), 0);
   EXPECT_EQ(f.lastIndex(2), 1);
@@ -365,11 +365,11 @@ struct RealMap {
     OPDRIVE(r.ctx, Prescribed::AdvanceRatio, Held::BladeAngle);  // an entry solution
     MapRequest q;
     q.jCount = 10;
-    q.j1 = 0.8f;
-    q.dj = 0.2f;
+    q.jFirst = 0.8f;
+    q.jStep = 0.2f;
     q.cpCount = 4;
-    q.c1 = 0.04f;
-    q.dc = 0.04f;
+    q.cpFirst = 0.04f;
+    q.cpStep = 0.04f;
     RotorState &s = r.s;
     auto solve = [&](const DriveOptions &o) {
       const DriveSummary d = OPDRIVE(r.ctx, Prescribed::Power, Held::Rpm, o);

@@ -183,13 +183,13 @@ RestartRead readRestart(LineSource &file, RotorState &s) {
 
   // The station count sizes every blade array: a count the grid cannot hold
   // is refused before it is stored.
-  int32_t ii = s.geometry.stationCount;
+  int32_t stations = s.geometry.stationCount;
   int32_t blades = s.geometry.bladeCount;
-  if (readList(f, {ii, blades}) != ReadStatus::Ok) return incompatible(r);
-  if (ii < 4 || ii > IX) return incompatible(r);
+  if (readList(f, {stations, blades}) != ReadStatus::Ok) return incompatible(r);
+  if (stations < 4 || stations > IX) return incompatible(r);
   if (const std::string_view fault = bladeCountFault(blades); !fault.empty())
     return refused(r, std::string(fault));
-  s.geometry.stationCount = ii;
+  s.geometry.stationCount = stations;
   s.geometry.bladeCount = blades;
 
   if (readList(f, {s.fluid.density, s.fluid.speedOfSound, s.fluid.viscosity}) != ReadStatus::Ok)
@@ -214,7 +214,7 @@ RestartRead readRestart(LineSource &file, RotorState &s) {
   if (readList(f, {s.op.freeWake, s.op.ductOn}) != ReadStatus::Ok) return incompatible(r);
   r.optionsRead = true;
 
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     if (readList(f, {s.geometry.stationRadius(i), s.geometry.chord(i), s.geometry.bladeAngle(i), s.external.nacelleAxialVel(i)}) !=
         ReadStatus::Ok)
       return incompatible(r);
@@ -229,7 +229,7 @@ RestartRead readRestart(LineSource &file, RotorState &s) {
   // The far-wake stream tubes scale with 1 / Ud, and every annulus of the
   // disk needs flow through it, nacelle velocity included.
   if (!(s.op.ductVelRatio > 0.0f)) return refused(r, "Vdisk/Vslipstream must be positive");
-  for (int i = 1; i <= ii; ++i)
+  for (int i = 1; i <= stations; ++i)
     if (!(s.op.ductVelRatio + s.external.nacelleAxialVel(i) > 0.0f))
       return refused(r, "Nacelle velocities reverse the flow");
   if (readSlipProfile(f, r.slip) == ReadStatus::Error) return incompatible(r);

@@ -16,16 +16,16 @@ namespace {
 // True when every entry the bordered elimination reads is finite: the
 // diagonal of the block, the border rows and columns and the right-hand
 // side.
-bool bordersFinite(const float *z, const float *r, std::ptrdiff_t ld, int m, int nn) {
+bool bordersFinite(const float *z, const float *r, std::ptrdiff_t ld, int m, int order) {
   // A product with zero is zero for a finite number only; the sum stays
   // zero exactly when every term is.
   float zero = 0.0f;
   for (int i = 0; i < m; ++i) zero = zero + 0.0f * z[i + i * ld];
-  for (int j = 0; j < nn; ++j)
-    for (int b = m; b < nn; ++b) zero = zero + 0.0f * z[b + j * ld];
-  for (int b = m; b < nn; ++b)
+  for (int j = 0; j < order; ++j)
+    for (int b = m; b < order; ++b) zero = zero + 0.0f * z[b + j * ld];
+  for (int b = m; b < order; ++b)
     for (int i = 0; i < m; ++i) zero = zero + 0.0f * z[i + b * ld];
-  for (int i = 0; i < nn; ++i) zero = zero + 0.0f * r[i];
+  for (int i = 0; i < order; ++i) zero = zero + 0.0f * r[i];
   return zero == 0.0f;
 }
 
@@ -46,13 +46,13 @@ void requireDiagonalBlock(const float *z, std::ptrdiff_t ld, int m) {
 // (NB of them when NB is positive: the loops over the border then have a
 // fixed length).
 template <int NB>
-bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGiven) {
+bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int order, int nbGiven) {
   const int nb = NB > 0 ? NB : nbGiven;
-  const int m = nn - nb;  // order of the diagonal block
+  const int m = order - nb;  // order of the diagonal block
   auto column = [&](int j) { return z + static_cast<std::ptrdiff_t>(j) * ld; };
 
   // Elimination of the diagonal block, step p as in PIVSOLVE. Below the
-  // diagonal of column p only the border rows m..nn-1 can be non-zero: the
+  // diagonal of column p only the border rows m..order-1 can be non-zero: the
   // rows p+1..m-1 are untouched rows of the block (the step's multiplier of
   // each is an exact zero, so PIVSOLVE leaves their non-zero entries as
   // they are), and the pivot is found among row p and the border rows in
@@ -63,7 +63,7 @@ bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGive
   // The last row's division is left to the end, as in PIVSOLVE (it is a
   // row of the block when there is no border).
   bool exchanged = false;
-  for (int p = 0; p < m && p < nn - 1; ++p) {
+  for (int p = 0; p < m && p < order - 1; ++p) {
     float *zp = column(p);
     int q = p;
     for (int c = 0; c < nb; ++c)
@@ -102,10 +102,10 @@ bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGive
   }
 
   // The border block: a dense elimination of the last nb rows.
-  for (int p = m; p < nn - 1; ++p) {
+  for (int p = m; p < order - 1; ++p) {
     float *zp = column(p);
     int q = p;
-    for (int n = p + 1; n < nn; ++n)
+    for (int n = p + 1; n < order; ++n)
       if (std::fabs(zp[n]) - std::fabs(zp[q]) > 0.0f) q = n;
     if (zp[q] == 0.0f) return false;
     const float pivot = 1.0f / zp[q];
@@ -114,23 +114,23 @@ bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGive
       const float t = pivot * col[q];
       col[q] = col[p];
       col[p] = t;
-      for (int k = p + 1; k < nn; ++k) col[k] = col[k] - zp[k] * t;
+      for (int k = p + 1; k < order; ++k) col[k] = col[k] - zp[k] * t;
     };
-    for (int l = p + 1; l < nn; ++l) eliminate(column(l));
+    for (int l = p + 1; l < order; ++l) eliminate(column(l));
     eliminate(r);
   }
-  const float last = column(nn - 1)[nn - 1];
+  const float last = column(order - 1)[order - 1];
   if (last == 0.0f) return false;
-  r[nn - 1] = r[nn - 1] / last;
+  r[order - 1] = r[order - 1] / last;
 
   // Back substitution in PIVSOLVE's order. The rows of the border block are
   // full; a row of the diagonal block has non-zero entries in the border
   // columns only, unless it came from an exchange.
-  for (int p = nn - 2; p >= m; --p)
-    for (int k = p + 1; k < nn; ++k) r[p] = r[p] - z[p + k * ld] * r[k];
+  for (int p = order - 2; p >= m; --p)
+    for (int k = p + 1; k < order; ++k) r[p] = r[p] - z[p + k * ld] * r[k];
   if (exchanged) {
     for (int p = m - 1; p >= 0; --p)
-      for (int k = p + 1; k < nn; ++k) r[p] = r[p] - z[p + k * ld] * r[k];
+      for (int k = p + 1; k < order; ++k) r[p] = r[p] - z[p + k * ld] * r[k];
     return true;
   }
   // The border unknowns are final here.
@@ -143,7 +143,7 @@ bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGive
     else
       return r[m + c];
   };
-  for (int p = std::min(m, nn - 1) - 1; p >= 0; --p) {
+  for (int p = std::min(m, order - 1) - 1; p >= 0; --p) {
     float x = r[p];
     for (int c = 0; c < nb; ++c) x = x - z[p + (m + c) * ld] * borderValue(c);
     r[p] = x;
@@ -153,16 +153,17 @@ bool eliminateBordered(float *z, float *r, std::ptrdiff_t ld, int nn, int nbGive
 
 }  // namespace
 
-VECTOR_CLONES INLINE_CALLEES bool ARROWSOLVE(int nsiz, int nn, int nb, float *z, float *r) {
+VECTOR_CLONES INLINE_CALLEES bool ARROWSOLVE(int nsiz, int order, int nb, float *z, float *r) {
   const std::ptrdiff_t ld = nsiz;
-  const int m = nn - nb;  // order of the diagonal block
-  if (nb < 0 || m < 1 || !bordersFinite(z, r, ld, m, nn)) return PIVSOLVE(nsiz, nn, z, r, 1);
+  const int m = order - nb;  // order of the diagonal block
+  if (nb < 0 || m < 1 || !bordersFinite(z, r, ld, m, order)) return PIVSOLVE(nsiz, order, z, r, 1);
 #ifdef DRAVIK_CHECK_BOUNDS
   requireDiagonalBlock(z, ld, m);
 #endif
   // Three borders: the operating point's advance ratio, wake advance ratio
   // and blade angle.
-  return nb == 3 ? eliminateBordered<3>(z, r, ld, nn, nb) : eliminateBordered<0>(z, r, ld, nn, nb);
+  return nb == 3 ? eliminateBordered<3>(z, r, ld, order, nb)
+                 : eliminateBordered<0>(z, r, ld, order, nb);
 }
 
 }  // namespace dravik

@@ -9,11 +9,11 @@
 
 namespace dravik {
 
-// Solves Z x = R for the leading nn by nn block of z, whose leading
-// (nn - nb) block must be diagonal (its off-diagonal entries exact zeros;
+// Solves Z x = R for the leading square block of z of the given order, whose
+// leading (order - nb) block must be diagonal (its off-diagonal entries exact zeros;
 // checked where index checks are on), replacing r by the solution and
 // destroying z, with the result of PIVSOLVE. The elimination visits only
-// the entries that can be non-zero, in O(nn nb^2) (O(nn^2) once a border row
+// the entries that can be non-zero, in O(order nb^2) (O(order^2) once a border row
 // has to be exchanged into the block), with the same row exchanges and the
 // same roundings on every one of them as PIVSOLVE; the entries it passes
 // over would only lose or gain a product with an exact zero. So every
@@ -22,6 +22,6 @@ namespace dravik {
 // column or the right-hand side holds a number that is not finite, the
 // system is handed to PIVSOLVE whole.
 // Returns false, as PIVSOLVE does, when a pivot is exactly zero.
-[[nodiscard]] bool ARROWSOLVE(int nsiz, int nn, int nb, float *z, float *r);
+[[nodiscard]] bool ARROWSOLVE(int nsiz, int order, int nb, float *z, float *r);
 
 }  // namespace dravik

@@ -8,12 +8,12 @@
 
 namespace dravik {
 
-// Solves Z x = R for the leading nn by nn block of z and nrhs right-hand
-// sides (stored by columns with the same leading dimension nsiz); each
+// Solves Z x = R for the leading square block of z of the given order and
+// nrhs right-hand sides (stored by columns with the same leading dimension nsiz); each
 // column of r is replaced by its solution and z is destroyed.
 // Returns false when a pivot is exactly zero (the matrix is singular): the
 // elimination stops there, nothing is divided by zero, and z and r hold
 // partly eliminated values that must not be used.
-[[nodiscard]] bool PIVSOLVE(int nsiz, int nn, float *z, float *r, int nrhs);
+[[nodiscard]] bool PIVSOLVE(int nsiz, int order, float *z, float *r, int nrhs);
 
 }  // namespace dravik

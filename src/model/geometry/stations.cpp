@@ -63,9 +63,9 @@ GridStatus SETGRID(RotorGeometry &s, MessageSink &sink) {
   return SETEXP(s.stationRadius.at(n), s.outerRadiusRatio, s.wakeStationCount - n + 1, sink);
 }
 
-GridStatus SETEXP(float *sArr, float smax, int nn, MessageSink &sink) {
+GridStatus SETEXP(float *sArr, float smax, int points, MessageSink &sink) {
   auto S = [sArr](int k) -> float & { return sArr[k - 1]; };
-  const int nex = nn - 1;  // number of intervals
+  const int nex = points - 1;  // number of intervals
   if (nex <= 1) return GridStatus::CannotFill;
 
   const float ds1 = S(2) - S(1);
@@ -107,7 +107,7 @@ GridStatus SETEXP(float *sArr, float smax, int nn, MessageSink &sink) {
   }
 
   float ds = ds1;
-  for (int k = 2; k <= nn; ++k) {
+  for (int k = 2; k <= points; ++k) {
     S(k) = S(k - 1) + ds;
     ds = ds * ratio;
   }

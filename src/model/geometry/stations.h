@@ -30,11 +30,11 @@ std::string_view gridFailure(GridStatus status);
 // outer grid too short: CannotFill, and nothing is changed.
 [[nodiscard]] GridStatus SETGRID(RotorGeometry &geometry, MessageSink &sink);
 
-// Fills s(3..nn) (s points at element 1; s(1), s(2) given) so that the
-// intervals grow by one constant ratio and s(nn) reaches smax. Fewer than two
-// intervals give CannotFill and leave s alone; a Newton failure is reported
+// Fills s(3..points) (`s` is the address of element 1; s(1), s(2) given) so
+// that the intervals grow by one constant ratio and s(points) reaches smax.
+// Fewer than two intervals give CannotFill and leave s alone; a Newton failure is reported
 // through `sink` and the last ratio used.
-[[nodiscard]] GridStatus SETEXP(float *s, float smax, int nn, MessageSink &sink);
+[[nodiscard]] GridStatus SETEXP(float *s, float smax, int points, MessageSink &sink);
 
 // Far-wake radius and width of each station's stream tube (mass flow kept),
 // and the far-wake swirl (angular momentum kept) with its derivatives, for

@@ -154,14 +154,14 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
                            const NoiseObserver &obs, NoiseSources &work, NoiseSignature &out,
                            MessageSink &sink) {
   constexpr int kt = NOISE_STEPS + 1;  // source times including the closing one
-  const int ii = geo.stationCount;
+  const int stations = geo.stationCount;
   out.status = sourceTerms(geo, fluid, op, flow, sol, obs, work, sink);
   out.numericStatus = PeriodicStatus::Ok;
   if (out.status != NoiseStatus::Ok) return;
 
   // Periodic fit of each station's signal in observer time; the closing
   // emission repeats the first.
-  for (int j = 1; j <= ii; ++j) {
+  for (int j = 1; j <= stations; ++j) {
     work.pressure(kt, j) = work.pressure(1, j);
     const PeriodicStatus st =
         PSPLIN(work.pressure.column(j), work.slope.column(j), work.time.column(j), kt);
@@ -182,7 +182,7 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
     const float t = static_cast<float>(m - 1) * tb / static_cast<float>(NOISE_SAMPLES);
     out.time(m) = t;
     float sum = 0.0f;
-    for (int j = 1; j <= ii; ++j) {
+    for (int j = 1; j <= stations; ++j) {
       const float t0 = work.time(1, j);
       const float tN = work.time(kt, j);  // one revolution later
       for (int l = 1; l <= geo.bladeCount; ++l) {

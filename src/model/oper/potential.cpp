@@ -70,27 +70,27 @@ inline void addRow(float *__restrict acc, const float *__restrict row, int diag,
 
 void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, OperatingPoint &op,
                       SolverWorkspace &work) {
-  const int ii = geometry.stationCount;
-  const int np0 = geometry.wakeStationCount;
+  const int stations = geometry.stationCount;
+  const int wakeNodes = geometry.wakeStationCount;
   const float blades = geometry.bladeCountReal;
   const float lw = op.wakeAdvanceRatio;
   const GridArray &x = geometry.stationRadius;
-  for (int j = 1; j <= ii; ++j)
-    for (int i = 1; i <= ii; ++i) work.inducedTanGam(i, j) = 0.0f;
-  for (int i = 1; i <= ii; ++i) work.inducedTanAdw(i) = 0.0f;
+  for (int j = 1; j <= stations; ++j)
+    for (int i = 1; i <= stations; ++i) work.inducedTanGam(i, j) = 0.0f;
+  for (int i = 1; i <= stations; ++i) work.inducedTanAdw(i) = 0.0f;
   const float kw = 1.0f / (lw * lw);
-  const int np = op.ductOn ? ii + 1 : np0;
+  const int lastNode = op.ductOn ? stations + 1 : wakeNodes;
 
   for (int harm = 1; harm <= geometry.nxLimitCount; ++harm) {
     const float h = 0.5f * blades * static_cast<float>(2 * harm);
     const float sq = h * h;  // (B L)^2
-    for (int j = 1; j <= ii; ++j)
-      for (int i = 0; i <= np0; ++i) work.unitResponse(i, j) = 0.0f;
-    for (int i = 0; i <= np0; ++i) work.potRhsAdw(i) = 0.0f;
+    for (int j = 1; j <= stations; ++j)
+      for (int i = 0; i <= wakeNodes; ++i) work.unitResponse(i, j) = 0.0f;
+    for (int i = 0; i <= wakeNodes; ++i) work.potRhsAdw(i) = 0.0f;
 
     // Forward elimination; the mirror node makes phi(0) = phi(1).
     work.potSweepCoef(0) = -1.0f;
-    for (int i = 1; i <= np - 1; ++i) {
+    for (int i = 1; i <= lastNode - 1; ++i) {
       const float dm = x(i) - x(i - 1);
       const float dp = x(i + 1) - x(i);
       const float d2 = x(i + 1) - x(i - 1);
@@ -99,17 +99,17 @@ void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, O
       const float b = (1.0f / x(i) + kw * x(i)) * sq * d2;
       const float bAdw = -(2.0f / lw) * x(i) * sq * kw * d2;
       float g = 0.0f;
-      if (i <= ii) {
+      if (i <= stations) {
         g = sol.gam(i);
         work.unitResponse(i, i) = b;
-      } else if (i == ii + 1 && !op.ductOn) {
-        g = TIP_SHEET * sol.gam(ii);
-        work.unitResponse(i, ii) = TIP_SHEET * b;
+      } else if (i == stations + 1 && !op.ductOn) {
+        g = TIP_SHEET * sol.gam(stations);
+        work.unitResponse(i, stations) = TIP_SHEET * b;
       }
       work.potRhsAdw(i) = (g + work.harmonicPotential(i, harm)) * bAdw;
       const float p = -1.0f / (am * work.potSweepCoef(i - 1) + am + b + ap);
       work.potSweepCoef(i) = ap * p;
-      for (int j = 1; j <= std::min(ii, i); ++j)
+      for (int j = 1; j <= std::min(stations, i); ++j)
         work.unitResponse(i, j) = (work.unitResponse(i, j) - am * work.unitResponse(i - 1, j)) * p;
       work.potRhsAdw(i) = (work.potRhsAdw(i) - am * work.potRhsAdw(i - 1)) * p;
     }
@@ -117,14 +117,15 @@ void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, O
     // Outer boundary: zero gradient at a duct wall; zero potential at the
     // edge of a free wake (the cleared values).
     if (op.ductOn) {
-      const float p = 1.0f / (1.0f + work.potSweepCoef(np - 1));
-      for (int j = 1; j <= ii; ++j) work.unitResponse(np, j) = p * work.unitResponse(np - 1, j);
-      work.potRhsAdw(np) = p * work.potRhsAdw(np - 1);
+      const float p = 1.0f / (1.0f + work.potSweepCoef(lastNode - 1));
+      for (int j = 1; j <= stations; ++j)
+        work.unitResponse(lastNode, j) = p * work.unitResponse(lastNode - 1, j);
+      work.potRhsAdw(lastNode) = p * work.potRhsAdw(lastNode - 1);
     }
 
     // Back substitution.
-    for (int i = np - 1; i >= 0; --i) {
-      for (int j = 1; j <= ii; ++j)
+    for (int i = lastNode - 1; i >= 0; --i) {
+      for (int j = 1; j <= stations; ++j)
         work.unitResponse(i, j) =
             work.unitResponse(i, j) - work.potSweepCoef(i) * work.unitResponse(i + 1, j);
       work.potRhsAdw(i) = work.potRhsAdw(i) - work.potSweepCoef(i) * work.potRhsAdw(i + 1);
@@ -132,9 +133,9 @@ void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, O
 
     // Sum over the harmonics; keep this harmonic's potential of the present
     // circulation for the next call's sensitivity.
-    for (int i = 1; i <= ii; ++i) {
+    for (int i = 1; i <= stations; ++i) {
       work.harmonicPotential(i, harm) = 0.0f;
-      for (int j = 1; j <= ii; ++j) {
+      for (int j = 1; j <= stations; ++j) {
         work.inducedTanGam(i, j) = work.inducedTanGam(i, j) + work.unitResponse(i, j);
         work.harmonicPotential(i, harm) =
             work.harmonicPotential(i, harm) + work.unitResponse(i, j) * sol.gam(j);
@@ -146,10 +147,10 @@ void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, O
 
   // Induced tangential velocity from the potential: the 1/2 is the bound
   // sheet's own share at its station.
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     const float f = 0.5f * blades / kPi / x(i);
     work.inducedTanGam(i, i) = work.inducedTanGam(i, i) + 0.5f;
-    for (int j = 1; j <= ii; ++j) work.inducedTanGam(i, j) = f * work.inducedTanGam(i, j);
+    for (int j = 1; j <= stations; ++j) work.inducedTanGam(i, j) = f * work.inducedTanGam(i, j);
     work.inducedTanAdw(i) = f * work.inducedTanAdw(i);
   }
   op.influenceKind = Influence::Potential;
@@ -157,8 +158,8 @@ void potinflReference(const RotorGeometry &geometry, const BladeSolution &sol, O
 
 VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &sol,
                            OperatingPoint &op, SolverWorkspace &work) {
-  const int ii = geometry.stationCount;
-  const int np0 = geometry.wakeStationCount;
+  const int stations = geometry.stationCount;
+  const int wakeNodes = geometry.wakeStationCount;
   const int nharm = geometry.nxLimitCount;
   const float blades = geometry.bladeCountReal;
   const float lw = op.wakeAdvanceRatio;
@@ -168,13 +169,13 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
   // Outer node: the edge of the grid for a free tip, the duct wall one node
   // past the tip for a ducted rotor.
   const bool ducted = op.ductOn;
-  const int np = ducted ? ii + 1 : np0;
-  const int ncol = ii + 1;  // lw column and the stations
+  const int lastNode = ducted ? stations + 1 : wakeNodes;
+  const int ncol = stations + 1;  // lw column and the stations
 
   // Node coefficients that do not depend on the harmonic.
   alignas(64) float am[JX + 1], ap[JX + 1], b0[JX + 1], d2[JX + 1], bq[JX + 1];
   const float bqFactor = -(2.0f / lw);
-  for (int i = 1; i <= np - 1; ++i) {
+  for (int i = 1; i <= lastNode - 1; ++i) {
     const float dm = x(i) - x(i - 1);
     const float dp = x(i + 1) - x(i);
     d2[i] = x(i + 1) - x(i - 1);
@@ -185,11 +186,11 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
   }
 
   alignas(64) float gam[LDW];  // gam(j) at index j
-  for (int j = 1; j <= ii; ++j) gam[j] = sol.gam(j);
+  for (int j = 1; j <= stations; ++j) gam[j] = sol.gam(j);
 
   // Sums over the harmonics, rows i = station, columns as in the work rows.
   alignas(64) float acc[IX + 1][LDW];
-  for (int i = 1; i <= ii; ++i) std::fill(acc[i], acc[i] + ncol, 0.0f);
+  for (int i = 1; i <= stations; ++i) std::fill(acc[i], acc[i] + ncol, 0.0f);
 
   alignas(64) float w[JX + 1][LDW];               // solutions of the current harmonic
   for (int j = 0; j < ncol; ++j) w[0][j] = 0.0f;  // the hub mirror row stays zero
@@ -204,7 +205,7 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
       sq[l] = h * h;
     }
     for (int l = 0; l < HBLOCK; ++l) sweep[0][l] = -1.0f;  // mirror node: phi(0) = phi(1)
-    for (int i = 1; i <= np - 1; ++i)
+    for (int i = 1; i <= lastNode - 1; ++i)
       for (int l = 0; l < HBLOCK; ++l) {
         const float b = b0[i] * sq[l] * d2[i];
         pivot[i][l] = -1.0f / (am[i] * sweep[i - 1][l] + am[i] + b + ap[i]);
@@ -221,20 +222,20 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
       // sheet) and the lw-derivative of b times the source. Of row i only
       // the columns 0..min(II, i) are stored; the rest are zero until the
       // back substitution fills them.
-      auto stored = [ii](int i) { return i == 0 ? ii + 1 : std::min(ii, i) + 1; };
-      for (int i = 1; i <= np - 1; ++i) {
+      auto stored = [stations](int i) { return i == 0 ? stations + 1 : std::min(stations, i) + 1; };
+      for (int i = 1; i <= lastNode - 1; ++i) {
         const float b = b0[i] * sqh * d2[i];
         const float bAdw = bq[i] * sqh * kw * d2[i];
         float g = 0.0f;
         int diag = -1;
         float diagVal = 0.0f;
-        if (i <= ii) {
+        if (i <= stations) {
           g = gam[i];
           diag = i;
           diagVal = b;
-        } else if (i == ii + 1 && !ducted) {
-          g = TIP_SHEET * gam[ii];
-          diag = ii;
+        } else if (i == stations + 1 && !ducted) {
+          g = TIP_SHEET * gam[stations];
+          diag = stations;
           diagVal = TIP_SHEET * b;
         }
         const float rhs0 = (g + work.harmonicPotential(i, harm)) * bAdw;
@@ -243,27 +244,27 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
       }
 
       // Outer boundary: zero gradient at a duct wall, zero potential at the
-      // edge of a free wake. (Row np - 1 is complete: np - 1 >= II.)
+      // edge of a free wake. (Row lastNode - 1 is complete: lastNode - 1 >= II.)
       if (ducted) {
-        const float p = 1.0f / (1.0f + sweep[np - 1][l]);
-        for (int j = 0; j < ncol; ++j) w[np][j] = p * w[np - 1][j];
+        const float p = 1.0f / (1.0f + sweep[lastNode - 1][l]);
+        for (int j = 0; j < ncol; ++j) w[lastNode][j] = p * w[lastNode - 1][j];
       } else {
-        for (int j = 0; j < ncol; ++j) w[np][j] = 0.0f;
+        for (int j = 0; j < ncol; ++j) w[lastNode][j] = 0.0f;
       }
 
       // Back substitution. The hub mirror node 0 is not needed afterwards.
-      for (int i = np - 1; i >= 1; --i) backRow(w[i], w[i + 1], stored(i), sweep[i][l], ncol);
+      for (int i = lastNode - 1; i >= 1; --i) backRow(w[i], w[i + 1], stored(i), sweep[i][l], ncol);
 
       // Accumulate the induced potential at the stations and keep this
       // harmonic's potential of the present circulation. The dot products
       // run four stations side by side, each summed over j in order.
-      for (int i = 1; i <= ii; ++i) {
+      for (int i = 1; i <= stations; ++i) {
         addRow(acc[i], w[i], i, ncol);
       }
       int i = 1;
-      for (; i + 3 <= ii; i += 4) {
+      for (; i + 3 <= stations; i += 4) {
         float h0 = 0.0f, h1 = 0.0f, h2 = 0.0f, h3 = 0.0f;
-        for (int j = 1; j <= ii; ++j) {
+        for (int j = 1; j <= stations; ++j) {
           h0 = h0 + w[i][j] * gam[j];
           h1 = h1 + w[i + 1][j] * gam[j];
           h2 = h2 + w[i + 2][j] * gam[j];
@@ -274,9 +275,9 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
         work.harmonicPotential(i + 2, harm) = h2;
         work.harmonicPotential(i + 3, harm) = h3;
       }
-      for (; i <= ii; ++i) {
+      for (; i <= stations; ++i) {
         float h = 0.0f;
-        for (int j = 1; j <= ii; ++j) h = h + w[i][j] * gam[j];
+        for (int j = 1; j <= stations; ++j) h = h + w[i][j] * gam[j];
         work.harmonicPotential(i, harm) = h;
       }
     }
@@ -284,10 +285,10 @@ VECTOR_CLONES void POTINFL(const RotorGeometry &geometry, const BladeSolution &s
 
   // Induced tangential velocity from the potential: the 1/2 is the bound
   // sheet's own share at its station.
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     const float f = 0.5f * blades / kPi / x(i);
     acc[i][i] = acc[i][i] + 0.5f;
-    for (int j = 1; j <= ii; ++j) work.inducedTanGam(i, j) = f * acc[i][j];
+    for (int j = 1; j <= stations; ++j) work.inducedTanGam(i, j) = f * acc[i][j];
     work.inducedTanAdw(i) = f * acc[i][0];
   }
   op.influenceKind = Influence::Potential;

@@ -109,12 +109,12 @@ bool holdsAdvanceRatio(const PointSystem &sys) {
 // by the caller.
 void heldRowPartials(const RotorState &s, const PointSystem &sys, bool freeWakePitch,
                      SystemPartials &p) {
-  const int ii = s.geometry.stationCount;
+  const int stations = s.geometry.stationCount;
   const float lam = s.op.advanceRatio;
   const float vel = s.op.flightSpeed;
   const float rpm = rotorRpm(s);
   const float presc = s.op.prescribedValue;
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     p.loadBeta(i) = 0.0f;
     p.loadChord(i) = 0.0f;
     p.wakeBeta(i) = 0.0f;
@@ -125,7 +125,7 @@ void heldRowPartials(const RotorState &s, const PointSystem &sys, bool freeWakeP
   // Row II+1.
   const auto loadShare = [&](const StationArray &beta, const StationArray &chord, float v,
                              float scale, float powerOfV) {
-    for (int i = 1; i <= ii; ++i) {
+    for (int i = 1; i <= stations; ++i) {
       p.loadBeta(i) = beta(i) * scale;
       p.loadChord(i) = chord(i) * scale;
     }
@@ -164,11 +164,11 @@ struct Reaction {
   float rpm = 0.0f, vel = 0.0f;
 };
 
-Reaction react(const SystemPartials &p, const float *psi, int ii) {
+Reaction react(const SystemPartials &p, const float *psi, int stations) {
   Reaction r;
-  const float load = psi[ii], wake = psi[ii + 1];
+  const float load = psi[stations], wake = psi[stations + 1];
   float vel = 0.0f;
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     const float sec = psi[i - 1];
     r.beta(i) = sec * p.secBeta(i) + load * p.loadBeta(i) + wake * p.wakeBeta(i);
     r.chord(i) = sec * p.secChord(i) + load * p.loadChord(i) + wake * p.wakeChord(i);
@@ -176,8 +176,8 @@ Reaction react(const SystemPartials &p, const float *psi, int ii) {
   }
   float rpm = 0.0f;
   for (int k = 0; k < 3; ++k) {
-    rpm = rpm + psi[ii + k] * p.rowRpm[k];
-    vel = vel + psi[ii + k] * p.rowVel[k];
+    rpm = rpm + psi[stations + k] * p.rowRpm[k];
+    vel = vel + psi[stations + k] * p.rowVel[k];
   }
   r.rpm = rpm;
   r.vel = vel;
@@ -244,12 +244,12 @@ bool transposeSolve(const SolverWorkspace &work, int n, float *rhs, int nrhs, Sq
 
 // The gradient of a coefficient with respect to the unknowns, as the load
 // row holds it: circulations, advance ratio, wake advance ratio, pitch.
-void coefficientGradient(int ii, const StationArray &invGam, const StationArray &visGam, float adv,
-                         float adw, float beta, float *g) {
-  for (int j = 1; j <= ii; ++j) g[j - 1] = invGam(j) + visGam(j);
-  g[ii] = adv;
-  g[ii + 1] = adw;
-  g[ii + 2] = beta;
+void coefficientGradient(int stations, const StationArray &invGam, const StationArray &visGam,
+                         float adv, float adw, float beta, float *g) {
+  for (int j = 1; j <= stations; ++j) g[j - 1] = invGam(j) + visGam(j);
+  g[stations] = adv;
+  g[stations + 1] = adw;
+  g[stations + 2] = beta;
 }
 
 // The wake pitch that a free-wake Graded Momentum pass finds for the
@@ -262,7 +262,7 @@ void coefficientGradient(int ii, const StationArray &invGam, const StationArray 
 SensSummary gradedMomentumWakePitch(const RotorState &s, SystemPartials &work, Square &at,
                                     Reaction &out, MessageSink &quiet) {
   const PointSystem &sys = s.op.pointSystem;
-  const int ii = s.geometry.stationCount;
+  const int stations = s.geometry.stationCount;
   auto gm = std::make_unique<ModelRun>(quiet);
   gm->s = s;
   const PointSystem gmSys{true, sys.kind, sys.hold, Influence::GradedMomentum, true};
@@ -276,15 +276,15 @@ SensSummary gradedMomentumWakePitch(const RotorState &s, SystemPartials &work, S
   sectionPartials(gm->s, work);
   heldRowPartials(gm->s, gmSys, true, work);
   float psi[NEWTX] = {};
-  psi[ii + 1] = 1.0f;
-  if (!transposeSolve(gm->work, ii + 3, psi, 1, at))
+  psi[stations + 1] = 1.0f;
+  if (!transposeSolve(gm->work, stations + 3, psi, 1, at))
     return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
-  out = react(work, psi, ii);
+  out = react(work, psi, stations);
   return {SensEnd::Computed, ""};
 }
 
-bool derivativesFinite(const OutputDerivatives &d, int ii, bool speed) {
-  for (int i = 1; i <= ii; ++i)
+bool derivativesFinite(const OutputDerivatives &d, int stations, bool speed) {
+  for (int i = 1; i <= stations; ++i)
     if (!std::isfinite(d.beta(i)) || !std::isfinite(d.chord(i))) return false;
   return std::isfinite(d.pitch) && std::isfinite(d.rpm) && (!speed || std::isfinite(d.speed));
 }
@@ -298,8 +298,8 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   if (!sys.known)
     return {SensEnd::NotAnalysis, "The solution is a design: solve its operating point first"};
 
-  const int ii = s.geometry.stationCount;
-  const int n = ii + 3;
+  const int stations = s.geometry.stationCount;
+  const int n = stations + 3;
   const bool potential = sys.influence == Influence::Potential;
   const bool freeWakePitch = !potential && sys.freeWake;
   // The pitch found by a free-wake Graded Momentum pass, held by the
@@ -337,16 +337,16 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   // Adjoint vectors of the thrust and power coefficients and of the advance
   // ratio, side by side.
   float rhs[3 * NEWTX] = {};
-  coefficientGradient(ii, w.thrustInvGam, w.thrustVisGam, w.thrustInvAdv + w.thrustVisAdv,
+  coefficientGradient(stations, w.thrustInvGam, w.thrustVisGam, w.thrustInvAdv + w.thrustVisAdv,
                       w.thrustInvAdw + w.thrustVisAdw, w.thrustVisBeta, rhs);
-  coefficientGradient(ii, w.powerInvGam, w.powerVisGam, w.powerInvAdv + w.powerVisAdv,
+  coefficientGradient(stations, w.powerInvGam, w.powerVisGam, w.powerInvAdv + w.powerVisAdv,
                       w.powerInvAdw + w.powerVisAdw, w.powerVisBeta, rhs + NEWTX);
-  rhs[2 * NEWTX + ii] = 1.0f;
+  rhs[2 * NEWTX + stations] = 1.0f;
   if (!transposeSolve(w, n, rhs, 3, at))
     return {SensEnd::Singular, "Sensitivities: singular Newton matrix"};
-  const Reaction rt = react(p, rhs, ii);
-  const Reaction rp = react(p, rhs + NEWTX, ii);
-  const Reaction rl = react(p, rhs + 2 * NEWTX, ii);
+  const Reaction rt = react(p, rhs, stations);
+  const Reaction rp = react(p, rhs + NEWTX, stations);
+  const Reaction rl = react(p, rhs + 2 * NEWTX, stations);
 
   // Dimensional outputs from the coefficients: T = CT q, P = CP q V,
   // Q = CP lambda q R with q = rho V^2 R^2; the efficiency CT / CP.
@@ -356,8 +356,8 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
   const float q = rho * (vel * vel) * (rad * rad);
   const float ct = s.coef.thrustCoef, cp = s.coef.powerCoef;
   RotorSensitivities r;
-  r.stationCount = ii;
-  for (int i = 1; i <= ii; ++i) r.radius(i) = s.geometry.stationRadius(i);
+  r.stationCount = stations;
+  for (int i = 1; i <= stations; ++i) r.radius(i) = s.geometry.stationRadius(i);
   r.thrust = m.thrust;
   r.torque = m.torque;
   r.power = m.power;
@@ -381,7 +381,7 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
     }
   };
   float pitch[4] = {};
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     outputs(p.ctBeta(i) - rt.beta(i), p.cpBeta(i) - rp.beta(i), -rl.beta(i), r.dThrust.beta(i),
             r.dTorque.beta(i), r.dPower.beta(i), r.dEfficiency.beta(i), false);
     outputs((p.ctChord(i) - rt.chord(i)) / rad, (p.cpChord(i) - rp.chord(i)) / rad,
@@ -420,7 +420,7 @@ SensSummary SENSITIV(const RotorState &s, RotorSensitivities &out) {
     if (!r.speedDerivatives) held->speed = speed;
   }
   for (const OutputDerivatives *d : {&r.dThrust, &r.dTorque, &r.dPower, &r.dEfficiency})
-    if (!derivativesFinite(*d, ii, r.speedDerivatives))
+    if (!derivativesFinite(*d, stations, r.speedDerivatives))
       return {SensEnd::NotFinite, "Sensitivities: a derivative is not a finite number"};
   out = r;
   return {SensEnd::Computed, ""};

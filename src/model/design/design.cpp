@@ -199,14 +199,14 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
 }
 
 void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake) {
-  const int ii = s.geometry.stationCount;
-  const int nn = ii + 2;
+  const int stations = s.geometry.stationCount;
+  const int unknowns = stations + 2;
   const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
 
   // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K with
   // X = xw/lambda. The far-wake axial reference is the free stream.
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     const float xw = s.solution.wakeRadius(i);
     const float x = xw / lam;
     float ua, ut;
@@ -218,29 +218,31 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
     // Derivatives with respect to the far-wake radius and swirl.
     const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
     const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
-    for (int j = 1; j <= ii; ++j)
+    for (int j = 1; j <= stations; ++j)
       m(i, j) = dx * work.wakeRadiusGam(i, j) + dv * work.wakeInducedTanGam(i, j);
-    m(i, ii + 1) = -1.0f;
-    m(i, ii + 2) = dx * work.wakeRadiusAdw(i) + dv * work.wakeInducedTanAdw(i);
+    m(i, stations + 1) = -1.0f;
+    m(i, stations + 2) = dx * work.wakeRadiusAdw(i) + dv * work.wakeInducedTanAdw(i);
   }
 
-  for (int j = 1; j <= nn; ++j) {
-    m(ii + 1, j) = 0.0f;
-    m(ii + 2, j) = 0.0f;
+  for (int j = 1; j <= unknowns; ++j) {
+    m(stations + 1, j) = 0.0f;
+    m(stations + 2, j) = 0.0f;
   }
 
   // Prescribed total, profile drag included. Without either total the row
   // stays empty (the caller refuses that case before assembling).
   if (s.design.thrustPrescribed) {
-    work.residual(ii + 1) = -(s.coef.thrustInv + s.coef.thrustVis - s.design.desThrustCoef);
-    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = work.thrustInvGam(j) + work.thrustVisGam(j);
-    m(ii + 1, ii + 2) = work.thrustInvAdw + work.thrustVisAdw;
+    work.residual(stations + 1) = -(s.coef.thrustInv + s.coef.thrustVis - s.design.desThrustCoef);
+    for (int j = 1; j <= stations; ++j)
+      m(stations + 1, j) = work.thrustInvGam(j) + work.thrustVisGam(j);
+    m(stations + 1, stations + 2) = work.thrustInvAdw + work.thrustVisAdw;
   } else if (s.design.powerPrescribed) {
-    work.residual(ii + 1) = -(s.coef.powerInv + s.coef.powerVis - s.design.desPowerCoef);
-    for (int j = 1; j <= ii; ++j) m(ii + 1, j) = work.powerInvGam(j) + work.powerVisGam(j);
-    m(ii + 1, ii + 2) = work.powerInvAdw + work.powerVisAdw;
+    work.residual(stations + 1) = -(s.coef.powerInv + s.coef.powerVis - s.design.desPowerCoef);
+    for (int j = 1; j <= stations; ++j)
+      m(stations + 1, j) = work.powerInvGam(j) + work.powerVisGam(j);
+    m(stations + 1, stations + 2) = work.powerInvAdw + work.powerVisAdw;
   } else {
-    work.residual(ii + 1) = 0.0f;
+    work.residual(stations + 1) = 0.0f;
   }
 
   // Wake advance ratio: the circulation-weighted mean pitch of a
@@ -250,15 +252,16 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
     const float lw = s.op.wakeAdvanceRatio;
     const float sd = s.coef.pitchSumDen;
     const float sn = s.coef.pitchSumNum;
-    work.residual(ii + 2) = -(lw * sd / (sn * ud) - lam);
+    work.residual(stations + 2) = -(lw * sd / (sn * ud) - lam);
     const float d1 = lw / (sn * ud);
     const float d2 = -lw * sd / (sn * sn * ud);
-    for (int j = 1; j <= ii; ++j)
-      m(ii + 2, j) = d1 * work.pitchSumDenGam(j) + d2 * work.pitchSumNumGam(j);
-    m(ii + 2, ii + 2) = d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw + sd / (sn * ud);
+    for (int j = 1; j <= stations; ++j)
+      m(stations + 2, j) = d1 * work.pitchSumDenGam(j) + d2 * work.pitchSumNumGam(j);
+    m(stations + 2, stations + 2) =
+        d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw + sd / (sn * ud);
   } else {
-    work.residual(ii + 2) = 0.0f;
-    m(ii + 2, ii + 2) = 1.0f;
+    work.residual(stations + 2) = 0.0f;
+    m(stations + 2, stations + 2) = 1.0f;
   }
 }
 
@@ -276,8 +279,8 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
     summary.end = end;
     return summary;
   };
-  const int ii = s.geometry.stationCount;
-  const int nn = ii + 2;
+  const int stations = s.geometry.stationCount;
+  const int unknowns = stations + 2;
   s.op.converged = false;
 
   // Without a prescribed total the scale of the circulation is free and the
@@ -294,7 +297,7 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
     // The step is relaxed relative to each circulation value (and a blade
     // without circulation has no mean wake pitch): a zero value ends the
     // design before anything is divided by it.
-    for (int i = 1; i <= ii; ++i) {
+    for (int i = 1; i <= stations; ++i) {
       if (s.solution.gam(i) == 0.0f) {
         ctx.sink.message("(1X,A,I3,A)", {"Design not converged: zero circulation at station",
                                          int32_t{i}, ", no step can be relaxed"});
@@ -307,39 +310,39 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
 
     // Line search: a step whose residual grew is halved, at most
     // options.maxHalvings times; the point after the last halving is accepted.
-    if (iter > 1 && halvings < options.maxHalvings && residualGrew(ctx.work, nn)) {
+    if (iter > 1 && halvings < options.maxHalvings && residualGrew(ctx.work, unknowns)) {
       ++halvings;
       moveDesignByStep(s, ctx.work, true);
-      for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) *= 0.5f;
+      for (int i = 1; i <= stations; ++i) ctx.work.gamStep(i) *= 0.5f;
       ctx.work.pitchFactorStep *= 0.5f;
       ctx.work.adwStep *= 0.5f;
       moveDesignByStep(s, ctx.work, false);
       continue;
     }
-    if (!allFinite(ctx.work, nn)) {
+    if (!allFinite(ctx.work, unknowns)) {
       return ended(DesignEnd::NotFinite,
                    "Design not converged: the iterate is not a finite number");
     }
-    for (int k = 1; k <= nn; ++k) ctx.work.oldResidual(k) = ctx.work.residual(k);
+    for (int k = 1; k <= unknowns; ++k) ctx.work.oldResidual(k) = ctx.work.residual(k);
 
-    if (!PIVSOLVE(NEWTX, nn, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) ||
-        !allFinite(ctx.work, nn)) {
+    if (!PIVSOLVE(NEWTX, unknowns, ctx.work.newtonMatrix.v, ctx.work.residual.v, 1) ||
+        !allFinite(ctx.work, unknowns)) {
       return ended(DesignEnd::Singular, "Design not converged: singular Newton matrix");
     }
 
-    const float rf = designRelaxation(s.solution.gam, ctx.work.residual, ii);
+    const float rf = designRelaxation(s.solution.gam, ctx.work.residual, stations);
     summary.relax = rf;
 
-    for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) = rf * ctx.work.residual(i);
-    ctx.work.pitchFactorStep = rf * ctx.work.residual(ii + 1);
-    ctx.work.adwStep = rf * ctx.work.residual(ii + 2);
+    for (int i = 1; i <= stations; ++i) ctx.work.gamStep(i) = rf * ctx.work.residual(i);
+    ctx.work.pitchFactorStep = rf * ctx.work.residual(stations + 1);
+    ctx.work.adwStep = rf * ctx.work.residual(stations + 2);
     moveDesignByStep(s, ctx.work, false);
 
     float sum = 0.0f;
-    for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
+    for (int i = 1; i <= stations; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
     sum = sum + ctx.work.pitchFactorStep * ctx.work.pitchFactorStep +
           ctx.work.adwStep * ctx.work.adwStep;
-    summary.lastStep = std::sqrt(sum / static_cast<float>(nn)) / rf;
+    summary.lastStep = std::sqrt(sum / static_cast<float>(unknowns)) / rf;
 
     if (summary.lastStep <= options.tolerance) {
       // Section data and totals for the final circulation; the far wake
@@ -351,7 +354,7 @@ DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
       // The blade angle follows from the inverse lift curve; a station whose
       // lift coefficient has no angle (at or beyond a lift limit) has no
       // blade angle, and the rotor is no design.
-      for (int i = 1; i <= ii; ++i) {
+      for (int i = 1; i <= stations; ++i) {
         if (s.solution.stalled(i)) {
           ctx.sink.message("(1X,A,I3,A,F7.3)",
                            {"Design not converged: no angle of attack at station", int32_t{i},

@@ -56,10 +56,10 @@ void moveByStep(RotorState &s, const SolverWorkspace &work, bool back) {
 // of dividing by zero.
 void wakePitchRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coefficients &coef,
                   SolverWorkspace &work, bool freeWakePitch) {
-  const int ii = geometry.stationCount;
-  const int r = ii + 2;
+  const int stations = geometry.stationCount;
+  const int r = stations + 2;
   auto &m = work.newtonMatrix;
-  for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
+  for (int j = 1; j <= stations + 3; ++j) m(r, j) = 0.0f;
   if (!freeWakePitch || coef.pitchSumNum == 0.0f) {
     work.residual(r) = 0.0f;
     m(r, r) = 1.0f;
@@ -73,22 +73,23 @@ void wakePitchRow(const RotorGeometry &geometry, const OperatingPoint &op, const
   work.residual(r) = -f;
   const float a = lw / num / ud;                 // dF/dSden
   const float b = -lw * den / (num * num) / ud;  // dF/dSnum
-  for (int j = 1; j <= ii; ++j) m(r, j) = a * work.pitchSumDenGam(j) + b * work.pitchSumNumGam(j);
-  m(r, ii + 1) = a * work.pitchSumDenAdv + b * work.pitchSumNumAdv - 1.0f;
-  m(r, ii + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw + den / num / ud;
+  for (int j = 1; j <= stations; ++j)
+    m(r, j) = a * work.pitchSumDenGam(j) + b * work.pitchSumNumGam(j);
+  m(r, stations + 1) = a * work.pitchSumDenAdv + b * work.pitchSumNumAdv - 1.0f;
+  m(r, stations + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw + den / num / ud;
 }
 
 // Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
 // velocity triangle and the lift recomputed as the force integration does.
 void sectionRows(RotorState &s, SolverWorkspace &work) {
-  const int ii = s.geometry.stationCount;
+  const int stations = s.geometry.stationCount;
   const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
   const float mach2 = flightMachSquared(s.fluid, s.op);
   const StationSections sections(s.geometry, s.section);
   float fVt[IX];  // dF_i / d inducedTan(i)
 
-  for (int i = 1; i <= ii; ++i) {
+  for (int i = 1; i <= stations; ++i) {
     const float x = s.geometry.stationRadius(i);
     const float tAdv = -(x / lam) / lam;  // d(x/lambda)/d lambda
     float wt, wtA, wtVt, wa, waA, waVt;
@@ -111,16 +112,16 @@ void sectionRows(RotorState &s, SolverWorkspace &work) {
     const float f = sectionResidual(c, cl, w, s.solution.gam(i));
     work.residual(i) = -f;
     fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;
-    m(i, ii + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;
-    m(i, ii + 2) = fVt[i - 1] * work.inducedTanAdw(i);
-    m(i, ii + 3) = w * c * clAlpha;
+    m(i, stations + 1) = (clAlpha * -phiAdv + clW * wAdv) * w * c + c * cl * wAdv;
+    m(i, stations + 2) = fVt[i - 1] * work.inducedTanAdw(i);
+    m(i, stations + 3) = w * c * clAlpha;
   }
 
   // Circulation columns, one contiguous column at a time.
-  for (int j = 1; j <= ii; ++j) {
+  for (int j = 1; j <= stations; ++j) {
     float *col = m.column(j);
     const float *g = work.inducedTanGam.column(j);
-    for (int i = 0; i < ii; ++i) col[i] = fVt[i] * g[i];
+    for (int i = 0; i < stations; ++i) col[i] = fVt[i] * g[i];
     col[j - 1] = col[j - 1] + -2.0f;
   }
 }
@@ -128,8 +129,8 @@ void sectionRows(RotorState &s, SolverWorkspace &work) {
 // Row II+1: the prescribed quantity.
 void loadRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coefficients &coef,
              SolverWorkspace &work, Prescribed kind) {
-  const int ii = geometry.stationCount;
-  const int r = ii + 1;
+  const int stations = geometry.stationCount;
+  const int r = stations + 1;
   auto &m = work.newtonMatrix;
   const float lam = op.advanceRatio;
   // Prescribed thrust, torque or power: (inviscid + viscous) times a scale,
@@ -141,11 +142,11 @@ void loadRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coef
                              float visAdw, float visBeta, bool torque) {
     const float scale = torque ? lam : 1.0f;
     work.residual(r) = -((inv + vis) * scale - op.prescribedValue);
-    for (int j = 1; j <= ii; ++j) m(r, j) = (invGam(j) + visGam(j)) * scale;
-    m(r, ii + 1) = (invAdv + visAdv) * scale;
-    if (torque) m(r, ii + 1) = m(r, ii + 1) + inv + vis;
-    m(r, ii + 2) = (invAdw + visAdw) * scale;
-    m(r, ii + 3) = visBeta * scale;
+    for (int j = 1; j <= stations; ++j) m(r, j) = (invGam(j) + visGam(j)) * scale;
+    m(r, stations + 1) = (invAdv + visAdv) * scale;
+    if (torque) m(r, stations + 1) = m(r, stations + 1) + inv + vis;
+    m(r, stations + 2) = (invAdw + visAdw) * scale;
+    m(r, stations + 3) = visBeta * scale;
   };
   switch (kind) {
     case Prescribed::Thrust:
@@ -161,20 +162,20 @@ void loadRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coef
       break;
     case Prescribed::AdvanceRatio:
       work.residual(r) = 0.0f;
-      for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
-      m(r, ii + 1) = 1.0f;
+      for (int j = 1; j <= stations + 3; ++j) m(r, j) = 0.0f;
+      m(r, stations + 1) = 1.0f;
       break;
   }
 }
 
 // Row II+3: the advance ratio (the rpm) or the blade angle is held.
 void holdRow(const RotorGeometry &geometry, SolverWorkspace &work, Held hold) {
-  const int ii = geometry.stationCount;
-  const int r = ii + 3;
+  const int stations = geometry.stationCount;
+  const int r = stations + 3;
   auto &m = work.newtonMatrix;
   work.residual(r) = 0.0f;
-  for (int j = 1; j <= ii + 3; ++j) m(r, j) = 0.0f;
-  m(r, hold == Held::Rpm ? ii + 1 : ii + 3) = 1.0f;
+  for (int j = 1; j <= stations + 3; ++j) m(r, j) = 0.0f;
+  m(r, hold == Held::Rpm ? stations + 1 : stations + 3) = 1.0f;
 }
 
 bool allFinite(const float *v, int n) {
@@ -187,10 +188,10 @@ bool allFinite(const float *v, int n) {
 // entry is a 1 in column n, with a zero right-hand side, says that unknown n
 // does not move. Their columns go to `cols`; the count comes back.
 int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, int (&cols)[3]) {
-  const int ii = geometry.stationCount;
-  const int neq = ii + 3;
+  const int stations = geometry.stationCount;
+  const int neq = stations + 3;
   int count = 0;
-  for (int r = ii + 1; r <= neq; ++r) {
+  for (int r = stations + 1; r <= neq; ++r) {
     if (work.residual(r) != 0.0f) continue;
     int col = 0;
     bool identity = true;
@@ -236,8 +237,8 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
     summary.end = end;
     return summary;
   };
-  const int ii = s.geometry.stationCount;
-  const int neq = ii + 3;
+  const int stations = s.geometry.stationCount;
+  const int neq = stations + 3;
   s.op.converged = false;
 
   int k = 1;
@@ -254,7 +255,7 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
       ctx.work.advStep *= 0.5f;
       ctx.work.adwStep *= 0.5f;
       ctx.work.bladeAngleStep *= 0.5f;
-      for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) *= 0.5f;
+      for (int i = 1; i <= stations; ++i) ctx.work.gamStep(i) *= 0.5f;
       moveByStep(s, ctx.work, false);
       continue;
     }
@@ -295,14 +296,14 @@ SolveSummary OPSOLVE(ModelRun &ctx, Prescribed kind, Held hold, bool freeWakePit
     else if (dBeta < -MAX_BETA_STEP)
       relax = -MAX_BETA_STEP / dBeta;
     summary.relax = relax;
-    for (int i = 1; i <= ii; ++i) ctx.work.gamStep(i) = relax * ctx.work.residual(i);
-    ctx.work.advStep = relax * ctx.work.residual(ii + 1);
-    ctx.work.adwStep = relax * ctx.work.residual(ii + 2);
-    ctx.work.bladeAngleStep = relax * ctx.work.residual(ii + 3);
+    for (int i = 1; i <= stations; ++i) ctx.work.gamStep(i) = relax * ctx.work.residual(i);
+    ctx.work.advStep = relax * ctx.work.residual(stations + 1);
+    ctx.work.adwStep = relax * ctx.work.residual(stations + 2);
+    ctx.work.bladeAngleStep = relax * ctx.work.residual(stations + 3);
     moveByStep(s, ctx.work, false);
 
     float sum = 0.0f;
-    for (int i = 1; i <= ii; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
+    for (int i = 1; i <= stations; ++i) sum += ctx.work.gamStep(i) * ctx.work.gamStep(i);
     sum = sum + ctx.work.advStep * ctx.work.advStep + ctx.work.adwStep * ctx.work.adwStep +
           ctx.work.bladeAngleStep * ctx.work.bladeAngleStep;
     summary.lastStep = std::sqrt(sum / static_cast<float>(neq)) / relax;

@@ -365,6 +365,27 @@ TEST(RestartFile, ExampleFileHoldsTheExamplePropellerAndItsOperatingPoint) {
   EXPECT_EQ(lastReport(loaded.output()), lastReport(solved.output()));
 }
 
+// The restart file holds the fluid's properties and no altitude: the fluid
+// of a loaded rotor counts as given directly, whatever altitude the program
+// had before, and ADDC asks for the altitude of its case.
+TEST(Load, FluidOfALoadedRotorCountsAsGivenDirectly) {
+  ScratchDir dir;
+  dir.writeFile("propeller.rst", exampleText("propeller.rst"));
+  const ProgramRun plain("LOAD\npropeller.rst\n");
+  EXPECT_FALSE(plain.s().fluid.altitudeKnown);
+  const ProgramRun afterAtmo("ATMO\n3\nLOAD\npropeller.rst\nOPER\nADDC\n1.5\n\n");
+  EXPECT_EQ(bitsOf(afterAtmo.s().fluid.density), bitsOf(plain.s().fluid.density));
+  EXPECT_EQ(bitsOf(afterAtmo.s().fluid.speedOfSound), bitsOf(plain.s().fluid.speedOfSound));
+  EXPECT_EQ(bitsOf(afterAtmo.s().fluid.viscosity), bitsOf(plain.s().fluid.viscosity));
+  int asked = 0;
+  for (const std::string &l : splitLines(afterAtmo.output()))
+    asked += l == "Enter altitude (km) for this case  r> ";
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(afterAtmo.s().cases.caseCount, 1);
+  EXPECT_EQ(afterAtmo.s().cases.caseAltitude(1), 1.5f);
+  EXPECT_TRUE(afterAtmo.s().fluid.altitudeKnown);
+}
+
 // ---- Case name ----
 
 class CaseNameRoundTrip : public ::testing::TestWithParam<std::string> {};

@@ -39,7 +39,7 @@ constexpr AtmoRow kAtmosphere[44] = {
 }  // namespace
 
 void ATMO(float altitudeKm, Fluid &fluid, MessageSink &sink) {
-  if (altitudeKm == -1.0f) {
+  if (altitudeKm == kUnderwaterAltitudeKm) {
     fluid.speedOfSound = 1500.0f;
     fluid.density = 1000.0f;
     fluid.viscosity = 0.00115f;

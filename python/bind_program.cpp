@@ -73,7 +73,7 @@ py::dict caseColumns(const CaseTable &t) {
 
 py::dict sweepColumns(const SweepResult &r) {
   std::vector<float> j;
-  for (float lam : r.advanceRatio) j.push_back(kPi * lam);
+  for (float lam : r.advanceRatio) j.push_back(advanceJ(lam));
   return columns({{"advance_ratio", toArray(r.advanceRatio)},
                   {"J", toArray(j)},
                   {"thrust_2CT_over_pi", toArray(r.thrust)},

@@ -107,7 +107,7 @@ py::dict geometryOf(const Rotor &r) {
   for (int i = 1; i <= n; ++i) {
     x.push_back(s.geometry.stationRadius(i));
     c.push_back(s.geometry.chord(i));
-    b.push_back(180.0f * s.geometry.bladeAngle(i) / kPi);
+    b.push_back(degrees(s.geometry.bladeAngle(i)));
   }
   d["r_over_R"] = toArray(x);
   d["c_over_R"] = toArray(c);

@@ -35,7 +35,7 @@ CaseTable cases(const Rotor &rotor) {
   CaseTable t;
   for (int n = 1; n <= s.cases.caseCount; ++n) {
     t.advanceRatio.push_back(s.cases.caseAdvRatio(n));
-    t.tipAngleDeg.push_back(s.cases.caseTipAngle(n) * 180.0f / kPi);
+    t.tipAngleDeg.push_back(degrees(s.cases.caseTipAngle(n)));
     t.speed.push_back(s.cases.caseSpeed(n));
     t.altitudeKm.push_back(s.cases.caseAltitude(n));
   }

@@ -91,7 +91,7 @@ std::vector<float> Result::column(StationColumn c) const {
         x = p.chord(i);
         break;
       case StationColumn::AngleDeg:
-        x = 180.0f * p.bladeAngle(i) / kPi;  // as the report forms it
+        x = degrees(p.bladeAngle(i));  // as the report forms it
         break;
       case StationColumn::Cl:
         x = p.sectionCl(i);
@@ -135,9 +135,9 @@ float Result::dimensional(StationColumn c, int i) const {
   const float v = s.op.flightSpeed, rho = s.fluid.density, r = s.geometry.tipRadius;
   switch (c) {
     case StationColumn::AlphaDeg:
-      return q.alpha * 180.0f / kPi;
+      return degrees(q.alpha);
     case StationColumn::PhiDeg:
-      return q.phi * 180.0f / kPi;
+      return degrees(q.phi);
     case StationColumn::RelSpeed:
       return q.w * v;
     case StationColumn::InducedAxial:
@@ -209,7 +209,7 @@ OperatingMap readMap(const std::string &path, std::optional<float> entryAdvanceR
   if (entryAdvanceRatio) {
     if (!(std::isfinite(*entryAdvanceRatio) && *entryAdvanceRatio > 0.0f))
       refuse("entry_advance_ratio must be positive");
-    const float j0 = kPi * *entryAdvanceRatio;
+    const float j0 = advanceJ(*entryAdvanceRatio);
     m.reynoldsTip = d->reynoldsPerJ * j0;
     m.machTip = d->machPerJ * j0;
   }

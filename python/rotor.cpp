@@ -199,7 +199,7 @@ std::vector<std::string> Rotor::setStations(int32_t blades, float tipRadius, flo
       refuse("Radii must monotonically increase (station " + std::to_string(i) + ")");
     if (table.chord(i) < 0.0f)
       refuse("Chord must not be negative (station " + std::to_string(i) + ")");
-    if (!std::isfinite(table.angle(i) * kPi / 180.0f))
+    if (!std::isfinite(radians(table.angle(i))))
       refuse("Blade angle out of range (station " + std::to_string(i) + ")");
   }
 
@@ -426,7 +426,7 @@ Result Rotor::solveLocked(const SolveRequest &req) {
     s.op.gradedMomentum = gm;
     s.op.freeWake = fw;
   };
-  const auto advanceOf = [&](float rpm) { return v / (s.geometry.tipRadius * kPi * rpm / 30.0f); };
+  const auto advanceOf = [&](float rpm) { return advanceRatioOfRpmPiR(v, s.geometry.tipRadius, rpm); };
   float lam = s.op.advanceRatio;
   if (req.advanceRatio) {
     lam = *req.advanceRatio;
@@ -563,7 +563,8 @@ Result Rotor::design(const DesignRequest &req) {
   if (!(req.hubCl * req.tipCl > 0.0f))
     refuse("Design hub and tip CL must be non-zero and of one sign");
 
-  const float lam = req.advanceRatio ? adv : req.speed / (req.tipRadius * adv * kPi / 30.0f);
+  const AdvanceOrRpm rotation = req.advanceRatio ? AdvanceOrRpm::advanceRatio(adv) : AdvanceOrRpm::rpm(adv);
+  const float lam = rotation.advanceRatioAt(req.speed, req.tipRadius);
   // The ultimate momentum limits of a windmill.
   {
     const float rho = s.fluid.density, v = req.speed, r = req.tipRadius;
@@ -587,7 +588,7 @@ Result Rotor::design(const DesignRequest &req) {
   s.design.desHubRadius = req.hubRadius;
   s.design.desWakeBodyRadius = body;
   s.design.desSpeed = req.speed;
-  s.design.desAdvOrRpm = adv;
+  s.design.desAdvanceOrRpm = rotation;
   s.design.desTipCl = req.tipCl;
   s.design.desHubCl = req.hubCl;
   s.design.thrustPrescribed = req.thrust.has_value();
@@ -736,7 +737,7 @@ OperatingMap Rotor::map(const std::array<float, 3> &j, const std::array<float, 3
   for (int k = 1; k <= f.cpCount; ++k) m.cp.push_back(f.cpValue(k));
   m.reynoldsTip = f.reynoldsTip;
   m.machTip = f.machTip;
-  const float j0 = kPi * f.entryAdvance;
+  const float j0 = advanceJ(f.entryAdvance);
   m.reynoldsPerJ = f.reynoldsTip / j0;
   m.machPerJ = f.machTip / j0;
   m.messages = takeMessages();

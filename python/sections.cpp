@@ -42,7 +42,7 @@ std::map<std::string, float> namedParams(const SectionParams &p) {
   SectionModel m;
   storeParams(p, m);
   std::map<std::string, float> d;
-  d["zero_lift_deg"] = 180.0f * m.alphaZeroLift / kPi;
+  d["zero_lift_deg"] = degrees(m.alphaZeroLift);
   for (const auto &f : kSectionFields) d[f.name] = m.*f.field;
   return d;
 }
@@ -83,7 +83,7 @@ void Rotor::setSection(const std::map<std::string, float> &values, std::optional
   for (const auto &[name, v] : values) {
     if (!std::isfinite(v)) refuse(name + " must be a finite number");
     if (name == "zero_lift_deg") {
-      m.alphaZeroLift = v * kPi / 180.0f;
+      m.alphaZeroLift = radians(v);
       continue;
     }
     bool known = false;

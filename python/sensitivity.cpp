@@ -32,7 +32,7 @@ struct Sensitivities {
   RotorSensitivities d;
 };
 
-constexpr float kPerDegree = kPi / 180.0f;
+constexpr float kPerDegree = kRadiansPerDegree;
 
 py::array_t<float> stations(const Sensitivities &s, const StationArray &a, float scale) {
   const int n = s.d.stationCount;

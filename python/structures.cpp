@@ -235,7 +235,7 @@ float applyTwist(Rotor &rotor) {
     for (int i = 1; i <= n; ++i)
       s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
     s.op.converged = false;
-    return (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
+    return degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
   });
 }
 

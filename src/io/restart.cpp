@@ -120,7 +120,7 @@ std::string restartRefusal(const RotorState &s) {
   if (!tipRadiusInRange(s.geometry.tipRadius)) return "Tip radius out of range";
   for (int i = 1; i <= s.geometry.stationCount; ++i)
     if (!std::isfinite(s.geometry.chord(i) * s.geometry.tipRadius) ||
-        !std::isfinite(s.geometry.bladeAngleRef(i) * 180.0f / kPi))
+        !std::isfinite(degrees(s.geometry.bladeAngleRef(i))))
       return "Station " + std::to_string(i) + " chord or blade angle out of range";
   if (!(s.op.ductVelRatio > 0.0f)) return "Vdisk/Vslipstream must be positive";
   for (int i = 1; i <= s.geometry.stationCount; ++i)

@@ -7,17 +7,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <numbers>
 #include <string>
 #include <string_view>
 
+#include "model/advance_or_rpm.h"
 #include "model/aero/section_set.h"
 #include "numeric/farray.h"
+#include "numeric/units.h"
 
 namespace dravik {
-
-// pi in single precision (the float nearest to it, equal to 4 atan(1)).
-inline constexpr float kPi = std::numbers::pi_v<float>;
 
 // Array limits.
 inline constexpr int IX = 40;         // blade stations
@@ -294,7 +292,7 @@ struct SolverWorkspace {
 struct DesignInputs {
   float desTipRadius = 0.0f;
   float desSpeed = 0.0f;
-  float desAdvOrRpm = 0.0f;
+  AdvanceOrRpm desAdvanceOrRpm;  // design advance ratio or rpm
   float desHubRadius = 0.0f;
   float desWakeBodyRadius = 0.0f;
   float desThrust = 0.0f;

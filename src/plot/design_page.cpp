@@ -30,15 +30,14 @@ std::string designPoint(const RotorState &s) {
                 static_cast<double>(s.geometry.tipRadius));
   std::string t = buf;
   if (!(s.design.desSpeed > 0.0f)) return t;
-  // An advance-ratio-or-rpm entry above 5 is an rpm.
-  if (s.design.desAdvOrRpm > 5.0f)
+  if (s.design.desAdvanceOrRpm.isRpm())
     std::snprintf(buf, sizeof buf, ", design V = %.2f m/s at %.0f rpm",
                   static_cast<double>(s.design.desSpeed),
-                  static_cast<double>(s.design.desAdvOrRpm));
+                  static_cast<double>(s.design.desAdvanceOrRpm.value));
   else
     std::snprintf(buf, sizeof buf, ", design V = %.2f m/s at V/ΩR = %.4f",
                   static_cast<double>(s.design.desSpeed),
-                  static_cast<double>(s.design.desAdvOrRpm));
+                  static_cast<double>(s.design.desAdvanceOrRpm.value));
   t += buf;
   std::snprintf(buf, sizeof buf, ", CL %.3f hub to %.3f tip",
                 static_cast<double>(s.design.desHubCl), static_cast<double>(s.design.desTipCl));
@@ -96,7 +95,7 @@ ChartPage designChart(const RotorState &s, BladeView view) {
     chord.x.push_back(s.geometry.stationRadius(i));
     chord.y.push_back(s.geometry.chord(i));
     angle.x.push_back(s.geometry.stationRadius(i));
-    angle.y.push_back(s.geometry.bladeAngle(i) * 180.0f / kPi);
+    angle.y.push_back(degrees(s.geometry.bladeAngle(i)));
   }
   p.frames = {ChartFrame{"Leading and trailing edge y/R", "", true, 0, {outline}},
               ChartFrame{"Chord c/R", "", true, 0, {chord}},

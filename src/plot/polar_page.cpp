@@ -25,7 +25,7 @@ SectionPolar sectionPolar(const SectionModel &section, const Fluid &fluid, const
   if (flight.flightSpeed == 0.0f) flight.flightSpeed = fluid.speedOfSound;
   const float w = mach * fluid.speedOfSound / flight.flightSpeed;
   const float mach2 = flightMachSquared(fluid, flight);
-  const float degPerRad = 180.0f / kPi;
+  const float degPerRad = kDegreesPerRadian;
   // Whole steps of 2 degrees covering the stall angles with 0.02 rad to spare.
   const float aTick = 2.0f;
   const float aLo =

@@ -330,7 +330,7 @@ void SvgPlotter::label(float x, float y, float height, std::string shown, float 
   for (unsigned char c : shown) glyphs += (c & 0xC0) != 0x80;
   const float w = static_cast<float>(glyphs) * kCharAdvance * size;
   const float h = height * factor_ * kUnitsPerInch;
-  const float a = angle * 3.14159265f / 180.0f;
+  const float a = radians(angle);
   const float ca = std::cos(a), sa = std::sin(a);
   const float corners[4][2] = {{0.0f, 0.0f}, {w, 0.0f}, {0.0f, h}, {w, h}};
   for (const auto &c : corners)

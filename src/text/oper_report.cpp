@@ -34,7 +34,7 @@ void writeStation(const RotorState &s, RecordWriter &out, int i) {
   const auto [mach, effi] = reportStation(s, i);
 
   out.write("(1X,I2,F6.3,F7.4,F7.2,F7.3,1X,A1,F7.4,I5,'000',3F6.3,F8.4)",
-            FmtList{int32_t{i}, x, s.geometry.chord(i), 180.0f * s.geometry.bladeAngle(i) / kPi,
+            FmtList{int32_t{i}, x, s.geometry.chord(i), degrees(s.geometry.bladeAngle(i)),
                     s.solution.sectionCl(i), s.solution.stalled(i) ? 's' : ' ',
                     s.solution.sectionCd(i), reynoldsThousands(s.solution.reynolds(i)), mach, effi,
                     s.solution.profileEfficiency(i), s.external.nacelleAxialVel(i)});

@@ -324,7 +324,8 @@ TEST(RestartFile, LoadPresetsTheDesignParameters) {
   ASSERT_TRUE(s.op.converged);
   EXPECT_EQ(s.design.desTipRadius, s.geometry.tipRadius);
   EXPECT_EQ(s.design.desSpeed, s.op.flightSpeed);
-  EXPECT_EQ(s.design.desAdvOrRpm, s.op.advanceRatio);
+  EXPECT_EQ(s.design.desAdvanceOrRpm.value, s.op.advanceRatio);
+  EXPECT_FALSE(s.design.desAdvanceOrRpm.isRpm());
   EXPECT_NEAR(s.design.desHubRadius, 0.13f, 1e-6f);
   EXPECT_NEAR(s.design.desWakeBodyRadius, 0.13f, 1e-6f);
   const double q = double(s.fluid.density) * s.op.flightSpeed * s.op.flightSpeed * s.geometry.tipRadius * s.geometry.tipRadius;

@@ -7,13 +7,6 @@ the probe names the entries that no longer fit.
 
 Every fault listed here is caught by a test that means it. Faults found to be
 equivalent (no observable effect) are left out, with the reason:
-- the explicit x term of the design helix row's far-wake radius derivative
-  ("+ wa / wt" in assembleDesignSystem): it multiplies the sensitivities of
-  the far-wake radius to the circulation and to lw, which vanish to first
-  order (the stream-tube mass balance changes with the blade and far-wake
-  axial velocities together). On the test designs the dropped term is below
-  4e-7 in entries up to 14: it changes a Newton step far below the design
-  tolerance, and never the converged design, whose residual holds the term.
 - the factor 2 of the term 2 v.M' in the second rate of the approach Mach
   number (sourceTerms): v.M' = -v.A/a is zero for a source that turns at a
   constant rate and flies straight, so the factor multiplies zero.
@@ -28,6 +21,10 @@ def fault(name, file, original, replacement, what):
 SECTION = "src/model/aero/section.cpp"
 WAKE = "src/model/oper/wake.cpp"
 WAKE_H = "src/model/oper/wake.h"
+WAKE_PITCH = "src/model/oper/wake_pitch.cpp"
+BLADE_SECTION = "src/model/oper/blade_section.h"
+UNITS = "src/numeric/units.h"
+ADVANCE_OR_RPM = "src/model/advance_or_rpm.h"
 FORCES = "src/model/oper/forces.cpp"
 SOLVER = "src/model/oper/solver.cpp"
 POTENTIAL = "src/model/oper/potential.cpp"
@@ -115,10 +112,30 @@ FAULTS = [
           "fVt[i - 1] = (clAlpha * -phiVt + clW * wVt) * w * c + c * cl * wVt;",
           "fVt[i - 1] = (clAlpha * phiVt + clW * wVt) * w * c + c * cl * wVt;",
           "sign of the inflow-angle term in the section rows' swirl column"),
-    fault("oper-pitch-row-adw-dropped", SOLVER,
-          "m(r, stations + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw + den / num / ud;",
-          "m(r, stations + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw;",
-          "explicit lw term dropped from the wake-pitch row"),
+    fault("oper-pitch-row-adw-dropped", WAKE_PITCH,
+          "m(r, ii + 2) = c.den * work.pitchSumDenAdw + c.num * work.pitchSumNumAdw + c.adw;",
+          "m(r, ii + 2) = c.den * work.pitchSumDenAdw + c.num * work.pitchSumNumAdw;",
+          "explicit lw term dropped from the wake-pitch row (operating point and design)"),
+    fault("oper-pitch-condition-adw-sign", WAKE_PITCH,
+          "c.adw = den / num / ud;",
+          "c.adw = -den / num / ud;",
+          "sign of the wake-pitch condition's explicit lw derivative"),
+    fault("oper-pitch-condition-num-sign", WAKE_PITCH,
+          "c.num = -lw * den / (num * num) / ud;",
+          "c.num = lw * den / (num * num) / ud;",
+          "sign of the wake-pitch condition's derivative with respect to Snum"),
+    fault("oper-pitch-row-adv-sign", WAKE_PITCH,
+          "c.den * work.pitchSumDenAdv + c.num * work.pitchSumNumAdv - 1.0f;",
+          "c.den * work.pitchSumDenAdv + c.num * work.pitchSumNumAdv + 1.0f;",
+          "sign of the advance ratio's own term in the wake-pitch row"),
+    fault("oper-far-wake-dual-waa-sign", BLADE_SECTION,
+          "chain(v.wa, v.waA, tw, v.waB, vw)",
+          "chain(v.wa, -v.waA, tw, v.waB, vw)",
+          "sign of the far-wake axial velocity's speed-ratio derivative carried by dual numbers"),
+    fault("oper-far-wake-no-slipstream", WAKE_H,
+          "return velocityTriangle(xw / lambda - ut, vw, 1.0f + ua);",
+          "return velocityTriangle(xw / lambda - ut, vw, 1.0f);",
+          "slipstream's axial velocity left out of the far-wake triangle"),
     fault("oper-torque-row-product-rule", SOLVER,
           "if (torque) m(r, stations + 1) = m(r, stations + 1) + inv + vis;",
           "if (torque) m(r, stations + 1) = m(r, stations + 1);",
@@ -173,10 +190,10 @@ FAULTS = [
           "const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;",
           "const float dv = (x / wt) * waB + (wa * x / (wt * wt)) * wtB;",
           "sign of the quotient rule's second term in the helix row's swirl derivative"),
-    fault("design-pitch-row-diag-sign", DESIGN,
-          "d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw + sd / (sn * ud);",
-          "d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw - sd / (sn * ud);",
-          "sign of the explicit lw term on the design pitch row's diagonal"),
+    fault("design-helix-dx-explicit-dropped", DESIGN,
+          "- (wa * x / (wt * wt)) * wtA + wa / wt);",
+          "- (wa * x / (wt * wt)) * wtA);",
+          "explicit X term dropped from the helix pitch's far-wake radius derivative"),
     fault("design-cl-from-tip", DESIGN,
           "(s.geometry.stationRadius(i) - s.geometry.hubRadiusRatio) /",
           "(s.geometry.stationRadius(i) - s.geometry.tipRadiusRatio) /",
@@ -249,7 +266,7 @@ FAULTS = [
           "kPi * kPi * kPi * l2 / 4.0f * powerCoef",
           "propeller CP with lambda squared instead of cubed"),
     fault("chart-j-pi", ROTOR_COEFFICIENTS,
-          "return {kPi * lambda, ",
+          "return {advanceJ(lambda), ",
           "return {lambda, ",
           "propeller J taken as V/(Omega R) instead of V/(nD)"),
     fault("chart-windmill-swap", ROTOR_COEFFICIENTS,
@@ -300,6 +317,18 @@ FAULTS = [
           "fluid.speedOfSound = hi.a + f * (hi.a - lo.a);",
           "speed of sound interpolated from the upper row"),
     # --- numeric ----------------------------------------------------------------------
+    fault("units-degrees-inverted", UNITS,
+          "return radians * 180.0f / kPi;",
+          "return radians * kPi / 180.0f;",
+          "radians turned into degrees with the inverse factor"),
+    fault("units-rpm-per-second", UNITS,
+          "return speed / (radius * rpm * kPi / 30.0f);",
+          "return speed / (radius * rpm * kPi / 60.0f);",
+          "advance ratio of an rpm with Omega = pi rpm / 60"),
+    fault("model-typed-five-is-rpm", ADVANCE_OR_RPM,
+          "v > kLargestAdvanceRatio ? Kind::Rpm",
+          "v >= kLargestAdvanceRatio ? Kind::Rpm",
+          "a typed 5 taken as an rpm instead of an advance ratio"),
     fault("numeric-tridsolv-sign", SPLINE,
           "D(k) = D(k) - B(k) * D(k - 1);",
           "D(k) = D(k) + B(k) * D(k - 1);",

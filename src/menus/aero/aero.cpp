@@ -50,7 +50,7 @@ void enterLift(Context &ctx) {
   const float zeroLiftDegBefore = ctx.kept.zeroLiftDeg;
   // A slash keeps the last degree value typed, not the current angle.
   READREAL(ctx, "Zero-lift alpha (deg)  ^", ctx.kept.zeroLiftDeg);
-  s.section.alphaZeroLift = ctx.kept.zeroLiftDeg * kPi / 180.0f;
+  s.section.alphaZeroLift = radians(ctx.kept.zeroLiftDeg);
   // The stall angles are lift coefficients divided by the slope, so only a
   // positive slope is taken.
   readRealUntil(

@@ -36,7 +36,7 @@ void sectionLine(Context &ctx, RecordWriter &out, int k) {
 
 void showSectionParams(RecordWriter &out, const SectionParams &p) {
   out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
-            {180.0f * p.alphaZeroLift / kPi, p.cdMin});
+            {degrees(p.alphaZeroLift), p.cdMin});
   out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
             {p.liftSlope, p.clAtCdMin});
   out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
@@ -112,7 +112,7 @@ void editSection(Context &ctx) {
     return;
   }
   chooseSection(s, k);
-  ctx.kept.zeroLiftDeg = 180.0f * s.alphaZeroLift / kPi;
+  ctx.kept.zeroLiftDeg = degrees(s.alphaZeroLift);
   sectionLine(ctx, ctx.con, k);
   showSectionParams(ctx.con, paramsOf(s));
 }

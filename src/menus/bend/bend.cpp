@@ -232,7 +232,7 @@ void SETWORK(Context &ctx) {
   if (!twistUsable(ctx)) return;
   for (int i = 1; i <= n; ++i)
     s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i) + stationTwist(s.structure, i);
-  const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
+  const float tip = degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
   ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
   s.op.converged = false;
@@ -245,7 +245,7 @@ void SETSTAT(Context &ctx) {
   if (!twistUsable(ctx)) return;
   for (int i = 1; i <= n; ++i)
     s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
-  const float tip = (s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n)) * 180.0f / kPi;
+  const float tip = degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
   ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
                 {tip});
   s.op.converged = false;

@@ -63,7 +63,7 @@ bool designInputsUsable(Context &ctx) {
     why = "Wake displacement body radius must lie between 0 and the tip radius";
   else if (!(s.design.desSpeed > 0.0f))
     why = "Design airspeed must be positive";
-  else if (!(s.design.desAdvOrRpm > 0.0f))
+  else if (!(s.design.desAdvanceOrRpm.value > 0.0f))
     why = "Design advance ratio or rpm must be positive";
   else if (!(s.design.desHubCl * s.design.desTipCl > 0.0f))
     why = "Design hub and tip CL must be non-zero and of one sign";
@@ -108,12 +108,8 @@ bool designRotor(Context &ctx) {
   s.geometry.bladeCountReal = static_cast<float>(s.geometry.bladeCount);
   s.geometry.tipRadius = s.design.desTipRadius;
   s.op.flightSpeed = s.design.desSpeed;
-  // Up to 5 the value is an advance ratio, above it an rpm.
-  if (s.design.desAdvOrRpm <= 5.0f)
-    s.op.advanceRatio = s.design.desAdvOrRpm;
-  else
-    s.op.advanceRatio =
-        s.op.flightSpeed / (s.geometry.tipRadius * s.design.desAdvOrRpm * kPi / 30.0f);
+  s.op.advanceRatio =
+      s.design.desAdvanceOrRpm.advanceRatioAt(s.op.flightSpeed, s.geometry.tipRadius);
 
   if (!betzAccepted(ctx)) return false;
 
@@ -148,6 +144,15 @@ void readBladeCount(Context &ctx) {
   }
 }
 
+// A design advance ratio or rpm: the number typed decides which it is, and
+// an answer that keeps the number keeps it by the same rule.
+void readAdvanceOrRpm(Context &ctx, std::string_view prompt) {
+  AdvanceOrRpm &held = ctx.s.design.desAdvanceOrRpm;
+  float v = held.value;
+  READREAL(ctx, prompt, v);
+  held = AdvanceOrRpm::typed(v);
+}
+
 void readThrust(Context &ctx) { READREAL(ctx, "Enter thrust (N)^", ctx.s.design.desThrust); }
 void readPower(Context &ctx) { READREAL(ctx, "Enter power (W)^", ctx.s.design.desPower); }
 
@@ -163,12 +168,9 @@ void editBodyRadius(Context &ctx) {
   READREAL(ctx, "wake disp. body radius (m)^", ctx.s.design.desWakeBodyRadius);
 }
 void editSpeed(Context &ctx) { READREAL(ctx, "design airspeed(m/s) ^", ctx.s.design.desSpeed); }
-// ADVA and RPM fill the same field: up to 5 it is an advance ratio, above an
-// rpm.
-void editAdvanceRatio(Context &ctx) {
-  READREAL(ctx, "design advance ratio ^", ctx.s.design.desAdvOrRpm);
-}
-void editRpm(Context &ctx) { READREAL(ctx, "design rpm           ^", ctx.s.design.desAdvOrRpm); }
+// ADVA and RPM fill the same field; the number typed decides its kind.
+void editAdvanceRatio(Context &ctx) { readAdvanceOrRpm(ctx, "design advance ratio ^"); }
+void editRpm(Context &ctx) { readAdvanceOrRpm(ctx, "design rpm           ^"); }
 void editTipCl(Context &ctx) {
   READREAL(ctx, "design tip lift coefficient^", ctx.s.design.desTipCl);
 }
@@ -222,7 +224,7 @@ void inputDesign(Context &ctx) {
   READREAL(ctx, "hub radius (m)       ^", s.design.desHubRadius);
   READREAL(ctx, "wake displacement body radius (m) ^", s.design.desWakeBodyRadius);
   READREAL(ctx, "design airspeed(m/s) ^", s.design.desSpeed);
-  READREAL(ctx, "design advance ratio OR rpm^", s.design.desAdvOrRpm);
+  readAdvanceOrRpm(ctx, "design advance ratio OR rpm^");
   READREAL(ctx, "design tip lift coefficient^", s.design.desTipCl);
   READREAL(ctx, "design hub lift coefficient^", s.design.desHubCl);
   std::string word;
@@ -274,7 +276,7 @@ void optimizeTwist(Context &ctx) {
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
     rows.emplace_back(int32_t{i});
     rows.emplace_back(s.geometry.stationRadius(i));
-    rows.emplace_back((s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i)) * 180.0f / kPi);
+    rows.emplace_back(degrees(s.geometry.bladeAngle(i) - s.design.savedBladeAngle(i)));
   }
   ctx.con.write("(/' Blade angle changes'/'  i    r/R   d(beta)', 40(/ 1X, I4, F7.3, F9.3) )",
                 rows);
@@ -322,7 +324,7 @@ void scaleChords(Context &ctx) {
 void addTwist(Context &ctx) {
   RotorState &s = ctx.s;
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
-  const float d = ctx.kept.tipTwistDeg * (kPi / 180.0f);
+  const float d = ctx.kept.tipTwistDeg * kRadiansPerDegree;
   // A twist past single precision leaves the blade angles as they are.
   for (int i = 1; i <= s.geometry.stationCount; ++i) {
     const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;

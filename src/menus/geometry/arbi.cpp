@@ -52,7 +52,7 @@ void readArbiRow(Context &ctx, ArbiTable &tab, int k) {
       continue;
     }
     // The angle is kept in radians: one that overflows there is no angle.
-    if (!std::isfinite(a * kPi / 180.0f)) {
+    if (!std::isfinite(radians(a))) {
       ctx.con.list({"Blade angle out of range"});
       continue;
     }

@@ -144,7 +144,8 @@ void NOISSIG(Context &ctx) {
   legend.flightMach = s.op.flightSpeed / s.fluid.speedOfSound;
   legend.advanceRatio = lam;
   // Power coefficient on rotational speed and diameter, P / (rho n^3 D^5).
-  legend.powerCoef = (kPi * lam) * (kPi * lam) * (kPi * lam) * s.coef.powerCoef / 4.0f;
+  const float j = advanceJ(lam);
+  legend.powerCoef = j * j * j * s.coef.powerCoef / 4.0f;
   legend.x = obs.x;
   legend.y = obs.y;
   legend.z = obs.z;

@@ -24,7 +24,7 @@ namespace {
 
 // Advance ratio of a given rpm.
 float advanceOf(const RotorState &s, float rpm) {
-  return s.op.flightSpeed / (s.geometry.tipRadius * kPi * rpm / 30.0f);
+  return advanceRatioOfRpmPiR(s.op.flightSpeed, s.geometry.tipRadius, rpm);
 }
 
 // A rotor, a flight speed, a fluid density and a speed of sound: the
@@ -79,7 +79,7 @@ void changeAngle(Context &ctx) {
   READREAL(ctx, "angle change (deg)^", d);
   // A change past single precision in radians, or one that carries a
   // blade angle past it, is refused: the blades keep their angles.
-  const float delta = d * kPi / 180.0f;
+  const float delta = radians(d);
   const RotorState &s = ctx.s;
   bool fits = std::isfinite(delta);
   for (int i = 1; i <= s.geometry.stationCount && fits; ++i)
@@ -192,7 +192,7 @@ void prescribeLoad(Context &ctx, Prescribed kind) {
   const float change =
       kind == Prescribed::Thrust ? s.geometry.bladeAngle(n) - tipAngle0 : s.op.bladeAngleChange;
   if (answer != "P   " && s.op.converged)
-    ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {change * 180.0f / kPi});
+    ctx.con.write("(' Blade angle changed',F7.3,' degrees'/)", {degrees(change)});
   if (!s.op.converged && change != 0.0f) {
     // A failed solve does not leave the blades twisted by its last iterate:
     // they get back exactly the angles they had.
@@ -354,7 +354,7 @@ void CASELIST(Context &ctx) {
       "                       /1X,' --   ------   -----   ------   ----')");
   for (int n = 1; n <= s.cases.caseCount; ++n)
     ctx.con.write("(1X,   I3,  F9.4,    F8.2,   F9.2,    F7.1)",
-                  {int32_t{n}, s.cases.caseAdvRatio(n), s.cases.caseTipAngle(n) * 180.0f / kPi, s.cases.caseSpeed(n),
+                  {int32_t{n}, s.cases.caseAdvRatio(n), degrees(s.cases.caseTipAngle(n)), s.cases.caseSpeed(n),
                    s.cases.caseAltitude(n)});
 }
 

@@ -46,7 +46,7 @@ SpanCurves distributions(Context &ctx) {
 
 // Tip blade angle in degrees.
 float tipAngleDeg(const RotorState &s) {
-  return s.geometry.bladeAngle(s.geometry.stationCount) * 180.0f / kPi;
+  return degrees(s.geometry.bladeAngle(s.geometry.stationCount));
 }
 
 }  // namespace
@@ -140,9 +140,9 @@ void PLOTSWEP(Context &ctx) {
     ctx.con.list({"Advance ratios and rpm must be positive"});
     return;
   }
-  // A value above 5 is an rpm.
+  // Each end is an advance ratio or an rpm by the number typed.
   const auto toAdvance = [&s](float v) {
-    return v > 5.0f ? s.op.flightSpeed / (v * kPi / 30.0f * s.geometry.tipRadius) : v;
+    return AdvanceOrRpm::typed(v).advanceRatioAt(s.op.flightSpeed, s.geometry.tipRadius);
   };
   a = toAdvance(a);
   b = toAdvance(b);

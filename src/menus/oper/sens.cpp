@@ -8,7 +8,7 @@
 namespace dravik {
 
 void writeSensitivities(const RotorSensitivities &d, RecordWriter &out) {
-  const float perDeg = kPi / 180.0f;
+  const float perDeg = kRadiansPerDegree;
   out.write("(/1X,72('='))");
   out.write("(' Derivatives of thrust and power at the operating point')");
   out.write("(' thrust',E13.5,' N      power',E13.5,' W')", {d.thrust, d.power});

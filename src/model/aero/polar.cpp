@@ -13,8 +13,7 @@ namespace dravik {
 
 namespace {
 
-constexpr float kPiF = 3.14159265f;
-constexpr float kHalfPi = kPiF / 2.0f;
+constexpr float kHalfPi = kPi / 2.0f;
 // Shortest angular run of a flat-plate blend (rad): a table reaching
 // close to +-90 degrees still blends over a finite width.
 constexpr float kShortestBlend = 0.05f;
@@ -142,7 +141,7 @@ Stretch stretch(const PolarTable &t, float flightMach2, float alpha, float w) {
 PolarFault preparePolar(PolarTable &t) {
   if (t.rows < 5) return PolarFault::TooFewRows;
   const int n = t.rows;
-  for (int k = 1; k <= n; ++k) t.alpha(k) = t.alphaDeg(k) * kPiF / 180.0f;
+  for (int k = 1; k <= n; ++k) t.alpha(k) = radians(t.alphaDeg(k));
   monotoneSlopes(t.alpha.at(1), t.cl.at(1), t.clSlope.at(1), n);
   monotoneSlopes(t.alpha.at(1), t.cd.at(1), t.cdSlope.at(1), n);
   int lo = 1, hi = 1;

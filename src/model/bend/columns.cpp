@@ -11,7 +11,7 @@ StructuralLoadRow structuralLoadRow(const RotorState &s, int i) {
       s.fluid.density * s.op.flightSpeed * s.op.flightSpeed * rad * rad;  // force scale, N
   const float s3 = s2 * rad;                                              // moment scale, N m
   const StructuralData &d = s.structure;
-  return {d.deflX(i),        d.deflZ(i),        d.rotY(i) * 180.0f / kPi, d.momentZ(i) * s3,
+  return {d.deflX(i),        d.deflZ(i),        degrees(d.rotY(i)), d.momentZ(i) * s3,
           d.momentX(i) * s3, d.momentY(i) * s3, d.forceY(i) * s2};
 }
 

@@ -14,6 +14,7 @@
 #include "model/oper/potential.h"
 #include "model/oper/solver.h"
 #include "model/oper/wake.h"
+#include "model/oper/wake_pitch.h"
 #include "numeric/pivsolve.h"
 
 namespace dravik {
@@ -198,36 +199,37 @@ void evaluateDesign(ModelRun &ctx, bool updateWake, DesignMode mode) {
          forcesMode(mode), ctx.sink);
 }
 
+HelixPitch helixPitch(float xw, float lam, float vw, float ua, float ut) {
+  const float x = xw / lam;
+  const auto [wt, wtA, wtB, wa, waA, waB] = farWakeTriangle(xw, lam, vw, ua, ut);
+  // The quotient rule on the triangle's own derivatives, the speed ratio's
+  // 1/lambda taken out of the radius derivative.
+  const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
+  const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
+  return {wa * x / wt, dx, dv};
+}
+
 void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updateWake) {
   const int stations = s.geometry.stationCount;
   const int unknowns = stations + 2;
   const float lam = s.op.advanceRatio;
   auto &m = work.newtonMatrix;
 
-  // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K with
-  // X = xw/lambda. The far-wake axial reference is the free stream.
+  // Rigid-helix condition in each far-wake stream tube: (Wa/Wt) X = K.
   for (int i = 1; i <= stations; ++i) {
-    const float xw = s.solution.wakeRadius(i);
-    const float x = xw / lam;
     float ua, ut;
     SLIPVEL(s.external, s.geometry.tipRadius, s.op.flightSpeed, s.geometry.stationRadius(i), ua,
             ut);
-    const auto [wt, wtA, wtB, wa, waA, waB] =
-        velocityTriangle(x - ut, s.solution.wakeInducedTan(i), 1.0f + ua);
-    work.residual(i) = -(wa * x / wt - s.op.wakePitchFactor);
-    // Derivatives with respect to the far-wake radius and swirl.
-    const float dx = (1.0f / lam) * ((x / wt) * waA - (wa * x / (wt * wt)) * wtA + wa / wt);
-    const float dv = (x / wt) * waB - (wa * x / (wt * wt)) * wtB;
+    const HelixPitch h =
+        helixPitch(s.solution.wakeRadius(i), lam, s.solution.wakeInducedTan(i), ua, ut);
+    work.residual(i) = -(h.value - s.op.wakePitchFactor);
     for (int j = 1; j <= stations; ++j)
-      m(i, j) = dx * work.wakeRadiusGam(i, j) + dv * work.wakeInducedTanGam(i, j);
+      m(i, j) = h.xw * work.wakeRadiusGam(i, j) + h.vw * work.wakeInducedTanGam(i, j);
     m(i, stations + 1) = -1.0f;
-    m(i, stations + 2) = dx * work.wakeRadiusAdw(i) + dv * work.wakeInducedTanAdw(i);
+    m(i, stations + 2) = h.xw * work.wakeRadiusAdw(i) + h.vw * work.wakeInducedTanAdw(i);
   }
 
-  for (int j = 1; j <= unknowns; ++j) {
-    m(stations + 1, j) = 0.0f;
-    m(stations + 2, j) = 0.0f;
-  }
+  for (int j = 1; j <= unknowns; ++j) m(stations + 1, j) = 0.0f;
 
   // Prescribed total, profile drag included. Without either total the row
   // stays empty (the caller refuses that case before assembling).
@@ -246,23 +248,8 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
   }
 
   // Wake advance ratio: the circulation-weighted mean pitch of a
-  // self-deforming wake, lw Sden / (Snum Ud) = lambda; held otherwise.
-  if (updateWake) {
-    const float ud = s.op.ductVelRatio;
-    const float lw = s.op.wakeAdvanceRatio;
-    const float sd = s.coef.pitchSumDen;
-    const float sn = s.coef.pitchSumNum;
-    work.residual(stations + 2) = -(lw * sd / (sn * ud) - lam);
-    const float d1 = lw / (sn * ud);
-    const float d2 = -lw * sd / (sn * sn * ud);
-    for (int j = 1; j <= stations; ++j)
-      m(stations + 2, j) = d1 * work.pitchSumDenGam(j) + d2 * work.pitchSumNumGam(j);
-    m(stations + 2, stations + 2) =
-        d1 * work.pitchSumDenAdw + d2 * work.pitchSumNumAdw + sd / (sn * ud);
-  } else {
-    work.residual(stations + 2) = 0.0f;
-    m(stations + 2, stations + 2) = 1.0f;
-  }
+  // self-deforming wake equals the design advance ratio (held: no column).
+  wakePitchRow(s.op, s.coef, stations, unknowns, updateWake, false, work);
 }
 
 DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,
@@ -414,7 +401,7 @@ void presetDesignInputs(RotorState &s) {
   const float rho = s.fluid.density;
   s.design.desTipRadius = r;
   s.design.desSpeed = v;
-  s.design.desAdvOrRpm = s.op.advanceRatio;
+  s.design.desAdvanceOrRpm = AdvanceOrRpm::advanceRatio(s.op.advanceRatio);
   s.design.desHubRadius = s.geometry.hubRadiusRatio * r;
   s.design.desWakeBodyRadius = s.external.wakeBodyRadius * r;
   s.design.desThrust = s.coef.thrustCoef * rho * (v * v) * (r * r);

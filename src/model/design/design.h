@@ -84,6 +84,21 @@ void DESINIT(RotorState &s, MessageSink &sink);
 void retwistStart(const RotorGeometry &geometry, const Coefficients &coef, OperatingPoint &op,
                   BladeSolution &sol);
 
+// Pitch of the far-wake helix of a stream tube, (Wa / Wt) X with X = xw /
+// lambda, from the tube's far-wake triangle (farWakeTriangle: mean radius
+// xw, far-wake swirl vw, slipstream ua, ut), with its derivatives with
+// respect to xw and vw at fixed lambda. A rigid helix of the design makes it
+// equal to the wake-pitch factor K in every tube. The derivatives are
+// formed by hand from the triangle's; a derivative carried by dual numbers
+// (farWakeTriangle of blade_section.h, as FORCES does) rounds differently,
+// and the rounding decides the design's Newton path and last printed digits.
+struct HelixPitch {
+  float value = 0.0f;
+  float xw = 0.0f;  // d/dxw
+  float vw = 0.0f;  // d/dvw
+};
+HelixPitch helixPitch(float xw, float lambda, float vw, float ua, float ut);
+
 // Fills newtonMatrix (rows and columns 1..N) and residual (minus the
 // residual) of `work` for the present iterate of `s`; `s`
 // must have been evaluated for it (influence, induced velocities, far wake

@@ -13,7 +13,7 @@ BladeTableFit interpolateBladeTable(const RotorGeometry &geometry, const BladeTa
   const int n = table.n;
   RowArray tRow, rad, chordSlope, angleSlope;
   for (int i = 1; i <= n; ++i) {
-    rad(i) = table.angle(i) * kPi / 180.0f;
+    rad(i) = radians(table.angle(i));
     tRow(i) = TINVRT(geometry, table.radius(i), sink);
   }
   BladeTableFit fit;
@@ -26,7 +26,7 @@ BladeTableFit interpolateBladeTable(const RotorGeometry &geometry, const BladeTa
     chord(i) = std::fabs(SPLVAL(t, table.chord.at(1), chordSlope.at(1), tRow.at(1), n));
     angle(i) = SPLVAL(t, rad.at(1), angleSlope.at(1), tRow.at(1), n);
     fit.finite = fit.finite && std::isfinite(chord(i) * geometry.tipRadius) &&
-                 std::isfinite(angle(i) * 180.0f / kPi);
+                 std::isfinite(degrees(angle(i)));
   }
   return fit;
 }
@@ -58,8 +58,8 @@ BladeSection bladeSectionAt(const RotorGeometry &g, const BladeSplines &sp, floa
   const float t = TINVRT(g, x, sink);
   BladeSection b;
   b.chordM = SPLVAL(t, g.chord.at(1), sp.chordSlope.at(1), g.stationAngle.at(1), ns) * g.tipRadius;
-  b.angleDeg = SPLVAL(t, g.bladeAngleRef.at(1), sp.angleSlope.at(1), g.stationAngle.at(1), ns) *
-               180.0f / kPi;
+  b.angleDeg = degrees(
+      SPLVAL(t, g.bladeAngleRef.at(1), sp.angleSlope.at(1), g.stationAngle.at(1), ns));
   return b;
 }
 

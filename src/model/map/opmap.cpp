@@ -103,18 +103,17 @@ bool mapPrelude(RotorState &s, const MapRequest &req, MapField &f, MapEntry &ent
 }
 
 void mapRowCondition(RotorState &s, const MapField &f, int ij) {
-  s.op.advanceRatio = f.jValue(ij) / kPi;
+  s.op.advanceRatio = lambdaOfJ(f.jValue(ij));
   s.op.flightSpeed = s.op.advanceRatio * s.fluid.speedOfSound * f.machTip;
 }
 
 bool sweepMapRow(RotorState &s, const MapEntry &entry, MapField &f, int ij,
                  std::vector<float> &highMach, MessageSink &sink, MapPointSolve solve) {
   const int n = s.geometry.stationCount;
-  const float pi = kPi;
   // The field keeps the 3/4-radius angle of a recorded point, in degrees:
   // all angles move by one common pitch change, so it follows from the tip.
   const float tip0 = entry.beta0(n);
-  const auto beta75Deg = [&](float tip) { return (tip + f.beta75 - tip0) * 180.0f / pi; };
+  const auto beta75Deg = [&](float tip) { return degrees(tip + f.beta75 - tip0); };
 
   const float jv = f.jValue(ij);
   mapRowCondition(s, f, ij);
@@ -139,7 +138,7 @@ bool sweepMapRow(RotorState &s, const MapEntry &entry, MapField &f, int ij,
   sink.message("(1X)");
 
   StationArray betaTry;  // blade angles before a point's solve
-  const float jj = pi * s.op.advanceRatio;
+  const float jj = advanceJ(s.op.advanceRatio);
   for (int kc = 1; kc <= f.cpCount; ++kc) {
     for (int i = 1; i <= n; ++i) betaTry(i) = s.geometry.bladeAngle(i);
     s.op.prescribedValue = 4.0f * f.cpValue(kc) / (jj * jj * jj);
@@ -187,7 +186,7 @@ bool sweepMapRow(RotorState &s, const MapEntry &entry, MapField &f, int ij,
     f.bladeAngle(ij, kc) = beta75Deg(tip);
     f.lastIndex(ij) = kc;
     sink.message("(1X,2I4,'  J =', F7.4,'  Cp =', F7.4,'      eff =', F7.4,'  Btip =', F6.2 )",
-                 {ij, kc, jv, f.cpValue(kc), eff, tip * 180.0f / pi});
+                 {ij, kc, jv, f.cpValue(kc), eff, degrees(tip)});
   }
   return true;
 }

@@ -35,7 +35,7 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
   const float R = geo.tipRadius;
   const float a = fluid.speedOfSound;
   const float rho = fluid.density;
-  const float omega = V / (op.advanceRatio * R);  // shaft rotation rate, rad/s
+  const float omega = omegaOfAdvanceRatio(V, R, op.advanceRatio);  // shaft rotation rate, rad/s
   const float machFlight = V / a;
   const float d0 = std::sqrt(obs.x * obs.x + obs.y * obs.y + obs.z * obs.z);
   if (!std::isfinite(d0)) return NoiseStatus::ObserverTooFar;
@@ -81,7 +81,7 @@ NoiseStatus sourceTerms(const RotorGeometry &geo, const Fluid &fluid, const Oper
       if (mr >= 1.0f) {
         sink.message(
             "(/' WARNING.  Relative approach Mach number =', F6.3,'  at theta =', F7.1, '  deg.')",
-            {mr, theta * 180.0f / pi});
+            {mr, degrees(theta)});
         // At exactly Mach 1 the Doppler factor is infinite.
         if (1.0f - mr == 0.0f) return NoiseStatus::SonicApproach;
       }
@@ -175,7 +175,7 @@ void computeNoiseSignature(const RotorGeometry &geo, const Fluid &fluid, const O
   // Sum of every station of every blade over one blade passage; blade l
   // runs (l - 1) passages ahead of blade 1.
   const float pi = kPi;
-  const float omega = op.flightSpeed / (op.advanceRatio * geo.tipRadius);
+  const float omega = omegaOfAdvanceRatio(op.flightSpeed, geo.tipRadius, op.advanceRatio);
   const float tb = 2.0f * pi / (omega * geo.bladeCountReal);
   out.bladePassage = tb;
   for (int m = 2; m <= NOISE_SAMPLES + 1; ++m) {

@@ -31,6 +31,17 @@ Triangle<T> triangleOf(const T &a, const T &b, float c) {
   return {chain(v.wt, v.wtA, a, v.wtB, b), chain(v.wa, v.waA, a, v.waB, b)};
 }
 
+// The far-wake triangle of a stream tube (farWakeTriangle of wake.h) with
+// the derivatives of its components carried by the scalar type: the tube's
+// mean radius xw, the advance ratio and the far-wake swirl vw may each carry
+// derivatives; the slipstream ua, ut are constants.
+template <class T>
+Triangle<T> farWakeTriangle(const T &xw, const T &lambda, const T &vw, float ua, float ut) {
+  const VelocityTriangle v = farWakeTriangle(value(xw), value(lambda), value(vw), ua, ut);
+  const T tw = xw / lambda;  // speed ratio of the tube
+  return {chain(v.wt, v.wtA, tw, v.wtB, vw), chain(v.wa, v.waA, tw, v.waB, vw)};
+}
+
 // Flow at blade station i for the speed ratio t = x / lambda and the induced
 // swirl vt: the triangle (slipstream swirl taken off t, axial velocity
 // Ud + nacelle + slipstream), the resultant w and the inflow angle phi.

@@ -138,9 +138,8 @@ VECTOR_CLONES INLINE_CALLEES void FORCES(const Fluid &fluid, const SectionModel 
     // Far-wake triangle of the station's stream tube (slipstream taken at
     // the blade radius).
     const D xw = variable<D>(sol.wakeRadius(i), kXw);
-    const D tw = xw / lam;
     const Triangle<D> wake =
-        triangleOf(tw - ut, variable<D>(sol.wakeInducedTan(i), kVw), 1.0f + ua);
+        farWakeTriangle(xw, lam, variable<D>(sol.wakeInducedTan(i), kVw), ua, ut);
     const D &wwt = wake.wt, &wwa = wake.wa;
 
     // Station increments of the six integrals.

@@ -26,7 +26,7 @@ struct PropellerCoefficients {
 inline PropellerCoefficients propellerCoefficients(float lambda, float thrustCoef,
                                                    float powerCoef) {
   const float l2 = lambda * lambda;
-  return {kPi * lambda, kPi * kPi * l2 / 4.0f * thrustCoef,
+  return {advanceJ(lambda), kPi * kPi * l2 / 4.0f * thrustCoef,
           kPi * kPi * kPi * l2 * lambda / 4.0f * powerCoef, thrustCoef / powerCoef};
 }
 

@@ -15,6 +15,7 @@
 #include "model/oper/blade_section.h"
 #include "model/oper/forces.h"
 #include "model/oper/wake.h"
+#include "model/oper/wake_pitch.h"
 #include "numeric/arrowsolve.h"
 #include "numeric/pivsolve.h"
 
@@ -47,36 +48,6 @@ void moveByStep(RotorState &s, const SolverWorkspace &work, bool back) {
     s.geometry.bladeAngleRef(i) += db;
   }
   s.op.bladeAngleChange += db;
-}
-
-// Wake-pitch row II+2: with a free wake the wake advance ratio makes
-// lw Sden / (Snum Ud) equal to the advance ratio; otherwise it is held. A
-// blade without circulation (Snum = 0) sheds no wake whose pitch could be
-// averaged: the wake advance ratio is then held for this iteration instead
-// of dividing by zero.
-void wakePitchRow(const RotorGeometry &geometry, const OperatingPoint &op, const Coefficients &coef,
-                  SolverWorkspace &work, bool freeWakePitch) {
-  const int stations = geometry.stationCount;
-  const int r = stations + 2;
-  auto &m = work.newtonMatrix;
-  for (int j = 1; j <= stations + 3; ++j) m(r, j) = 0.0f;
-  if (!freeWakePitch || coef.pitchSumNum == 0.0f) {
-    work.residual(r) = 0.0f;
-    m(r, r) = 1.0f;
-    return;
-  }
-  const float ud = op.ductVelRatio;
-  const float lw = op.wakeAdvanceRatio;
-  const float den = coef.pitchSumDen;
-  const float num = coef.pitchSumNum;
-  const float f = lw * den / (num * ud) - op.advanceRatio;
-  work.residual(r) = -f;
-  const float a = lw / num / ud;                 // dF/dSden
-  const float b = -lw * den / (num * num) / ud;  // dF/dSnum
-  for (int j = 1; j <= stations; ++j)
-    m(r, j) = a * work.pitchSumDenGam(j) + b * work.pitchSumNumGam(j);
-  m(r, stations + 1) = a * work.pitchSumDenAdv + b * work.pitchSumNumAdv - 1.0f;
-  m(r, stations + 2) = a * work.pitchSumDenAdw + b * work.pitchSumNumAdw + den / num / ud;
 }
 
 // Section rows 1..II: c CL W - 2 Gamma at each station, with the blade
@@ -212,7 +183,8 @@ int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, i
 
 void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind, Held hold,
                 bool freeWakePitch) {
-  wakePitchRow(s.geometry, s.op, s.coef, work, freeWakePitch);
+  wakePitchRow(s.op, s.coef, s.geometry.stationCount, s.geometry.stationCount + 3, freeWakePitch,
+               true, work);
   sectionRows(s, work);
   loadRow(s.geometry, s.op, s.coef, work, kind);
   holdRow(s.geometry, work, hold);

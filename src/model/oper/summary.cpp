@@ -18,7 +18,7 @@ float loadRatio(float num, float den) { return num == 0.0f && den == 0.0f ? 0.0f
 }  // namespace
 
 float rotorRpm(const RotorState &s) {
-  return s.op.flightSpeed / (s.geometry.tipRadius * s.op.advanceRatio * kPi / 30.0f);
+  return rpmOfAdvanceRatio(s.op.flightSpeed, s.geometry.tipRadius, s.op.advanceRatio);
 }
 
 ReportSummary reportSummary(const RotorState &s) {
@@ -44,7 +44,7 @@ ReportSummary reportSummary(const RotorState &s) {
   const float d = 2.0f * r;       // diameter
   m.ct = m.thrust / ((n * n) * rho * (d * d * d * d));
   m.cp = m.power / ((n * n * n) * rho * (d * d * d * d * d));
-  m.j = lam * kPi;
+  m.j = advanceJ(lam);
   return m;
 }
 

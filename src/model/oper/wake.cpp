@@ -109,7 +109,7 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
     for (int it = 1;; ++it) {
       const float v = vt * x / xw * k;  // far-wake swirl
       const float vXw = -v / xw;
-      const VelocityTriangle ww = velocityTriangle(xw / lam - ut, v, 1.0f + ua);
+      const VelocityTriangle ww = farWakeTriangle(xw, lam, v, ua, ut);
       const float wwaXw = ww.waA / lam + ww.waB * vXw;
       const float r = 2.0f * (xw - xin) * ww.wa * xw - wa * a;
       const float rXw = 2.0f * (2.0f * xw - xin) * ww.wa + 2.0f * (xw - xin) * xw * wwaXw;
@@ -126,7 +126,7 @@ void SETXW(const RotorGeometry &geometry, const OperatingPoint &op, const Extern
     const float v = vt * x * k / xw;
     const float vXw = -v / xw;
     const float vVt = x * k / xw;
-    const auto [wwt, wwtA, wwtB, wwa, wwaA, wwaB] = velocityTriangle(xw / lam - ut, v, 1.0f + ua);
+    const auto [wwt, wwtA, wwtB, wwa, wwaA, wwaB] = farWakeTriangle(xw, lam, v, ua, ut);
     const float wwaAdv = wwaA * (-(xw / lam) / lam);
     const float wwaVt = wwaB * vVt;
     const float wwaXw = wwaA / lam + wwaB * vXw;
@@ -184,7 +184,7 @@ float wakeInducedEfficiency(const RotorGeometry &geometry, const OperatingPoint 
   const float xw = sol.wakeRadius(i);
   float ua, ut;
   SLIPVEL(flow, geometry.tipRadius, op.flightSpeed, geometry.stationRadius(i), ua, ut);
-  const VelocityTriangle t = velocityTriangle(xw / lam - ut, sol.wakeInducedTan(i), 1.0f + ua);
+  const VelocityTriangle t = farWakeTriangle(xw, lam, sol.wakeInducedTan(i), ua, ut);
   return t.wt / (t.wa * xw / lam);
 }
 

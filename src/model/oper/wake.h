@@ -51,6 +51,17 @@ inline VelocityTriangle velocityTriangle(float a, float b, float c) {
   return t;
 }
 
+// Velocity triangle of a far-wake stream tube of mean radius xw (r/R), at
+// advance ratio `lambda`, with the tube's far-wake swirl vw and the external
+// slipstream ua, ut of its blade station: the speed ratio xw / lambda less
+// ut, the swirl vw, and the axial velocity 1 + ua (far downstream the
+// undisturbed axial flow is the free stream with its slipstream; the duct
+// and nacelle act at the disk only). The derivatives (suffix A and B) are
+// with respect to the speed ratio and vw.
+inline VelocityTriangle farWakeTriangle(float xw, float lambda, float vw, float ua, float ut) {
+  return velocityTriangle(xw / lambda - ut, vw, 1.0f + ua);
+}
+
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions
 // of the flight speed, at radius x = r/R; zero without a profile of at least
 // two points or outside the profile's radius range. `tipRadius` (m) turns x

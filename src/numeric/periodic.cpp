@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "numeric/units.h"
+
 namespace dravik {
 
 const char *psplinMessage(PeriodicStatus st) {
@@ -142,7 +144,7 @@ PeriodicStatus SFT(const float *y, const float *x, int n, float *amp, float *pha
   float cs[SFT_MAX + 1];
   auto SN = [&sn](int i) -> float & { return sn[i - 1]; };
   auto CS = [&cs](int i) -> float & { return cs[i - 1]; };
-  const float pi = 4.0f * std::atan(1.0f);
+  const float pi = kPi;
   const float w = 2.0f * pi / period;  // angular frequency of the fundamental
 
   for (int k = 1; k <= nh; ++k) {

@@ -16,6 +16,9 @@ namespace dravik {
 namespace {
 
 constexpr double kPiD = std::numbers::pi;
+// The program's pi, named in full: the unity build of this folder also sees
+// a double pi of the spline tests' reference.
+constexpr float kPiF = ::dravik::kPi;
 
 // |got - want| in units of the float spacing at want.
 double ulpsFrom(float got, double want) {
@@ -26,21 +29,21 @@ double ulpsFrom(float got, double want) {
 }
 
 TEST(UnitsPi, IsTheFloatNearestPi) {
-  EXPECT_EQ(kPi, static_cast<float>(kPiD));
+  EXPECT_EQ(kPiF, static_cast<float>(kPiD));
   // The literal the plot back end and the polar tables wrote before.
-  EXPECT_EQ(kPi, 3.14159265f);
-  EXPECT_EQ(kPi, 4.0f * std::atan(1.0f));
+  EXPECT_EQ(kPiF, 3.14159265f);
+  EXPECT_EQ(kPiF, 4.0f * std::atan(1.0f));
 }
 
 TEST(UnitsAngle, DegreesAndRadiansWithinTwoRoundings) {
-  for (const float a : {1.0f, -0.3f, 0.7853982f, 1.0e-30f, 2.5e3f, -1.0e20f, kPi}) {
+  for (const float a : {1.0f, -0.3f, 0.7853982f, 1.0e-30f, 2.5e3f, -1.0e20f, kPiF}) {
     EXPECT_LE(ulpsFrom(degrees(a), a * 180.0 / kPiD), 2.0) << a;
     EXPECT_LE(ulpsFrom(radians(a), a * kPiD / 180.0), 2.0) << a;
   }
-  EXPECT_FLOAT_EQ(degrees(kPi), 180.0f);
-  EXPECT_FLOAT_EQ(radians(90.0f), kPi / 2.0f);
-  EXPECT_FLOAT_EQ(kRadiansPerDegree * 180.0f, kPi);
-  EXPECT_FLOAT_EQ(kDegreesPerRadian * kPi, 180.0f);
+  EXPECT_FLOAT_EQ(degrees(kPiF), 180.0f);
+  EXPECT_FLOAT_EQ(radians(90.0f), kPiF / 2.0f);
+  EXPECT_FLOAT_EQ(kRadiansPerDegree * 180.0f, kPiF);
+  EXPECT_FLOAT_EQ(kDegreesPerRadian * kPiF, 180.0f);
   EXPECT_EQ(degrees(0.0f), 0.0f);
 }
 
@@ -79,7 +82,7 @@ TEST(UnitsAdvanceRatio, OrdersOfTheRpmProductAgree) {
     const double want = advanceOfRpmD(p);
     const float a = advanceRatioOfRpm(p.speed, p.radius, p.rpm);
     const float c = advanceRatioOfRpmPiR(p.speed, p.radius, p.rpm);
-    const float b = p.speed / (p.rpm * kPi / 30.0f * p.radius);
+    const float b = p.speed / (p.rpm * kPiF / 30.0f * p.radius);
     EXPECT_LE(ulpsFrom(a, want), 3.0) << p.speed << " " << p.radius << " " << p.rpm;
     EXPECT_LE(ulpsFrom(c, want), 3.0) << p.speed << " " << p.radius << " " << p.rpm;
     EXPECT_LE(ulpsFrom(b, want), 3.0) << p.speed << " " << p.radius << " " << p.rpm;

@@ -249,7 +249,7 @@ void assembleDesignSystem(const RotorState &s, SolverWorkspace &work, bool updat
 
   // Wake advance ratio: the circulation-weighted mean pitch of a
   // self-deforming wake equals the design advance ratio (held: no column).
-  wakePitchRow(s.op, s.coef, stations, unknowns, updateWake, false, work);
+  wakePitchRow(s.op, s.coef, work, stations, PitchSystem::Design, updateWake);
 }
 
 DesignSummary DESNEWT(ModelRun &ctx, bool updateWake, DesignMode mode,

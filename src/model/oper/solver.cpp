@@ -183,8 +183,8 @@ int pinnedUnknowns(const RotorGeometry &geometry, const SolverWorkspace &work, i
 
 void newtonRows(RotorState &s, SolverWorkspace &work, Prescribed kind, Held hold,
                 bool freeWakePitch) {
-  wakePitchRow(s.op, s.coef, s.geometry.stationCount, s.geometry.stationCount + 3, freeWakePitch,
-               true, work);
+  wakePitchRow(s.op, s.coef, work, s.geometry.stationCount, PitchSystem::OperatingPoint,
+               freeWakePitch);
   sectionRows(s, work);
   loadRow(s.geometry, s.op, s.coef, work, kind);
   holdRow(s.geometry, work, hold);

@@ -12,10 +12,11 @@ WakePitchCondition wakePitchCondition(float lw, float lambda, float den, float n
   return c;
 }
 
-void wakePitchRow(const OperatingPoint &op, const Coefficients &coef, int stations, int columns,
-                  bool free, bool advanceColumn, SolverWorkspace &work) {
-  const int ii = stations;
-  const int r = ii + 2;
+void wakePitchRow(const OperatingPoint &op, const Coefficients &coef, SolverWorkspace &work,
+                  int stations, PitchSystem system, bool free) {
+  const bool operatingPoint = system == PitchSystem::OperatingPoint;
+  const int columns = operatingPoint ? stations + 3 : stations + 2;
+  const int r = stations + 2;
   auto &m = work.newtonMatrix;
   for (int j = 1; j <= columns; ++j) m(r, j) = 0.0f;
   if (!free || coef.pitchSumNum == 0.0f) {
@@ -26,11 +27,11 @@ void wakePitchRow(const OperatingPoint &op, const Coefficients &coef, int statio
   const WakePitchCondition c = wakePitchCondition(
       op.wakeAdvanceRatio, op.advanceRatio, coef.pitchSumDen, coef.pitchSumNum, op.ductVelRatio);
   work.residual(r) = -c.value;
-  for (int j = 1; j <= ii; ++j)
+  for (int j = 1; j <= stations; ++j)
     m(r, j) = c.den * work.pitchSumDenGam(j) + c.num * work.pitchSumNumGam(j);
-  if (advanceColumn)
-    m(r, ii + 1) = c.den * work.pitchSumDenAdv + c.num * work.pitchSumNumAdv - 1.0f;
-  m(r, ii + 2) = c.den * work.pitchSumDenAdw + c.num * work.pitchSumNumAdw + c.adw;
+  if (operatingPoint)
+    m(r, stations + 1) = c.den * work.pitchSumDenAdv + c.num * work.pitchSumNumAdv - 1.0f;
+  m(r, stations + 2) = c.den * work.pitchSumDenAdw + c.num * work.pitchSumNumAdw + c.adw;
 }
 
 }  // namespace dravik

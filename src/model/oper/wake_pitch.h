@@ -23,15 +23,21 @@ struct WakePitchCondition {
 
 WakePitchCondition wakePitchCondition(float lw, float lambda, float den, float num, float ud);
 
-// Writes row II+2 of the Newton system in `work` over the columns 1..`columns`
-// (the circulations, then the global unknowns, the wake advance ratio in
-// column II+2): with `free` the condition at the present iterate, its
-// circulation and lw columns through the sums' sensitivities of FORCES (and,
-// when `adv` is given, column II+1 as the advance ratio with the sums'
-// advance-ratio sensitivities); otherwise, or for a blade without
+// The two Newton systems whose row II+2 this is. Both order their unknowns
+// as the circulations of the II stations, then column II+1, then the wake
+// advance ratio in column II+2. The operating point's column II+1 is the
+// advance ratio and column II+3 the blade-angle change; the design's
+// column II+1 is the wake-pitch factor K, on which the condition does not
+// depend, and it has no column II+3.
+enum class PitchSystem { OperatingPoint, Design };
+
+// Writes row II+2 of the Newton system of `system` into `work`, II =
+// `stations`: with `free` the condition at the present iterate, its
+// circulation, lw and (operating point) advance-ratio columns through the
+// sums' sensitivities of FORCES; otherwise, or for a blade without
 // circulation (Snum = 0: no shed wake whose pitch could be averaged), the
 // identity row that holds lw.
-void wakePitchRow(const OperatingPoint &op, const Coefficients &coef, int stations, int columns,
-                  bool free, bool advanceColumn, SolverWorkspace &work);
+void wakePitchRow(const OperatingPoint &op, const Coefficients &coef, SolverWorkspace &work,
+                  int stations, PitchSystem system, bool free);
 
 }  // namespace dravik

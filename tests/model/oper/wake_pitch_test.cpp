@@ -53,8 +53,7 @@ constexpr float kUntouched = 7.0f;
 struct RowCase {
   const char *name;
   bool free;
-  bool advanceColumn;  // the operating point's advance-ratio column
-  int columns;
+  PitchSystem system;
   float num;  // Snum
   bool identity;
 };
@@ -84,13 +83,16 @@ TEST_P(WakePitchRowCase, WritesTheRowOfItsMode) {
   work->pitchSumDenAdw = 0.45f;
   work->pitchSumNumAdw = -0.3f;
 
-  wakePitchRow(op, coef, ii, k.columns, k.free, k.advanceColumn, *work);
+  wakePitchRow(op, coef, *work, ii, k.system, k.free);
 
+  // The operating point has II + 3 unknowns, the design II + 2.
+  const bool operatingPoint = k.system == PitchSystem::OperatingPoint;
+  const int columns = operatingPoint ? ii + 3 : ii + 2;
   const auto &m = work->newtonMatrix;
-  for (int j = k.columns + 1; j <= ii + 3; ++j) EXPECT_EQ(m(r, j), kUntouched) << j;
+  for (int j = columns + 1; j <= ii + 3; ++j) EXPECT_EQ(m(r, j), kUntouched) << j;
   if (k.identity) {
     EXPECT_EQ(work->residual(r), 0.0f);
-    for (int j = 1; j <= k.columns; ++j) EXPECT_EQ(m(r, j), j == r ? 1.0f : 0.0f) << j;
+    for (int j = 1; j <= columns; ++j) EXPECT_EQ(m(r, j), j == r ? 1.0f : 0.0f) << j;
     return;
   }
   const PitchD d = pitchD(op.wakeAdvanceRatio, op.advanceRatio, coef.pitchSumDen, coef.pitchSumNum,
@@ -99,24 +101,24 @@ TEST_P(WakePitchRowCase, WritesTheRowOfItsMode) {
   for (int j = 1; j <= ii; ++j)
     EXPECT_NEAR(m(r, j), d.den * work->pitchSumDenGam(j) + d.num * work->pitchSumNumGam(j), 1e-6)
         << j;
-  EXPECT_NEAR(m(r, ii + 1), k.advanceColumn ? d.den * -0.8 + d.num * 0.6 - 1.0 : 0.0, 1e-6);
+  EXPECT_NEAR(m(r, ii + 1), operatingPoint ? d.den * -0.8 + d.num * 0.6 - 1.0 : 0.0, 1e-6);
   EXPECT_NEAR(m(r, ii + 2), d.den * 0.45 + d.num * -0.3 + d.adw, 1e-6);
-  if (k.columns >= ii + 3) EXPECT_EQ(m(r, ii + 3), 0.0f);
+  if (operatingPoint) EXPECT_EQ(m(r, ii + 3), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WakePitchRowCase,
     ::testing::Values(
         // The operating point: circulations, lambda, lw and the blade angle.
-        RowCase{"OperatingPointFree", true, true, kStations + 3, 2.3f, false},
-        RowCase{"OperatingPointWindmill", true, true, kStations + 3, -0.9f, false},
-        RowCase{"OperatingPointHeld", false, true, kStations + 3, 2.3f, true},
+        RowCase{"OperatingPointFree", true, PitchSystem::OperatingPoint, 2.3f, false},
+        RowCase{"OperatingPointWindmill", true, PitchSystem::OperatingPoint, -0.9f, false},
+        RowCase{"OperatingPointHeld", false, PitchSystem::OperatingPoint, 2.3f, true},
         // A blade without circulation sheds no wake: lw is held.
-        RowCase{"OperatingPointNoCirculation", true, true, kStations + 3, 0.0f, true},
+        RowCase{"OperatingPointNoCirculation", true, PitchSystem::OperatingPoint, 0.0f, true},
         // The design: circulations, the wake-pitch factor and lw; lambda is
         // given, so column II+1 (the factor) stays empty.
-        RowCase{"DesignFree", true, false, kStations + 2, 2.3f, false},
-        RowCase{"DesignHeld", false, false, kStations + 2, 2.3f, true}),
+        RowCase{"DesignFree", true, PitchSystem::Design, 2.3f, false},
+        RowCase{"DesignHeld", false, PitchSystem::Design, 2.3f, true}),
     testing::caseName<RowCase>);
 
 }  // namespace

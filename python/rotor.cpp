@@ -426,7 +426,9 @@ Result Rotor::solveLocked(const SolveRequest &req) {
     s.op.gradedMomentum = gm;
     s.op.freeWake = fw;
   };
-  const auto advanceOf = [&](float rpm) { return advanceRatioOfRpmPiR(v, s.geometry.tipRadius, rpm); };
+  const auto advanceOf = [&](float rpm) {
+    return advanceRatioOfRpmPiR(v, s.geometry.tipRadius, rpm);
+  };
   float lam = s.op.advanceRatio;
   if (req.advanceRatio) {
     lam = *req.advanceRatio;
@@ -563,7 +565,8 @@ Result Rotor::design(const DesignRequest &req) {
   if (!(req.hubCl * req.tipCl > 0.0f))
     refuse("Design hub and tip CL must be non-zero and of one sign");
 
-  const AdvanceOrRpm rotation = req.advanceRatio ? AdvanceOrRpm::advanceRatio(adv) : AdvanceOrRpm::rpm(adv);
+  const AdvanceOrRpm rotation =
+      req.advanceRatio ? AdvanceOrRpm::advanceRatio(adv) : AdvanceOrRpm::rpm(adv);
   const float lam = rotation.advanceRatioAt(req.speed, req.tipRadius);
   // The ultimate momentum limits of a windmill.
   {

@@ -83,7 +83,8 @@ void changeAngle(Context &ctx) {
   const RotorState &s = ctx.s;
   bool fits = std::isfinite(delta);
   for (int i = 1; i <= s.geometry.stationCount && fits; ++i)
-    fits = std::isfinite(s.geometry.bladeAngle(i) + delta) && std::isfinite(s.geometry.bladeAngleRef(i) + delta);
+    fits = std::isfinite(s.geometry.bladeAngle(i) + delta) &&
+           std::isfinite(s.geometry.bladeAngleRef(i) + delta);
   if (!fits) {
     ctx.con.list({"Blade angle change out of range: angles not changed"});
     return;
@@ -354,8 +355,8 @@ void CASELIST(Context &ctx) {
       "                       /1X,' --   ------   -----   ------   ----')");
   for (int n = 1; n <= s.cases.caseCount; ++n)
     ctx.con.write("(1X,   I3,  F9.4,    F8.2,   F9.2,    F7.1)",
-                  {int32_t{n}, s.cases.caseAdvRatio(n), degrees(s.cases.caseTipAngle(n)), s.cases.caseSpeed(n),
-                   s.cases.caseAltitude(n)});
+                  {int32_t{n}, s.cases.caseAdvRatio(n), degrees(s.cases.caseTipAngle(n)),
+                   s.cases.caseSpeed(n), s.cases.caseAltitude(n)});
 }
 
 void OPERMENU(Context &ctx) { runMenu(ctx, kOperMenu); }

@@ -58,8 +58,8 @@ BladeSection bladeSectionAt(const RotorGeometry &g, const BladeSplines &sp, floa
   const float t = TINVRT(g, x, sink);
   BladeSection b;
   b.chordM = SPLVAL(t, g.chord.at(1), sp.chordSlope.at(1), g.stationAngle.at(1), ns) * g.tipRadius;
-  b.angleDeg = degrees(
-      SPLVAL(t, g.bladeAngleRef.at(1), sp.angleSlope.at(1), g.stationAngle.at(1), ns));
+  b.angleDeg =
+      degrees(SPLVAL(t, g.bladeAngleRef.at(1), sp.angleSlope.at(1), g.stationAngle.at(1), ns));
   return b;
 }
 

@@ -37,8 +37,8 @@ Triangle<T> triangleOf(const T &a, const T &b, float c) {
 // derivatives; the slipstream ua, ut are constants.
 template <class T>
 Triangle<T> farWakeTriangle(const T &xw, const T &lambda, const T &vw, float ua, float ut) {
-  const VelocityTriangle v = farWakeTriangle(value(xw), value(lambda), value(vw), ua, ut);
   const T tw = xw / lambda;  // speed ratio of the tube
+  const VelocityTriangle v = farWakeTriangleAt(value(tw), value(vw), ua, ut);
   return {chain(v.wt, v.wtA, tw, v.wtB, vw), chain(v.wa, v.waA, tw, v.waB, vw)};
 }
 

@@ -57,9 +57,13 @@ inline VelocityTriangle velocityTriangle(float a, float b, float c) {
 // ut, the swirl vw, and the axial velocity 1 + ua (far downstream the
 // undisturbed axial flow is the free stream with its slipstream; the duct
 // and nacelle act at the disk only). The derivatives (suffix A and B) are
-// with respect to the speed ratio and vw.
+// with respect to the speed ratio and vw. `farWakeTriangleAt` takes the
+// speed ratio xw / lambda itself, for a caller that has formed it already.
+inline VelocityTriangle farWakeTriangleAt(float speedRatio, float vw, float ua, float ut) {
+  return velocityTriangle(speedRatio - ut, vw, 1.0f + ua);
+}
 inline VelocityTriangle farWakeTriangle(float xw, float lambda, float vw, float ua, float ut) {
-  return velocityTriangle(xw / lambda - ut, vw, 1.0f + ua);
+  return farWakeTriangleAt(xw / lambda, vw, ua, ut);
 }
 
 // Axial (ua) and tangential (ut) external slipstream velocities, as fractions

@@ -12,10 +12,6 @@ namespace dravik::python {
 
 namespace {
 
-bool rotorPresent(const RotorState &s) {
-  return s.geometry.tipRadius > 0.0f && s.geometry.stationCount >= 1;
-}
-
 // The case list keeps the altitude of each case: with fluid properties
 // given directly there is none unless the caller names one.
 void settleAltitude(RotorState &s, std::optional<float> altitudeKm, const char *what) {

@@ -19,10 +19,6 @@ void requireUsable(const std::string &path) {
   if (path.find('\0') != std::string::npos) refuse("File name with a NUL character not accepted");
 }
 
-bool rotorPresent(const RotorState &s) {
-  return s.geometry.tipRadius > 0.0f && s.geometry.stationCount >= 1;
-}
-
 Profile profileOf(const SlipProfile &p) {
   Profile out;
   for (int k = 1; k <= p.n; ++k) {

@@ -16,6 +16,11 @@
 
 namespace dravik::python {
 
+// A rotor is defined once it has a tip radius and at least one station.
+inline bool rotorPresent(const RotorState &s) {
+  return s.geometry.tipRadius > 0.0f && s.geometry.stationCount >= 1;
+}
+
 // ---- Structures (BEND) ----
 
 // Properties given as arrays: "radius" (m) and the ten columns of a

@@ -7,7 +7,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= $(if $(CI),ON,OFF)
 # The library under test is compiled at -O1 without debug information: that
 # nearly halves its compile time against -O2 -g, and the suite still runs in
-# seconds. `make test TEST_OPT="-O2 -g"` gives a build for the debugger.
+# seconds (its console side, the Python module and the tests take no
+# optimisation: see CMakeLists.txt). `make test TEST_OPT="-O2 -g"` gives a
+# build for the debugger.
 TEST_OPT ?= -O1 -g0
 # The test build uses clang++ where it is installed: on this suite (mostly
 # test-framework macros at -O0) it compiles in about half the time of g++.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bindings.h"
+#include "blade.h"
 #include "program.h"
 
 namespace dravik::python {
@@ -158,7 +159,16 @@ void bindProgram(py::module_ &m, py::class_<Rotor> &rotor) {
       .def("bend_reset", &bendReset, "zero the structural deflections (BEND CLR)")
       .def("apply_twist", &applyTwist,
            "static blade angles = present angles - elastic twist (BEND SETS); returns the tip "
-           "angle deflection in degrees");
+           "angle deflection in degrees. Refused (ValueError) when the last evaluation did not "
+           "converge or its twist is not finite")
+      .def("add_elastic_twist", &addElasticTwist,
+           "working blade angles = static angles + elastic twist of the last structural "
+           "solution (BEND DEFL), so that the next solve sees the blade as it deflects; returns "
+           "the tip angle deflection in degrees. Refused (ValueError) when the last evaluation "
+           "did not converge or its twist is not finite")
+      .def("restore_static_angles", &restoreStaticAngles,
+           "working blade angles back to the static ones, the elastic twist taken off (BEND "
+           "REST); the solution is cleared");
 
   // ---- Acoustics ----
   py::class_<NoiseResult> noise(

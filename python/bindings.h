@@ -40,5 +40,8 @@ py::module_ requireModule(const char *name, const char *package);
 void bindResults(py::module_ &m);
 void bindRotor(py::module_ &m, py::class_<Rotor> &rotor);
 void bindProgram(py::module_ &m, py::class_<Rotor> &rotor);
+// change_blade_angle, scale_chords, add_twist, pitch_axis, outline,
+// delete_section and section_report on the Rotor class.
+void bindBlade(py::class_<Rotor> &rotor);
 
 }  // namespace dravik::python

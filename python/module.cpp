@@ -61,6 +61,7 @@ PYBIND11_MODULE(dravik, m) {
   dravik::python::bindRotor(m, rotor);
   dravik::python::bindSections(rotor);
   dravik::python::bindProgram(m, rotor);
+  dravik::python::bindBlade(rotor);
   m.def("run_console", &dravik::python::runConsoleProgram, py::arg("script"),
         py::call_guard<py::gil_scoped_release>(),
         "run the console program in-process on the typed lines; returns what it printed");

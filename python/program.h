@@ -55,9 +55,6 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
                 const std::optional<PropertyColumns> &columns);
 // CLR: the deflection state set to zero.
 void bendReset(Rotor &rotor);
-// SETS: static blade angles = present angles - elastic twist; returns the
-// tip angle deflection in degrees.
-float applyTwist(Rotor &rotor);
 
 // ---- Acoustics (NOIS) ----
 

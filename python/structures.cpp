@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
+#include "format/utf8.h"
 #include "io/structural.h"
 #include "model/bend/structure.h"
 #include "program.h"
 #include "text/bend_report.h"
-#include "format/utf8.h"
 
 namespace dravik::python {
 
@@ -220,22 +220,6 @@ void bendReset(Rotor &rotor) {
   rotor.call([](auto &run) {
     STRCLEAR(run.s.structure, run.s.geometry.stationCount);
     run.s.structure.deflectionUnconverged = false;
-  });
-}
-
-float applyTwist(Rotor &rotor) {
-  return rotor.call([](auto &run) {
-    RotorState &s = run.s;
-    const int n = s.geometry.stationCount;
-    if (s.structure.deflectionUnconverged)
-      refuse("Deflection not converged: blade angles not changed");
-    for (int i = 1; i <= n; ++i)
-      if (!std::isfinite(stationTwist(s.structure, i)))
-        refuse("Structural twist not finite: blade angles not changed");
-    for (int i = 1; i <= n; ++i)
-      s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
-    s.op.converged = false;
-    return degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
   });
 }
 

@@ -1,7 +1,6 @@
 // The designed-blade page.
 #include "plot/design_page.h"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -52,14 +51,6 @@ std::string designPoint(const RotorState &s) {
 }
 
 }  // namespace
-
-void bladeEdges(const RotorGeometry &g, BladeView view, int i, float &le, float &te) {
-  float f = 1.0f;
-  if (view == BladeView::Axial) f = std::cos(g.bladeAngle(i));
-  if (view == BladeView::Lateral) f = std::sin(g.bladeAngle(i));
-  le = g.pitchAxis * g.chord(i) * f;
-  te = (g.pitchAxis - 1.0f) * g.chord(i) * f;
-}
 
 ChartPage designChart(const RotorState &s, BladeView view) {
   ChartPage p;

@@ -10,11 +10,6 @@
 
 namespace dravik {
 
-// Leading- and trailing-edge ordinates (over R) of station i seen in
-// `view` (along the rotor axis, from the side, or with the twist taken out): the chord's ends about
-// the pitch axis, foreshortened by the blade angle.
-void bladeEdges(const RotorGeometry &g, BladeView view, int i, float &le, float &te);
-
 // The page ("design-blade") of the rotor's geometry and design inputs.
 ChartPage designChart(const RotorState &s, BladeView view);
 

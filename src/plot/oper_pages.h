@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/geometry/blade_outline.h"
 #include "model/state.h"
 #include "plot/plotlog.h"
 #include "plot/settings.h"
@@ -14,8 +15,6 @@
 namespace dravik {
 
 // ---- Blade outline ----
-
-enum class BladeView { Axial, Lateral, Untwisted };
 
 // Leading- and trailing-edge ordinates (fractions of R, positive towards the
 // leading edge) seen in one view, against r/R.

@@ -13,24 +13,16 @@
 #include "model/aero/span.h"
 #include "plot/plot.h"
 #include "plot/polar_page.h"
+#include "text/section_report.h"
 
 namespace dravik {
 
 namespace {
 
-// The section-parameter display, on the console or in a file: the one
-// section's parameters, or every section along the span.
-void showSection(Context &ctx, RecordWriter &out) {
-  if (spanUniform(ctx.s.section))
-    showSectionParams(out, paramsOf(ctx.s.section));
-  else
-    showAllSections(ctx, out);
-}
-
 void writeSection(Context &ctx) {
   OutFile f;
   if (!OPENOUT(ctx, ctx.session.fileUnit, f)) return;
-  showSection(ctx, f);
+  writeSectionDisplay(f, ctx.s.section);
   CLOSEOUT(ctx, f);
 }
 
@@ -91,10 +83,10 @@ void enterDrag(Context &ctx) {
 
 void reflectSectionCommand(Context &ctx) {
   reflectSection(ctx.s.geometry, ctx.s.section, ctx.s.op);
-  showSection(ctx, ctx.con);
+  writeSectionDisplay(ctx.con, ctx.s.section);
 }
 
-void showOnConsole(Context &ctx) { showSection(ctx, ctx.con); }
+void showOnConsole(Context &ctx) { writeSectionDisplay(ctx.con, ctx.s.section); }
 
 void plotPolar(Context &ctx) {
   PLOTSET(ctx.plotSettings);

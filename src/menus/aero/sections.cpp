@@ -8,6 +8,7 @@
 #include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "model/aero/span.h"
+#include "text/section_report.h"
 
 namespace dravik {
 
@@ -18,47 +19,7 @@ void sectionsChanged(Context &ctx) {
   ctx.s.op.converged = false;
 }
 
-// " Section  k of  n   r/R = 0.7500   polar table, 41 rows at Re = 200000   (edited)"
-void sectionLine(Context &ctx, RecordWriter &out, int k) {
-  const SectionModel &m = ctx.s.section;
-  const SpanSection &sec = m.span.list(k);
-  const char *edited = k == m.span.edited ? "   (edited)" : "";
-  if (sec.polar)
-    out.write(
-        "(' Section',I3,' of',I3,'   r/R =',F7.4,'   polar table,',I4,' rows at Re =',F9.0,A)",
-        {int32_t{k}, m.span.count, sec.radius, sec.table.rows, sec.table.reynolds, edited});
-  else
-    out.write("(' Section',I3,' of',I3,'   r/R =',F7.4,'   parametric',A)",
-              {int32_t{k}, m.span.count, sec.radius, edited});
-}
-
 }  // namespace
-
-void showSectionParams(RecordWriter &out, const SectionParams &p) {
-  out.write("(/1X,72('=')//' Zero-lift alpha (deg):',F7.2,8X,'Minimum Cd           :',F7.4)",
-            {degrees(p.alphaZeroLift), p.cdMin});
-  out.write("(' d(Cl)/d(alpha)       :',F7.3,8X,'Cl at minimum Cd     :',F6.3)",
-            {p.liftSlope, p.clAtCdMin});
-  out.write("(' Maximum Cl           :',F6.2,9X,'d(Cd)/d(Cl**2)       :',F7.4)",
-            {p.clMax, p.dCdDCl2});
-  out.write("(' Minimum Cl           :',F6.2,9X,'Reference Re number  :',F9.0)",
-            {p.clMin, p.reynoldsRef});
-  out.write("(' Cm                   :',F7.3,8X,'Re scaling exponent  :',F7.4//1X,72('=')/)",
-            {p.cmConst, p.reynoldsExp});
-}
-
-void showAllSections(Context &ctx, RecordWriter &out) {
-  const SectionModel &m = ctx.s.section;
-  for (int k = 1; k <= m.span.count; ++k) {
-    out.write("(A)", {std::string_view{}});
-    sectionLine(ctx, out, k);
-    if (m.span.list(k).polar)
-      out.write(
-          "(' (the parameters below describe the table: its lift limits, its zero-lift'/"
-          "'  angle and slope there, its least drag and the lift at it)')");
-    showSectionParams(out, spanParams(m, k));
-  }
-}
 
 bool sectionsListed(const Context &ctx) { return !spanUniform(ctx.s.section); }
 
@@ -69,7 +30,7 @@ void listSections(Context &ctx) {
     return;
   }
   ctx.con.write("(A)", {std::string_view{}});
-  for (int k = 1; k <= m.span.count; ++k) sectionLine(ctx, ctx.con, k);
+  for (int k = 1; k <= m.span.count; ++k) writeSectionLine(ctx.con, ctx.s.section, k);
   ctx.con.write("(A)", {std::string_view{}});
 }
 
@@ -113,8 +74,8 @@ void editSection(Context &ctx) {
   }
   chooseSection(s, k);
   ctx.kept.zeroLiftDeg = degrees(s.alphaZeroLift);
-  sectionLine(ctx, ctx.con, k);
-  showSectionParams(ctx.con, paramsOf(s));
+  writeSectionLine(ctx.con, ctx.s.section, k);
+  writeSectionParams(ctx.con, paramsOf(s));
 }
 
 void deleteSectionCmd(Context &ctx) {

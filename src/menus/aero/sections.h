@@ -6,14 +6,6 @@
 
 namespace dravik {
 
-// The section-parameter display of one parameter set (the five records of
-// DISP), on the console or in a file.
-void showSectionParams(RecordWriter &out, const SectionParams &p);
-
-// DISP of a rotor with several sections or a polar: every section, each
-// headed by its number, radius and kind.
-void showAllSections(Context &ctx, RecordWriter &out);
-
 // True when the rotor has several sections or a polar section: the section
 // commands are then listed by "?" (a rotor with one parametric section
 // shows the menu as it always has).

@@ -1,7 +1,6 @@
 // Structural properties of the blade and the BEND menu.
 #include "menus/bend/bend.h"
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,8 @@
 #include "menus/menu.h"
 #include "menus/prompts.h"
 #include "model/bend/structure.h"
+#include "model/bend/twist_transfer.h"
+#include "model/geometry/blade_edits.h"
 #include "numeric/spline.h"
 #include "plot/bend_pages.h"
 #include "plot/plot.h"
@@ -77,12 +78,7 @@ void evaluate(Context &ctx) {
   STRREPT(s, ctx.con, s.report.consoleStationStride);
 }
 
-void restoreAngles(Context &ctx) {
-  RotorState &s = ctx.s;
-  for (int i = 1; i <= s.geometry.stationCount; ++i)
-    s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i);
-  s.op.converged = false;
-}
+void restoreAngles(Context &ctx) { restoreStaticAngles(ctx.s.geometry, ctx.s.op); }
 
 void selectPlot(Context &ctx) {
   ctx.con.write(
@@ -201,54 +197,28 @@ void EILOAD(Context &ctx) {
 
 void STRCLEAR(Context &ctx) { STRCLEAR(ctx.s.structure, ctx.s.geometry.stationCount); }
 
+// DEFL and SETS: the elastic twist onto the working or the static blade
+// angles, or the reason the blade keeps its angles.
 namespace {
 
-// The elastic twist of an EVAL that did not converge is no result to put on
-// the blade: says so and returns false.
-bool deflectionUsable(Context &ctx) {
-  if (!ctx.s.structure.deflectionUnconverged) return true;
-  ctx.con.list({"Deflection not converged: blade angles not changed"});
-  return false;
-}
-
-// True when the elastic twist of every station is finite; otherwise says
-// that the blade angles stay as they are.
-bool twistUsable(Context &ctx) {
-  const RotorState &s = ctx.s;
-  for (int i = 1; i <= s.geometry.stationCount; ++i)
-    if (!std::isfinite(stationTwist(s.structure, i))) {
-      ctx.con.list({"Structural twist not finite: blade angles not changed"});
-      return false;
-    }
-  return true;
+void showTransfer(Context &ctx, const TwistTransferResult &r, const char *format) {
+  if (r.status != TwistTransfer::Done) {
+    ctx.con.list({twistTransferRefusal(r.status)});
+    return;
+  }
+  ctx.con.write(format, {r.tipDeg});
 }
 
 }  // namespace
 
 void SETWORK(Context &ctx) {
-  RotorState &s = ctx.s;
-  if (!deflectionUsable(ctx)) return;
-  const int n = s.geometry.stationCount;
-  if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i)
-    s.geometry.bladeAngle(i) = s.geometry.bladeAngleRef(i) + stationTwist(s.structure, i);
-  const float tip = degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
-  ctx.con.write("(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
-                {tip});
-  s.op.converged = false;
+  showTransfer(ctx, SETWORK(ctx.s.structure, ctx.s.geometry, ctx.s.op),
+               "(/' New working blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')");
 }
 
 void SETSTAT(Context &ctx) {
-  RotorState &s = ctx.s;
-  if (!deflectionUsable(ctx)) return;
-  const int n = s.geometry.stationCount;
-  if (!twistUsable(ctx)) return;
-  for (int i = 1; i <= n; ++i)
-    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngle(i) - stationTwist(s.structure, i);
-  const float tip = degrees(s.geometry.bladeAngle(n) - s.geometry.bladeAngleRef(n));
-  ctx.con.write("(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')",
-                {tip});
-  s.op.converged = false;
+  showTransfer(ctx, SETSTAT(ctx.s.structure, ctx.s.geometry, ctx.s.op),
+               "(/' New static blade angles set.'/' Tip angle deflection =', F8.3,'  deg.')");
 }
 
 }  // namespace dravik

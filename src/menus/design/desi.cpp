@@ -14,6 +14,7 @@
 #include "menus/prompts.h"
 #include "model/aero/span.h"
 #include "model/design/design.h"
+#include "model/geometry/blade_edits.h"
 #include "model/oper/driver.h"
 #include "plot/design_page.h"
 #include "plot/plot.h"
@@ -299,47 +300,25 @@ void optimizeTwist(Context &ctx) {
 // ---- Blade geometry by simple rules ----
 
 void scaleChords(Context &ctx) {
-  RotorState &s = ctx.s;
   ctx.con.list({" "});
   ctx.con.list({"(Chord)new = (Chord)old * [A + B(r/R)]"});
   READREAL(ctx, "Enter constant chord scaling factor A^", ctx.kept.chordScaleConst);
   READREAL(ctx, "Enter  linear  chord scaling factor B^", ctx.kept.chordScaleLinear);
-  const float a = ctx.kept.chordScaleConst;
-  const float b = ctx.kept.chordScaleLinear;
   // A factor that makes a chord negative or carries it past single
   // precision gives no blade: the chords stay as they are.
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const float c = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
-    if (!(std::isfinite(c) && c >= 0.0f)) {
-      ctx.con.list({"Scaled chord negative or out of range at station", int32_t{i}});
-      ctx.con.list({"Chords not changed"});
-      return;
-    }
+  const int bad = dravik::scaleChords(ctx.s.geometry, ctx.s.op, ctx.kept.chordScaleConst,
+                                      ctx.kept.chordScaleLinear);
+  if (bad != 0) {
+    ctx.con.list({"Scaled chord negative or out of range at station", int32_t{bad}});
+    ctx.con.list({"Chords not changed"});
   }
-  for (int i = 1; i <= s.geometry.stationCount; ++i)
-    s.geometry.chord(i) = (a + b * s.geometry.stationRadius(i)) * s.geometry.chord(i);
-  s.op.converged = false;  // the solution belongs to the old chords
 }
 
 void addTwist(Context &ctx) {
-  RotorState &s = ctx.s;
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
-  const float d = ctx.kept.tipTwistDeg * kRadiansPerDegree;
   // A twist past single precision leaves the blade angles as they are.
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;
-    if (!std::isfinite(s.geometry.bladeAngle(i) + add) ||
-        !std::isfinite(s.geometry.bladeAngleRef(i) + add)) {
-      ctx.con.list({"Twist out of range: blade angles not changed"});
-      return;
-    }
-  }
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const float add = d * s.geometry.stationRadius(i) / s.geometry.tipRadiusRatio;
-    s.geometry.bladeAngle(i) = s.geometry.bladeAngle(i) + add;
-    s.geometry.bladeAngleRef(i) = s.geometry.bladeAngleRef(i) + add;
-  }
-  s.op.converged = false;  // the solution belongs to the old angles
+  if (!addLinearTwist(ctx.s.geometry, ctx.s.op, ctx.kept.tipTwistDeg))
+    ctx.con.list({"Twist out of range: blade angles not changed"});
 }
 
 // ---- Display, name, plot ----

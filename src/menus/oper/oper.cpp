@@ -14,6 +14,7 @@
 #include "menus/plot_commands.h"
 #include "menus/prompts.h"
 #include "menus/toplevel.h"
+#include "model/geometry/blade_edits.h"
 #include "model/oper/cases.h"
 #include "model/oper/driver.h"
 #include "plot/plot.h"
@@ -79,18 +80,8 @@ void changeAngle(Context &ctx) {
   READREAL(ctx, "angle change (deg)^", d);
   // A change past single precision in radians, or one that carries a
   // blade angle past it, is refused: the blades keep their angles.
-  const float delta = radians(d);
-  const RotorState &s = ctx.s;
-  bool fits = std::isfinite(delta);
-  for (int i = 1; i <= s.geometry.stationCount && fits; ++i)
-    fits = std::isfinite(s.geometry.bladeAngle(i) + delta) &&
-           std::isfinite(s.geometry.bladeAngleRef(i) + delta);
-  if (!fits) {
+  if (!changeBladeAngle(ctx.s.geometry, ctx.s.op, d))
     ctx.con.list({"Blade angle change out of range: angles not changed"});
-    return;
-  }
-  shiftBladeAngles(ctx.s.geometry, delta);
-  ctx.s.op.converged = false;
 }
 
 void prescribeAdvance(Context &ctx) {

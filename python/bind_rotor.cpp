@@ -125,6 +125,13 @@ void bindRotor(py::module_ &m, py::class_<Rotor> &rotor) {
       .def(
           "copy", [](const Rotor &r) { return std::make_unique<Rotor>(r); },
           "an independent copy of the rotor: its state, options and present solution")
+      .def("reset", &Rotor::reset, py::arg("startup_file") = py::none(),
+           "every value back to the start-up values (RESE): the built-in ones, or those of a "
+           "start-up file (fluid at sea level, section, options, station count); the case "
+           "list, nacelle, slipstream profiles and structural properties dropped and the "
+           "solution cleared. The blade stays, carried onto the new station grid when the "
+           "station count changes. Returns the messages; a file that cannot be used raises "
+           "ValueError and leaves the rotor as it was")
       .def_static(
           "from_stations",
           [](int32_t blades, float tipRadius, float hubRadius, const FloatArray &r,

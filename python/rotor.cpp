@@ -84,13 +84,18 @@ struct SolveParts {
 
 Rotor::Rotor(const std::optional<std::string> &startupFile)
     : ctx_(std::make_unique<Run>(in_, out_)) {
+  begin();
+  startFrom(startupFile);
+  takeMessages();
+}
+
+void Rotor::startFrom(const std::optional<std::string> &startupFile) {
   InFile f;
   if (startupFile) {
     requireUsablePath(*startupFile);
     // A directory is refused, which the start-up reader would skip.
     if (!f.open(*startupFile)) refuse("Start-up file " + *startupFile + " cannot be opened");
   }
-  begin();
   RotorState &s = ctx_->s;
   // Sea-level air, the built-in values, then the start-up file's.
   s.fluid.altitudeKm = 0.0f;
@@ -118,7 +123,29 @@ Rotor::Rotor(const std::optional<std::string> &startupFile)
   }
   if (const StartupFault fault = finishStartup(s); fault != StartupFault::None)
     refuse(startupFaultMessage(fault));
-  takeMessages();
+}
+
+std::vector<std::string> Rotor::reset(const std::optional<std::string> &startupFile) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  begin();
+  RotorState &s = ctx_->s;
+  const auto before = std::make_unique<RotorState>(s);
+  const int oldCount = s.geometry.stationCount;
+  try {
+    startFrom(startupFile);
+    // A blade defined on another station count is carried onto the new
+    // grid, as the console's reset does.
+    if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1) {
+      const RegridResult r =
+          regridBlade(s.op, s.external, oldCount, s.geometry, s.solution, ctx_->work, ctx_->sink);
+      if (r.spline != SplineStatus::Ok) refuse(std::string(splineFailure(r.spline)));
+      if (r.grid != GridStatus::Ok) refuse(std::string(gridFailure(r.grid)));
+    }
+  } catch (...) {
+    s = *before;
+    throw;
+  }
+  return takeMessages();
 }
 
 Rotor::Rotor(const Rotor &other) : ctx_(std::make_unique<Run>(in_, out_)) {

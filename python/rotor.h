@@ -52,6 +52,12 @@ class Rotor {
   Rotor(const Rotor &other);
   Rotor &operator=(const Rotor &) = delete;
 
+  // Every value back to the start-up values (RESE): the built-in ones, or
+  // those of a start-up file. The blade stays, carried onto the new station
+  // grid when the start-up values give another station count. Returns the
+  // messages.
+  std::vector<std::string> reset(const std::optional<std::string> &startupFile);
+
   // The rotor of a table of stations (r/R, c/R, blade angle in degrees), as
   // ARBI defines it: splined onto the blade stations.
   std::vector<std::string> setStations(int32_t blades, float tipRadius, float hubRadius,
@@ -144,6 +150,9 @@ class Rotor {
   double timeCoreSolves(const std::vector<float> &advanceRatios, int repeats);
 
  private:
+  // The start-up values of a run: sea-level air, the built-in values, those
+  // of the start-up file when one is named, and what every run begins with.
+  void startFrom(const std::optional<std::string> &startupFile);
   void begin();
   std::vector<std::string> takeMessages();
   void requireRotor();
@@ -158,6 +167,5 @@ class Rotor {
   std::ostringstream out_;
   std::unique_ptr<Run> ctx_;
 };
-
 
 }  // namespace dravik::python

@@ -245,3 +245,59 @@ def test_two_sections_are_shown_written_and_one_deleted_as_the_console_does():
     assert open("py_one.txt", "rb").read() == open("one.txt", "rb").read()
     with pytest.raises(ValueError, match="^The only section cannot be deleted$"):
         rotor.delete_section(at=0.3)
+
+
+# ---- Reset to the start-up values (RESE) ----
+
+def startup_file(name, stations):
+    lines = open(os.path.join(EXAMPLES, "dravik.def")).read().split("\n")
+    lines[14] = f"{stations}          number of radial stations"
+    open(name, "w").write("\n".join(lines))
+
+
+def test_reset_carries_the_blade_onto_another_station_count_as_the_console_does():
+    # A 30-station rotor saved, then loaded by a console whose start-up file
+    # gives 20 stations, and reset there.
+    console(arbi_script() + "OPER\nADVA\n0.2\n\nSAVE\nrotor.rst\n")
+    startup_file("dravik.def", 20)
+    out = console("LOAD\nrotor.rst\nRESE\nOPER\nADVA\n0.2\n\n")
+    rotor = dravik.Rotor.from_restart("rotor.rst")
+    assert len(rotor.geometry["r_over_R"]) == 30
+    span = rotor.interpolate([0.3, 0.6, 0.9])
+    rotor.reset("dravik.def")
+    assert len(rotor.geometry["r_over_R"]) == 20
+    # The blade between its stations is the same blade on the new grid.
+    again = rotor.interpolate([0.3, 0.6, 0.9])
+    np.testing.assert_allclose(again["chord_m"], span["chord_m"], rtol=2e-3)
+    np.testing.assert_allclose(again["beta0_deg"], span["beta0_deg"], atol=0.02)
+    res = rotor.solve(advance_ratio=0.2)
+    assert res.converged and res.report() == reports(out)[-1]
+
+
+def test_reset_restores_the_start_up_values_and_keeps_the_blade():
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.2)
+    rotor.add_case()
+    rotor.set_options(formulation="graded_momentum", wake="rigid", duct=0.9)
+    rotor.set_fluid(altitude_km=3.0)
+    rotor.set_section(cl_max=1.1)
+    rotor.pitch_axis = 0.4
+    before = blade(rotor)
+    assert rotor.reset() == []
+    fresh = dravik.Rotor()
+    assert rotor.options == fresh.options == {"formulation": "potential", "wake": "free",
+                                              "duct": False}
+    assert rotor.fluid == fresh.fluid and rotor.section == fresh.section
+    assert rotor.pitch_axis == fresh.pitch_axis and len(rotor.cases) == 0
+    unchanged(rotor, before)
+    with pytest.raises(ValueError, match="Must define operating point first"):
+        rotor.slipstream()
+    # A start-up file that cannot be used changes nothing.
+    rotor.set_options(formulation="graded_momentum")
+    startup_file("few.def", 50)
+    for name, words in [("missing.def", "Start-up file missing.def cannot be opened"),
+                        ("few.def", "Array overflow.  IX too small")]:
+        with pytest.raises(ValueError, match=re.escape(words)):
+            rotor.reset(name)
+        assert rotor.options["formulation"] == "graded_momentum"
+        unchanged(rotor, before)

@@ -18,9 +18,9 @@
 #include "menus/prompts.h"
 #include "model/aero/section.h"
 #include "model/fluid/atmosphere.h"
+#include "model/geometry/blade_table.h"
 #include "model/geometry/stations.h"
 #include "model/startup.h"
-#include "numeric/spline.h"
 #include "plot/libplot.h"
 #include "plot/plot.h"
 
@@ -100,34 +100,6 @@ void readBodyRadius(Context &ctx) {
       ctx.kept.wakeBodyRadiusM = r;
       return;
     }
-  }
-}
-
-// RESE takes the station count of the start-up file. A rotor in memory
-// that was defined or loaded on another count keeps its chords and blade
-// angles: they are interpolated in the spacing parameter onto the stations
-// of the new grid, as ARBI does, instead of being read on the old grid's
-// indices (which would cut off or pad the blade).
-void regridRotor(Context &ctx, int oldCount) {
-  RotorState &s = ctx.s;
-  StationArray t, chord, chordSlope, angle, angleSlope, angleRef, angleRefSlope;
-  for (int i = 1; i <= oldCount; ++i) {
-    t(i) = s.geometry.stationAngle(i);
-    chord(i) = s.geometry.chord(i);
-    angle(i) = s.geometry.bladeAngle(i);
-    angleRef(i) = s.geometry.bladeAngleRef(i);
-  }
-  stopOnSplineFailure(ctx, SPLINE(chord.at(1), chordSlope.at(1), t.at(1), oldCount));
-  stopOnSplineFailure(ctx, SPLINE(angle.at(1), angleSlope.at(1), t.at(1), oldCount));
-  stopOnSplineFailure(ctx, SPLINE(angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount));
-  stopOnGridFailure(ctx, SETGRID(s.geometry, ctx.sink));
-  FARWAKE(s.geometry, s.op, s.external, s.solution, ctx.work);
-  for (int i = 1; i <= s.geometry.stationCount; ++i) {
-    const float ti = s.geometry.stationAngle(i);
-    s.geometry.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
-    s.geometry.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
-    s.geometry.bladeAngleRef(i) =
-        SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
   }
 }
 
@@ -224,8 +196,17 @@ void reset(Context &ctx) {
   RotorState &s = ctx.s;
   const int oldCount = s.geometry.stationCount;
   SETDEFS(ctx);
-  if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1)
-    regridRotor(ctx, oldCount);
+  // RESE takes the station count of the start-up file. A rotor in memory
+  // that was defined or loaded on another count keeps its chords and blade
+  // angles: they are interpolated in the spacing parameter onto the
+  // stations of the new grid, as ARBI does, instead of being read on the
+  // old grid's indices (which would cut off or pad the blade).
+  if (s.geometry.tipRadius > 0.0f && s.geometry.stationCount != oldCount && oldCount >= 1) {
+    const RegridResult r =
+        regridBlade(s.op, s.external, oldCount, s.geometry, s.solution, ctx.work, ctx.sink);
+    stopOnSplineFailure(ctx, r.spline);
+    stopOnGridFailure(ctx, r.grid);
+  }
 }
 
 constexpr MenuCommand kTopCommands[] = {

@@ -2,6 +2,7 @@
 #include "model/geometry/blade_table.h"
 
 #include <cmath>
+#include <utility>
 
 #include "model/geometry/stations.h"
 
@@ -61,6 +62,35 @@ BladeSection bladeSectionAt(const RotorGeometry &g, const BladeSplines &sp, floa
   b.angleDeg =
       degrees(SPLVAL(t, g.bladeAngleRef.at(1), sp.angleSlope.at(1), g.stationAngle.at(1), ns));
   return b;
+}
+
+RegridResult regridBlade(const OperatingPoint &op, const ExternalFlow &flow, int oldCount,
+                         RotorGeometry &geometry, BladeSolution &solution, SolverWorkspace &work,
+                         MessageSink &sink) {
+  RotorGeometry &g = geometry;
+  StationArray t, chord, chordSlope, angle, angleSlope, angleRef, angleRefSlope;
+  for (int i = 1; i <= oldCount; ++i) {
+    t(i) = g.stationAngle(i);
+    chord(i) = g.chord(i);
+    angle(i) = g.bladeAngle(i);
+    angleRef(i) = g.bladeAngleRef(i);
+  }
+  RegridResult r;
+  for (auto [values, slopes] : {std::pair{&chord, &chordSlope}, std::pair{&angle, &angleSlope},
+                                std::pair{&angleRef, &angleRefSlope}}) {
+    r.spline = SPLINE(values->at(1), slopes->at(1), t.at(1), oldCount);
+    if (r.spline != SplineStatus::Ok) return r;
+  }
+  r.grid = SETGRID(g, sink);
+  if (r.grid != GridStatus::Ok) return r;
+  FARWAKE(g, op, flow, solution, work);
+  for (int i = 1; i <= g.stationCount; ++i) {
+    const float ti = g.stationAngle(i);
+    g.chord(i) = std::fabs(SPLVAL(ti, chord.at(1), chordSlope.at(1), t.at(1), oldCount));
+    g.bladeAngle(i) = SPLVAL(ti, angle.at(1), angleSlope.at(1), t.at(1), oldCount);
+    g.bladeAngleRef(i) = SPLVAL(ti, angleRef.at(1), angleRefSlope.at(1), t.at(1), oldCount);
+  }
+  return r;
 }
 
 }  // namespace dravik

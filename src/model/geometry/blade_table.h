@@ -3,6 +3,7 @@
 // Python module define a rotor.
 #pragma once
 
+#include "model/geometry/stations.h"
 #include "model/messages.h"
 #include "model/state.h"
 #include "numeric/spline.h"
@@ -53,5 +54,19 @@ struct BladeSection {
 };
 BladeSection bladeSectionAt(const RotorGeometry &geometry, const BladeSplines &splines, float x,
                             MessageSink &sink);
+
+// A blade carried onto a new station grid (a start-up file with another
+// station count): chords, working and static blade angles splined over the
+// old grid's spacing parameter and evaluated at the new grid's stations, as
+// a table typed at those radii would be; the far wake follows the new grid.
+// The first failure, if any, stops the regrid where it occurred.
+struct RegridResult {
+  SplineStatus spline = SplineStatus::Ok;
+  GridStatus grid = GridStatus::Ok;
+  bool ok() const { return spline == SplineStatus::Ok && grid == GridStatus::Ok; }
+};
+RegridResult regridBlade(const OperatingPoint &op, const ExternalFlow &flow, int oldCount,
+                         RotorGeometry &geometry, BladeSolution &solution, SolverWorkspace &work,
+                         MessageSink &sink);
 
 }  // namespace dravik

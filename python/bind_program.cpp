@@ -82,6 +82,22 @@ py::dict sweepColumns(const SweepResult &r) {
                   {"efficiency", toArray(r.efficiency)}});
 }
 
+// The properties argument of bend and load_structure: a file name, a dict
+// of arrays, or None.
+std::pair<std::optional<std::string>, std::optional<PropertyColumns>> propertiesArgument(
+    const py::object &properties) {
+  if (py::isinstance<py::str>(properties)) return {properties.cast<std::string>(), std::nullopt};
+  if (py::isinstance<py::dict>(properties)) {
+    PropertyColumns c;
+    for (auto item : properties.cast<py::dict>())
+      c[item.first.cast<std::string>()] =
+          fromArray(FloatArray::ensure(item.second), "property column");
+    return {std::nullopt, std::move(c)};
+  }
+  if (!properties.is_none()) throw py::type_error("properties: a file name or a dict of arrays");
+  return {};
+}
+
 // Each column of a table as a read-only array property of its class.
 template <typename T, typename F>
 void columnProperties(py::class_<T> &cls, F &&table, std::initializer_list<const char *> names,
@@ -133,19 +149,7 @@ void bindProgram(py::module_ &m, py::class_<Rotor> &rotor) {
       .def(
           "bend",
           [](Rotor &r, py::object properties) {
-            std::optional<std::string> path;
-            std::optional<PropertyColumns> cols;
-            if (py::isinstance<py::str>(properties)) {
-              path = properties.cast<std::string>();
-            } else if (py::isinstance<py::dict>(properties)) {
-              PropertyColumns c;
-              for (auto item : properties.cast<py::dict>())
-                c[item.first.cast<std::string>()] =
-                    fromArray(FloatArray::ensure(item.second), "property column");
-              cols = std::move(c);
-            } else if (!properties.is_none()) {
-              throw py::type_error("properties: a file name or a dict of arrays");
-            }
+            const auto [path, cols] = propertiesArgument(properties);
             py::gil_scoped_release release;
             return dravik::python::bend(r, path, cols);
           },
@@ -156,6 +160,21 @@ void bindProgram(py::module_ &m, py::class_<Rotor> &rotor) {
           "'mass_per_length' (kg/m), 'twist_inertia' (kg m), 'mass_center_xc', "
           "'elastic_axis_xc' (x/c), 'fibre_distance' (m); None uses the properties read "
           "before. Returns a BendResult; a failed solve keeps the deflections as they were")
+      .def(
+          "load_structure",
+          [](Rotor &r, py::object properties) {
+            const auto [path, cols] = propertiesArgument(properties);
+            const BladeMass m = loadStructure(r, path, cols);
+            py::dict d;
+            d["mass"] = m.mass;
+            d["inertia"] = m.inertia;
+            return d;
+          },
+          py::arg("properties"),
+          "structural properties placed on the blade stations for the next bend() (BEND READ "
+          "alone; no operating point needed): a file name, or a dict of arrays as bend() takes "
+          "them. Returns the blade's 'mass' (kg) and rotational 'inertia' (kg m^2); a refused "
+          "file or table (ValueError) keeps the properties held before")
       .def("bend_reset", &bendReset, "zero the structural deflections (BEND CLR)")
       .def("apply_twist", &applyTwist,
            "static blade angles = present angles - elastic twist (BEND SETS); returns the tip "

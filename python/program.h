@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/bend/structure.h"
 #include "rotor.h"
 
 namespace dravik::python {
@@ -53,6 +54,11 @@ struct BendResult {
 // BEND READ (from a file, or from arrays) and EVAL at the present solution.
 BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
                 const std::optional<PropertyColumns> &columns);
+// BEND READ alone: the properties (from a file or from arrays) placed on
+// the blade stations, for the next bend(); the blade's mass (kg) and
+// rotational inertia (kg m^2). Needs no operating point.
+BladeMass loadStructure(Rotor &rotor, const std::optional<std::string> &path,
+                        const std::optional<PropertyColumns> &columns);
 // CLR: the deflection state set to zero.
 void bendReset(Rotor &rotor);
 

@@ -120,16 +120,48 @@ StructuralTable tableFromFile(const std::string &path) {
   return t;
 }
 
+// The properties of `table` placed on the blade stations (BEND READ), or a
+// refusal in the console's words with the properties left as they were.
+BladeMass placeProperties(RotorState &s, const StructuralTable &table) {
+  const PropertyFitResult fit = fitStructuralProperties(s.geometry, table, s.structure);
+  switch (fit.status) {
+    case PropertyFit::Ok:
+      break;
+    case PropertyFit::NotCovered: {
+      char words[120];
+      std::snprintf(words, sizeof words,
+                    "File radii must cover the blade stations, r/R from %.4f to %.4f",
+                    static_cast<double>(s.geometry.stationRadius(1)),
+                    static_cast<double>(s.geometry.stationRadius(s.geometry.stationCount)));
+      refuse(words);
+    }
+    case PropertyFit::SplineFailed:
+      refuse(std::string(splineFailure(fit.spline)));
+    case PropertyFit::Overflow:
+      refuse("The properties overflow at the blade stations.");
+    case PropertyFit::NotPhysical:
+      refuse("Interpolated properties not physical at blade station " +
+             std::to_string(fit.station));
+  }
+  s.structure.structLoaded = true;
+  return fit.mass;
+}
+
+std::optional<StructuralTable> propertyTable(const std::optional<std::string> &path,
+                                             const std::optional<PropertyColumns> &columns) {
+  if (path && columns) refuse("give properties as a file name or as arrays, not both");
+  return path      ? std::optional(tableFromFile(*path))
+         : columns ? std::optional(tableOf(*columns))
+                   : std::nullopt;
+}
+
 }  // namespace
 
 const std::array<PropertyKey, STRPROPS> &propertyKeys() { return kPropertyKeys; }
 
 BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
                 const std::optional<PropertyColumns> &columns) {
-  if (path && columns) refuse("give properties as a file name or as arrays, not both");
-  const std::optional<StructuralTable> table = path      ? std::optional(tableFromFile(*path))
-                                               : columns ? std::optional(tableOf(*columns))
-                                                         : std::nullopt;
+  const std::optional<StructuralTable> table = propertyTable(path, columns);
   return rotor.call([&](auto &run) {
     RotorState &s = run.s;
     if (!(s.geometry.tipRadius > 0.0f && s.geometry.stationCount >= 1))
@@ -138,29 +170,7 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
     const auto before = std::make_unique<StructuralData>(s.structure);
     const auto putBack = [&] { s.structure = *before; };
     BendResult out;
-    if (table) {
-      const PropertyFitResult fit = fitStructuralProperties(s.geometry, *table, s.structure);
-      switch (fit.status) {
-        case PropertyFit::Ok:
-          break;
-        case PropertyFit::NotCovered: {
-          char words[120];
-          std::snprintf(words, sizeof words,
-                        "File radii must cover the blade stations, r/R from %.4f to %.4f",
-                        static_cast<double>(s.geometry.stationRadius(1)),
-                        static_cast<double>(s.geometry.stationRadius(s.geometry.stationCount)));
-          refuse(words);
-        }
-        case PropertyFit::SplineFailed:
-          refuse(std::string(splineFailure(fit.spline)));
-        case PropertyFit::Overflow:
-          refuse("The properties overflow at the blade stations.");
-        case PropertyFit::NotPhysical:
-          refuse("Interpolated properties not physical at blade station " +
-                 std::to_string(fit.station));
-      }
-      s.structure.structLoaded = true;
-    }
+    if (table) placeProperties(s, *table);
     if (!s.structure.structLoaded) {
       putBack();
       refuse("Structural properties not available");
@@ -213,6 +223,17 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
     out.report = validUtf8(text);
     out.fileReport = validUtf8(file.text);
     return out;
+  });
+}
+
+BladeMass loadStructure(Rotor &rotor, const std::optional<std::string> &path,
+                        const std::optional<PropertyColumns> &columns) {
+  const std::optional<StructuralTable> table = propertyTable(path, columns);
+  if (!table) refuse("give the properties: a file name or a dict of arrays");
+  return rotor.call([&](auto &run) {
+    if (!(run.s.geometry.tipRadius > 0.0f && run.s.geometry.stationCount >= 1))
+      refuse("Must define rotor geometry first");
+    return placeProperties(run.s, *table);
   });
 }
 

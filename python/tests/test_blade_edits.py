@@ -301,3 +301,59 @@ def test_reset_restores_the_start_up_values_and_keeps_the_blade():
             rotor.reset(name)
         assert rotor.options["formulation"] == "graded_momentum"
         unchanged(rotor, before)
+
+
+# ---- Structural properties without an operating point (BEND READ) ----
+
+def example_columns():
+    lines = open(os.path.join(EXAMPLES, "propeller.str")).read().split("\n")[3:]
+    values = np.array([float(x) for l in lines for x in l.split()]).reshape(-1, 11)
+    names = ["ei_edgewise", "ei_flapwise", "ea", "gj", "ek", "mass_per_length",
+             "twist_inertia", "mass_center_xc", "elastic_axis_xc", "fibre_distance"]
+    return {"radius": values[:, 0], **{n: values[:, k + 1] for k, n in enumerate(names)}}
+
+
+def test_structural_properties_load_without_a_solution_as_bend_read_does():
+    shutil.copy(os.path.join(EXAMPLES, "propeller.str"), "blade.str")
+    out = console(arbi_script() + "BEND\nREAD\nblade.str\n\n")
+    printed = re.search(r"Blade mass =\s*(\S+)\s+rotational inertia =\s*(\S+)", out)
+    rotor = propeller()
+    m = rotor.load_structure("blade.str")
+    assert (f"{m['mass']:.3f}", f"{m['inertia']:.3f}") == printed.groups()
+    # The properties stay for the structural solution of a later operating
+    # point, as if they had been given to it.
+    rotor.solve(advance_ratio=0.2)
+    other = propeller()
+    other.solve(advance_ratio=0.2)
+    assert rotor.bend().report() == other.bend("blade.str").report()
+
+
+def test_blade_mass_and_inertia_of_a_uniform_blade():
+    # 2 kg/m from hub (0.13 m) to tip (0.9 m): 2 x 0.77 kg, and the inertia
+    # of a uniform rod from r0 to R, 2 (R^3 - r0^3) / 3.
+    cols = example_columns()
+    cols["mass_per_length"] = np.full_like(cols["radius"], 2.0)
+    m = propeller().load_structure(cols)
+    assert m["mass"] == pytest.approx(2.0 * (0.9 - 0.13), rel=1e-5)
+    assert m["inertia"] == pytest.approx(2.0 * (0.9 ** 3 - 0.13 ** 3) / 3.0, rel=2e-3)
+
+
+def test_refused_structural_properties_keep_those_held_before():
+    with pytest.raises(ValueError, match="^Must define rotor geometry first$"):
+        dravik.Rotor().load_structure(os.path.join(EXAMPLES, "propeller.str"))
+    rotor = propeller()
+    rotor.solve(advance_ratio=0.2)
+    other = propeller()
+    other.solve(advance_ratio=0.2)
+    expected = other.bend(os.path.join(EXAMPLES, "propeller.str")).report()
+    rotor.load_structure(os.path.join(EXAMPLES, "propeller.str"))
+    cols = example_columns()
+    outer_half = {k: v[v.size // 2:] for k, v in cols.items()}
+    for bad, words in [("none.str", "File  none.str not found"),
+                       (outer_half, "File radii must cover the blade stations"),
+                       ({**cols, "ea": -cols["ea"]}, "EA")]:
+        with pytest.raises(ValueError, match=re.escape(words)):
+            rotor.load_structure(bad)
+    with pytest.raises(ValueError, match="give the properties"):
+        rotor.load_structure(None)
+    assert rotor.bend().report() == expected

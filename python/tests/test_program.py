@@ -448,6 +448,10 @@ def test_readme_python_examples_run_as_printed(tmp_path):
     assert scope["n"].level_peak_dB[0] == pytest.approx(104.29, abs=0.005)
     assert scope["n"].frequency_Hz[0] == pytest.approx(88.42, abs=0.005)
     assert scope["s"].efficiency.shape == (5,)
+    assert scope["m"]["mass"] == pytest.approx(1.810, abs=0.0005)
+    assert scope["tip"] == pytest.approx(-0.750, abs=0.0005)
+    assert open("section.txt").read().split("\n")[3] == (
+        " Zero-lift alpha (deg):   0.00        Minimum Cd           : 0.0130")
 
 
 def test_interpolate_is_inte():

@@ -35,6 +35,8 @@ BEND_COLUMNS = "src/model/bend/columns.cpp"
 ROTOR_COEFFICIENTS = "src/model/oper/rotor_coefficients.h"
 BEND_PAGES = "src/plot/bend_pages.cpp"
 SIGNATURE = "src/model/noise/signature.cpp"
+BLADE_EDITS = "src/model/geometry/blade_edits.cpp"
+TWIST_TRANSFER = "src/model/bend/twist_transfer.cpp"
 STATIONS = "src/model/geometry/stations.cpp"
 NACELLE = "src/model/geometry/nacelle.cpp"
 ATMOSPHERE = "src/model/fluid/atmosphere.cpp"
@@ -428,4 +430,16 @@ FAULTS = [
           "!readLine(in, {p.cdMin, p.clAtCdMin, p.dCdDCl2}) ||",
           "!readLine(in, {p.clAtCdMin, p.cdMin, p.dCdDCl2}) ||",
           "minimum drag and its lift read in the wrong order from the section block"),
+    fault("blade-twist-not-over-tip-ratio", BLADE_EDITS,
+          "return d * g.stationRadius(i) / g.tipRadiusRatio;",
+          "return d * g.stationRadius(i);",
+          "linear twist not scaled to reach its full change at the tip radius ratio"),
+    fault("blade-chord-scale-law-radius-dropped", BLADE_EDITS,
+          "g.chord(i) = (a + b * g.stationRadius(i)) * g.chord(i);",
+          "g.chord(i) = (a + b) * g.chord(i);",
+          "chord scaling applied as a + b at every station, not a + b r/R"),
+    fault("bend-working-angle-twist-sign", TWIST_TRANSFER,
+          "g.bladeAngle(i) = g.bladeAngleRef(i) + stationTwist(d, i);",
+          "g.bladeAngle(i) = g.bladeAngleRef(i) - stationTwist(d, i);",
+          "elastic twist taken off the static angles for the working ones (DEFL)"),
 ]

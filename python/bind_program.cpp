@@ -283,15 +283,16 @@ void bindProgram(py::module_ &m, py::class_<Rotor> &rotor) {
   // ---- Geometry between the stations ----
   rotor.def(
       "interpolate",
-      [](Rotor &r, const FloatArray &radii) {
-        const Interpolated g = dravik::python::interpolate(r, fromArray(radii, "r_over_R"));
+      [](Rotor &r, const FloatArray &radii, std::optional<std::string> path) {
+        const Interpolated g = dravik::python::interpolate(r, fromArray(radii, "r_over_R"), path);
         return columns({{"r_over_R", toArray(g.radius)},
                         {"chord_m", toArray(g.chordM)},
                         {"beta0_deg", toArray(g.angleDeg)}});
       },
-      py::arg("r_over_R"),
+      py::arg("r_over_R"), py::arg("path") = py::none(),
       "the chord (m) and static blade angle (degrees) at the radii r/R (increasing, hub to "
-      "tip), splined between the blade stations (INTE); a dict of arrays");
+      "tip), splined between the blade stations (INTE); a dict of arrays. With a path, the "
+      "table INTE saves is written there too");
 
   // ---- Case list and sweep ----
   py::class_<CaseTable> table(m, "CaseTable",

@@ -2,12 +2,17 @@
 #include <cmath>
 #include <sstream>
 
+#include "format/records.h"
 #include "model/geometry/blade_table.h"
 #include "program.h"
+#include "text/geometry_table.h"
 
 namespace dravik::python {
 
-Interpolated interpolate(Rotor &rotor, const std::vector<float> &radii) {
+Interpolated interpolate(Rotor &rotor, const std::vector<float> &radii,
+                         const std::optional<std::string> &path) {
+  if (path && path->find('\0') != std::string::npos)
+    refuse("File name with a NUL character not accepted");
   if (radii.size() > static_cast<size_t>(kBladeTableRows))
     refuse("at most " + std::to_string(kBladeTableRows) + " radii");
   return rotor.call([&](auto &run) {
@@ -34,6 +39,16 @@ Interpolated interpolate(Rotor &rotor, const std::vector<float> &radii) {
       out.radius.push_back(x);
       out.chordM.push_back(b.chordM);
       out.angleDeg.push_back(b.angleDeg);
+    }
+    if (path) {
+      // The file INTE writes when asked to save the table.
+      std::vector<GeometryTableRow> rows;
+      for (size_t k = 0; k < out.radius.size(); ++k)
+        rows.push_back({out.radius[k], out.chordM[k], out.angleDeg[k]});
+      OutFile f;
+      if (!f.open(*path)) refuse("File  " + *path + " could not be created");
+      writeGeometryTable(f, s.geometry.tipRadius, rows);
+      if (!f.close()) refuse("Error writing file " + *path);
     }
     out.messages = rotor.messages();
     return out;

@@ -116,7 +116,9 @@ struct Interpolated {
   std::vector<float> angleDeg;  // static blade angle, degrees
   std::vector<std::string> messages;
 };
-Interpolated interpolate(Rotor &rotor, const std::vector<float> &radii);
+// With a path, the table INTE saves is written there as well.
+Interpolated interpolate(Rotor &rotor, const std::vector<float> &radii,
+                         const std::optional<std::string> &path);
 
 // ---- Case list (ADDC, CASE, CLRC) and the advance-ratio sweep ----
 

@@ -464,3 +464,13 @@ def test_interpolate_is_inte():
         rotor.interpolate([0.6, 0.3])
     with pytest.raises(ValueError, match="Radii must be between"):
         rotor.interpolate([0.05])
+
+
+def test_interpolate_writes_the_table_inte_saves():
+    out = console(arbi_script() + "INTE\n0.3\n0.6\n0.9\n0\ny\ninte.txt\n")
+    assert "New disk file created." in out
+    rotor = propeller()
+    rotor.interpolate([0.3, 0.6, 0.9], path="module.txt")
+    assert open("module.txt", "rb").read() == open("inte.txt", "rb").read()
+    with pytest.raises(ValueError, match="could not be created"):
+        rotor.interpolate([0.3], path=os.path.join("no_such_folder", "inte.txt"))

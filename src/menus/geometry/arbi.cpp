@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "io/nacelle_file.h"
 #include "menus/file_prompts.h"
@@ -12,6 +13,7 @@
 #include "model/geometry/nacelle.h"
 #include "model/geometry/stations.h"
 #include "numeric/spline.h"
+#include "text/geometry_table.h"
 
 namespace dravik {
 
@@ -204,26 +206,10 @@ void INTE(Context &ctx) {
   OutFile file;
   if (ctx.session.saveToDisk && !OPENOUT(ctx, ctx.session.fileUnit, file)) return;
 
-  // Each record goes to the console and, when saving, to the file.
-  auto both = [&](std::string_view format, std::initializer_list<FmtValue> values) {
-    ctx.con.write(format, values);
-    if (ctx.session.saveToDisk) file.write(format, values);
-  };
-  const char *rule = "(/' =========================================================')";
-  both(rule, {});
-  both(
-      "('   r/R  radius   chord  beta0   Moutplane  Minplane  T/blade wt'"
-      "/'          (m)     (m)   (deg)     (N-m)      (N-m)')",
-      {});
-  // The bending-moment and tension columns stay zero: this is a table of the
-  // geometry alone. The structural deflection state outlives changes of
-  // blade, fluid and operating point, so loads read from it here could
-  // belong to another blade or condition; BEND's report gives them at every
-  // station together with the solution they come from.
-  for (int i = 1; i <= n; ++i)
-    both("(1X,F6.3,F7.3,F8.4,F7.2,F11.3,F11.3,F10.2)",
-         {rr(i), rr(i) * s.geometry.tipRadius, chordM(i), angleDeg(i), 0.0f, 0.0f, 0.0f});
-  both(rule, {});
+  std::vector<GeometryTableRow> rows;
+  for (int i = 1; i <= n; ++i) rows.push_back({rr(i), chordM(i), angleDeg(i)});
+  writeGeometryTable(ctx.con, s.geometry.tipRadius, rows);
+  if (ctx.session.saveToDisk) writeGeometryTable(file, s.geometry.tipRadius, rows);
   if (ctx.session.saveToDisk) CLOSEOUT(ctx, file);
 }
 

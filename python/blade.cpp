@@ -33,8 +33,7 @@ float transferred(const TwistTransferResult &r) {
 void changeBladeAngle(Rotor &rotor, float deltaDeg) {
   rotor.call([&](auto &run) {
     requireBlade(run.s);
-    if (!dravik::changeBladeAngle(run.s.geometry, run.s.op, deltaDeg))
-      refuse("Blade angle change out of range: angles not changed");
+    if (!dravik::changeBladeAngle(run.s.geometry, run.s.op, deltaDeg)) refuse(kAngleChangeRefused);
   });
 }
 
@@ -42,16 +41,14 @@ void scaleChords(Rotor &rotor, float a, float b) {
   rotor.call([&](auto &run) {
     requireBlade(run.s);
     if (const int bad = dravik::scaleChords(run.s.geometry, run.s.op, a, b); bad != 0)
-      refuse("Scaled chord negative or out of range at station " + std::to_string(bad) +
-             ": chords not changed");
+      refuse(std::string(kChordScaleRefused) + " " + std::to_string(bad) + ": chords not changed");
   });
 }
 
 void addTwist(Rotor &rotor, float tipDeg) {
   rotor.call([&](auto &run) {
     requireBlade(run.s);
-    if (!addLinearTwist(run.s.geometry, run.s.op, tipDeg))
-      refuse("Twist out of range: blade angles not changed");
+    if (!addLinearTwist(run.s.geometry, run.s.op, tipDeg)) refuse(kTwistRefused);
   });
 }
 

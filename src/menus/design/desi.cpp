@@ -309,8 +309,8 @@ void scaleChords(Context &ctx) {
   const int bad = dravik::scaleChords(ctx.s.geometry, ctx.s.op, ctx.kept.chordScaleConst,
                                       ctx.kept.chordScaleLinear);
   if (bad != 0) {
-    ctx.con.list({"Scaled chord negative or out of range at station", int32_t{bad}});
-    ctx.con.list({"Chords not changed"});
+    ctx.con.list({kChordScaleRefused, int32_t{bad}});
+    ctx.con.list({kChordsKept});
   }
 }
 
@@ -318,7 +318,7 @@ void addTwist(Context &ctx) {
   READREAL(ctx, "Tip angle change (deg)^", ctx.kept.tipTwistDeg);
   // A twist past single precision leaves the blade angles as they are.
   if (!addLinearTwist(ctx.s.geometry, ctx.s.op, ctx.kept.tipTwistDeg))
-    ctx.con.list({"Twist out of range: blade angles not changed"});
+    ctx.con.list({kTwistRefused});
 }
 
 // ---- Display, name, plot ----

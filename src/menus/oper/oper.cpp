@@ -80,8 +80,7 @@ void changeAngle(Context &ctx) {
   READREAL(ctx, "angle change (deg)^", d);
   // A change past single precision in radians, or one that carries a
   // blade angle past it, is refused: the blades keep their angles.
-  if (!changeBladeAngle(ctx.s.geometry, ctx.s.op, d))
-    ctx.con.list({"Blade angle change out of range: angles not changed"});
+  if (!changeBladeAngle(ctx.s.geometry, ctx.s.op, d)) ctx.con.list({kAngleChangeRefused});
 }
 
 void prescribeAdvance(Context &ctx) {

@@ -10,6 +10,15 @@
 
 namespace dravik {
 
+// The console's words for the refused edits (the chord refusal is followed
+// by the station number).
+inline constexpr const char *kAngleChangeRefused =
+    "Blade angle change out of range: angles not changed";
+inline constexpr const char *kChordScaleRefused =
+    "Scaled chord negative or out of range at station";
+inline constexpr const char *kChordsKept = "Chords not changed";
+inline constexpr const char *kTwistRefused = "Twist out of range: blade angles not changed";
+
 // Adds `deltaDeg` degrees to every blade angle and its static reference.
 // False (nothing changed) when the change or an angle it gives is not a
 // finite number.

@@ -103,7 +103,9 @@ TEST_P(WakePitchRowCase, WritesTheRowOfItsMode) {
         << j;
   EXPECT_NEAR(m(r, ii + 1), operatingPoint ? d.den * -0.8 + d.num * 0.6 - 1.0 : 0.0, 1e-6);
   EXPECT_NEAR(m(r, ii + 2), d.den * 0.45 + d.num * -0.3 + d.adw, 1e-6);
-  if (operatingPoint) EXPECT_EQ(m(r, ii + 3), 0.0f);
+  if (operatingPoint) {
+    EXPECT_EQ(m(r, ii + 3), 0.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,23 +45,6 @@ class TextRecords : public RecordWriter {
   }
 };
 
-const char *fileRefusal(StructuralFileStatus st) {
-  switch (st) {
-    case StructuralFileStatus::EndInHeader:
-      return "The file ends inside its three header lines.";
-    case StructuralFileStatus::TooFewStations:
-      return "At least two complete stations are needed.";
-    case StructuralFileStatus::RadiiOutOfOrder:
-      return "Radii must increase; a repeated radius may only separate two segments.";
-    case StructuralFileStatus::NotANumber:
-      return "A station value is not a number.";
-    case StructuralFileStatus::NotPhysical:
-    case StructuralFileStatus::Ok:
-      break;
-  }
-  return "The file cannot be used.";
-}
-
 // The table of property arrays given by name, checked as the file reader
 // checks a file: at least two stations, radii that do not decrease (a
 // repeat starts a segment, not at the ends), every value physical.
@@ -116,7 +99,8 @@ StructuralTable tableFromFile(const std::string &path) {
     refuse(std::string(propertyName(r.column)) + " not physical at file station " +
            std::to_string(r.station) + "\nFile  " + path + " has incompatible format");
   if (!r.ok())
-    refuse(std::string(fileRefusal(r.status)) + "\nFile  " + path + " has incompatible format");
+    refuse(std::string(structuralFileReason(r.status)) + "\nFile  " + path +
+           " has incompatible format");
   return t;
 }
 

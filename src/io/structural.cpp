@@ -36,6 +36,23 @@ constexpr const char *kPropertyNames[STRPROPS] = {"EI edgewise",
                                                   "Fibre distance"};
 }  // namespace
 
+const char *structuralFileReason(StructuralFileStatus st) {
+  switch (st) {
+    case StructuralFileStatus::EndInHeader:
+      return "The file ends inside its three header lines.";
+    case StructuralFileStatus::NotANumber:
+      return "A station value is not a number.";
+    case StructuralFileStatus::TooFewStations:
+      return "At least two complete stations are needed.";
+    case StructuralFileStatus::RadiiOutOfOrder:
+      return "Radii must increase; a repeated radius may only separate two segments.";
+    case StructuralFileStatus::NotPhysical:
+    case StructuralFileStatus::Ok:
+      break;
+  }
+  return nullptr;
+}
+
 const char *propertyName(int column) {
   return column >= 1 && column <= STRPROPS ? kPropertyNames[column - 1] : "";
 }

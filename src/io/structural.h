@@ -10,11 +10,11 @@
 // property can jump there.
 #pragma once
 
+#include "format/format.h"
 #include "model/bend/structure.h"
 #include "model/state.h"
 #include "numeric/farray.h"
 #include "numeric/spline.h"
-#include "format/format.h"
 
 namespace dravik {
 
@@ -45,6 +45,11 @@ bool propertyPhysical(int column, float v);
 
 // Name of property `column` as the messages give it.
 const char *propertyName(int column);
+
+// Why a file of status `st` is refused, in the program's words; null for a
+// file that was read (Ok) and for NotPhysical, whose line names the property
+// and the station.
+const char *structuralFileReason(StructuralFileStatus st);
 
 struct StructuralFileResult {
   StructuralFileStatus status = StructuralFileStatus::Ok;

@@ -21,23 +21,6 @@ namespace dravik {
 
 namespace {
 
-// What a refused file lacks, before the incompatible-format lines.
-const char *refusalReason(StructuralFileStatus st) {
-  switch (st) {
-    case StructuralFileStatus::EndInHeader:
-      return "The file ends inside its three header lines.";
-    case StructuralFileStatus::TooFewStations:
-      return "At least two complete stations are needed.";
-    case StructuralFileStatus::RadiiOutOfOrder:
-      return "Radii must increase; a repeated radius may only separate two segments.";
-    case StructuralFileStatus::NotANumber:
-    case StructuralFileStatus::NotPhysical:
-    case StructuralFileStatus::Ok:
-      break;
-  }
-  return nullptr;
-}
-
 void evaluate(Context &ctx) {
   RotorState &s = ctx.s;
   if (!s.structure.structLoaded) {
@@ -164,7 +147,9 @@ void EILOAD(Context &ctx) {
     return;
   }
   if (!r.ok()) {
-    refuse(refusalReason(r.status));
+    // The console gives no reason line for a value that is not a number:
+    // the format lines say it.
+    refuse(r.status == StructuralFileStatus::NotANumber ? nullptr : structuralFileReason(r.status));
     return;
   }
   // A file that cannot be placed on the blade leaves the properties held

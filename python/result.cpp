@@ -5,10 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "format/utf8.h"
 #include "io/dump.h"
 #include "model/oper/station_loads.h"
 #include "text/console_sink.h"
-#include "format/utf8.h"
 
 namespace dravik::python {
 
@@ -161,33 +161,13 @@ std::vector<bool> Result::stalled() const {
   return v;
 }
 
-namespace {
-
-// Records as a text file holds them (carriage-control characters kept), in
-// a string.
-class StringFile : public RecordWriter {
- public:
-  std::string text;
-
- protected:
-  void emit(const Records &r) override {
-    const size_t n = r.lines.size();
-    for (size_t k = 0; k < n; ++k) {
-      text += r.lines[k];
-      if (!(k + 1 == n && r.openEnded)) text += '\n';
-    }
-  }
-};
-
-}  // namespace
-
 std::string Result::report(bool everyStation) const {
   if (!showable) refuse("No operating point calculated yet");
   const RotorState &s = replay().s;
   if (everyStation) {
-    StringFile f;
+    TextImage f;
     writeSolutionReport(s, f, 1, false);
-    return validUtf8(f.text);
+    return f.text;
   }
   // The console's form; the Mach warning is among the messages.
   std::istringstream in;

@@ -30,21 +30,6 @@ constexpr std::array<PropertyKey, STRPROPS> kPropertyKeys = {{
     {"fibre_distance", "outer-fibre distance, m"},
 }};
 
-// Records of a text file (carriage control kept) collected in a string.
-class TextRecords : public RecordWriter {
- public:
-  std::string text;
-
- protected:
-  void emit(const Records &r) override {
-    const size_t n = r.lines.size();
-    for (size_t k = 0; k < n; ++k) {
-      text += r.lines[k];
-      if (!(k + 1 == n && r.openEnded)) text += '\n';
-    }
-  }
-};
-
 // The table of property arrays given by name, checked as the file reader
 // checks a file: at least two stations, radii that do not decrease (a
 // repeat starts a segment, not at the ends), every value physical.
@@ -197,7 +182,7 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
       out.shear.push_back(b.shear);
     }
     out.messages = rotor.messages();  // the iteration history
-    TextRecords file;
+    TextImage file;
     STRREPT(s, file, 1);
     std::istringstream none;
     std::ostringstream shown;
@@ -205,7 +190,7 @@ BendResult bend(Rotor &rotor, const std::optional<std::string> &path,
     STRREPT(s, con, s.report.consoleStationStride);
     const std::string text = shown.str();
     out.report = validUtf8(text);
-    out.fileReport = validUtf8(file.text);
+    out.fileReport = file.text;
     return out;
   });
 }

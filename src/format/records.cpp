@@ -31,13 +31,25 @@ bool OutFile::close() {
   return ok && !f_.fail();
 }
 
-void OutFile::emit(const Records &r) {
+namespace {
+
+// The text a file holds for records `r`: each line repaired to valid UTF-8
+// and ended, except the last line of an open-ended record (a prompt).
+std::string fileText(const Records &r) {
+  std::string text;
   const size_t n = r.lines.size();
   for (size_t k = 0; k < n; ++k) {
-    f_ << validUtf8(r.lines[k]);
-    if (!(k + 1 == n && r.openEnded)) f_ << '\n';
+    text += validUtf8(r.lines[k]);
+    if (!(k + 1 == n && r.openEnded)) text += '\n';
   }
+  return text;
 }
+
+}  // namespace
+
+void OutFile::emit(const Records &r) { f_ << fileText(r); }
+
+void TextImage::emit(const Records &r) { text += fileText(r); }
 
 bool InFile::open(const std::string &name) {
   if (unusableFileName(name)) return false;

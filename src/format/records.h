@@ -82,6 +82,16 @@ class OutFile : public RecordWriter {
   std::ofstream f_;
 };
 
+// The text a file written record by record would hold, kept in a string:
+// a report or file handed over without touching the disk.
+class TextImage : public RecordWriter {
+ public:
+  std::string text;
+
+ protected:
+  void emit(const Records &r) override;
+};
+
 // A text file read line by line.
 class InFile : public LineSource {
  public:
